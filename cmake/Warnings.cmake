@@ -1,0 +1,37 @@
+# kurayami_warnings(target): the warning set every target of ours builds with.
+function(kurayami_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor
+                         -Wno-missing-field-initializers
+                         # GCC 12 reports false overlaps in inlined std::string code at -O3.
+                         -Wno-restrict)
+  if(KURAYAMI_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# kurayami_module(name SOURCES... DEPS...): a static library kurayami_<name>
+# with src/ as its include root.
+function(kurayami_module name)
+  cmake_parse_arguments(M "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  add_library(kurayami_${name} STATIC ${M_SOURCES})
+  target_include_directories(kurayami_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(kurayami_${name} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
+  target_compile_definitions(kurayami_${name} PRIVATE KURAYAMI_CONTENT_DIR="${KURAYAMI_CONTENT_DIR}")
+  kurayami_warnings(kurayami_${name})
+endfunction()
+
+# kurayami_test(name SOURCES... DEPS... [LABEL l]): a GoogleTest binary registered with
+# ctest under label l (default "unit"; the sanitizer build runs the "unit" ones).
+function(kurayami_test name)
+  cmake_parse_arguments(T "" "LABEL" "SOURCES;DEPS" ${ARGN})
+  if(NOT T_LABEL)
+    set(T_LABEL unit)
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_DEPS} kurayami_testutil GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE KURAYAMI_CONTENT_DIR="${KURAYAMI_CONTENT_DIR}"
+                             KURAYAMI_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  kurayami_warnings(${name})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+                       PROPERTIES LABELS ${T_LABEL} ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")
+endfunction()
