@@ -68,6 +68,13 @@ class Engine {
   // returned (and the old scene is gone).
   Status Frame(float dt);
 
+  // Size in pixels of the screen the game draws to (the window, or the
+  // headless run's virtual screen).
+  struct Screen {
+    int width = 1920;
+    int height = 1080;
+  } screen;
+
   // The frame rate the game asks for (60 unless a component changes it).
   int targetFrameRate = 60;
   // A component asks the program to end (the window loop honours it).

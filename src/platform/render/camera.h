@@ -1,0 +1,43 @@
+// A perspective camera: projection math only, so it works headless. Screen
+// points are pixels with the origin bottom-left and y up; a world-to-screen
+// point's z is its depth in front of the camera in world units (negative
+// behind). The screen is the engine's current screen size.
+#pragma once
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+
+namespace ky {
+
+class ComponentRegistry;
+
+struct Ray {
+  Vec3 origin;
+  Vec3 direction;  // unit length
+};
+
+class Camera : public Component {
+ public:
+  float fieldOfView = 60;  // vertical, degrees
+  float nearClipPlane = 0.05f;
+  float farClipPlane = 100;
+  Color backgroundColor{0, 0, 0, 1};
+  int depth = 0;  // cameras draw in increasing depth
+
+  // Pixel size of what the camera draws into (the engine's screen).
+  int pixelWidth() const;
+  int pixelHeight() const;
+  float aspect() const;
+
+  Mat4 viewMatrix() const;        // world to camera space (+Z forward)
+  Mat4 projectionMatrix() const;  // camera space to clip space (OpenGL depth range)
+
+  Vec3 WorldToScreenPoint(Vec3 world) const;
+  // Screen point (pixels, z = depth in front) back to the world.
+  Vec3 ScreenToWorldPoint(Vec3 screen) const;
+  // The ray from the camera through a screen point.
+  Ray ScreenPointToRay(Vec2 screen) const;
+};
+
+void RegisterCameraComponent(ComponentRegistry& registry);
+
+}  // namespace ky
