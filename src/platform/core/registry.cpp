@@ -29,6 +29,12 @@ const Operation* ComponentType::FindOperation(std::string_view n) const {
   return nullptr;
 }
 
+const AnimatableProperty* ComponentType::FindAnimatable(std::string_view n) const {
+  for (auto& a : animatables)
+    if (a.name == n) return &a;
+  return nullptr;
+}
+
 ComponentType& ComponentRegistry::Add(std::unique_ptr<ComponentType> t) {
   if (byName_.count(t->name) || byCpp_.count(t->cpp)) {
     std::fprintf(stderr, "kurayami: component type '%s' is registered twice\n", t->name.c_str());

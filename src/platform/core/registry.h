@@ -74,6 +74,15 @@ struct FieldInfo {
   int count = -1;  // required array length, -1 for any
 };
 
+// A float channel an animation clip can drive ("color.a", "fieldOfView",
+// "anchoredPosition.x", ...). Object-level channels (local position,
+// rotation, scale, active) belong to the animation module itself.
+struct AnimatableProperty {
+  std::string name;
+  std::function<void(Component&, float)> set;
+  std::function<float(Component&)> get;
+};
+
 struct ComponentType {
   std::string name;
   std::type_index cpp = typeid(void);
@@ -81,8 +90,10 @@ struct ComponentType {
   std::function<std::unique_ptr<Component>()> make;
   std::vector<FieldInfo> fields;
   std::vector<Operation> operations;
+  std::vector<AnimatableProperty> animatables;
 
   const FieldInfo* FindField(std::string_view n) const;
+  const AnimatableProperty* FindAnimatable(std::string_view n) const;
   const Operation* FindOperation(std::string_view n) const;
 };
 
@@ -118,6 +129,18 @@ class TypeBuilder {
     t_.fields.back().required = true;
     t_.fields.back().count = n;
     return *this;
+  }
+  // A float channel animation clips may drive, by getter and setter...
+  TypeBuilder& Animatable(std::string name, std::function<void(T&, float)> set, std::function<float(T&)> get) {
+    t_.animatables.push_back(AnimatableProperty{
+        std::move(name), [set](Component& c, float v) { set(static_cast<T&>(c), v); },
+        [get](Component& c) { return get(static_cast<T&>(c)); }});
+    return *this;
+  }
+  // ...or straight on a float member.
+  TypeBuilder& Animatable(std::string name, float T::*member) {
+    return Animatable(
+        std::move(name), [member](T& c, float v) { c.*member = v; }, [member](T& c) { return c.*member; });
   }
   // A bindable operation with no argument, or one int, float or string.
   TypeBuilder& Op(std::string name, void (T::*fn)()) {
