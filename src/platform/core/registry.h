@@ -189,6 +189,7 @@ class ComponentRegistry {
       ComponentType& t = *types_.back();
       t.fields.insert(t.fields.begin(), base->fields.begin(), base->fields.end());
       t.operations.insert(t.operations.begin(), base->operations.begin(), base->operations.end());
+      t.animatables.insert(t.animatables.begin(), base->animatables.begin(), base->animatables.end());
     }
     return b;
   }
