@@ -187,6 +187,7 @@ void Animator::Bind() {
     }
   }
   for (const auto& p : problems_) engine().log().Error(p);
+  EnterState(c.entryState);
 }
 
 Status Animator::Validate() {
