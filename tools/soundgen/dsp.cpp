@@ -72,14 +72,23 @@ float Swell(float t, float a, float r, float len) {
 void Mix(Buf& dst, const Buf& src, int at, float gain, bool wrap) {
   const int n = static_cast<int>(dst.size());
   if (n == 0) return;
+  // Parts are rendered to a fixed length; a short taper keeps a part that
+  // is still sounding at its end from stopping with a click.
+  const std::size_t taper = std::min<std::size_t>(static_cast<std::size_t>(Samples(0.008f)), src.size() / 4);
   for (std::size_t i = 0; i < src.size(); ++i) {
+    const std::size_t left = src.size() - i;
+    const float g = left < taper ? gain * Smoothstep(static_cast<float>(left) / static_cast<float>(taper)) : gain;
     int j = at + static_cast<int>(i);
     if (wrap)
       j = ((j % n) + n) % n;
     else if (j < 0 || j >= n)
       continue;
-    dst[static_cast<std::size_t>(j)] += src[i] * gain;
+    dst[static_cast<std::size_t>(j)] += src[i] * g;
   }
+}
+
+void Layer(Buf& dst, const Buf& src, float gain) {
+  for (std::size_t i = 0; i < dst.size() && i < src.size(); ++i) dst[i] += src[i] * gain;
 }
 
 Buf Noise(int n, Rng& rng) {

@@ -88,8 +88,11 @@ inline float Tri(float phase) {
 inline float Drive(float x, float amount) { return std::tanh(x * amount) / std::tanh(amount); }
 
 // Adds `src` into `dst` at sample offset `at`; with `wrap` it continues from
-// the start of `dst` (loops), otherwise it is cut at the end.
+// the start of `dst` (loops), otherwise it is cut at the end. The last 8 ms
+// of `src` are tapered to silence.
 void Mix(Buf& dst, const Buf& src, int at, float gain = 1, bool wrap = false);
+// Adds a layer of the same length sample by sample (no taper: loop layers).
+void Layer(Buf& dst, const Buf& src, float gain = 1);
 // White noise.
 Buf Noise(int n, Rng& rng);
 

@@ -558,7 +558,7 @@ Buf ChaseMusic(Rng& r) {
   {
     Buf b = bass;
     Filter(b, BT::Lowpass, 700, 1.4f);
-    Mix(mix, b, 0);
+    Layer(mix, b);
   }
   // Heartbeat: lub-dub on each bar.
   for (int bar = 0; bar < 6; ++bar) {
@@ -578,7 +578,7 @@ Buf ChaseMusic(Rng& r) {
     }
   }
   Filter(strings, BT::Bandpass, 1800, 0.7f);
-  Mix(mix, strings, 0);
+  Layer(mix, strings);
   // Stabs: a low cluster every two bars.
   for (int k = 0; k < 3; ++k) {
     Buf stab(static_cast<std::size_t>(Samples(1.f)), 0.f);
@@ -624,8 +624,8 @@ Buf AmbientMusic(Rng& r) {
       },
       -12);
   Buf mix(n, 0.f);
-  Mix(mix, droneOut, 0);
-  Mix(mix, windOut, 0);
+  Layer(mix, droneOut);
+  Layer(mix, windOut);
   // Distant metal groaning in the walls.
   for (float at : {4.5f, 11.8f}) {
     float bend = r.Range(0.97f, 0.99f);
@@ -660,7 +660,7 @@ Buf BellSong(Rng& r, float L, const std::vector<std::vector<float>>& chords,
     }
   }
   Buf mix(n, 0.f);
-  Mix(mix, FinishLoop(pad, [](Buf& b) { Filter(b, BT::Lowpass, 850, 0.8f); }, -9), 0);
+  Layer(mix, FinishLoop(pad, [](Buf& b) { Filter(b, BT::Lowpass, 850, 0.8f); }, -9));
   for (auto [at, note] : melody) {
     Buf b = Bell(Midi(note), bellDecay * 4, ratio, 1.2f, bellDecay);
     Note(mix, at, b, 0.35f);
@@ -747,12 +747,12 @@ Result<Buf> Synthesize(const SoundSpec& spec) {
   }
   if (name == "creature_walk_loop") {
     Buf dry = StepLoop(rng, 3.2f, 4, [](Rng& r) { return CreatureStep(r); });
-    Mix(dry, Breath(rng, 3.2f, 1, 0.35f), 0);
+    Layer(dry, Breath(rng, 3.2f, 1, 0.35f));
     return FinishLoop(dry, [](Buf& x) { Reverb(x, 0.5f, 0.5f, 0.2f); }, -3);
   }
   if (name == "creature_run_loop") {
     Buf dry = StepLoop(rng, 1.6f, 4, [](Rng& r) { return CreatureStep(r); });
-    Mix(dry, Breath(rng, 1.6f, 2, 0.6f), 0);
+    Layer(dry, Breath(rng, 1.6f, 2, 0.6f));
     return FinishLoop(dry, [](Buf& x) { Reverb(x, 0.5f, 0.5f, 0.2f); }, -2);
   }
   if (name.rfind("footstep_walk_", 0) == 0) {
