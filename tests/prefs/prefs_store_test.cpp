@@ -106,7 +106,7 @@ TEST(PrefsStore, ValuesSurviveReopenExactly) {
     auto store = OpenOk(dir.path(), log);
     for (const auto& c : cases) {
       // Overwritten once, so the reopened store must hold the last write.
-      if (c.i) store->SetInt(c.key, *c.i - 1), store->SetInt(c.key, *c.i);
+      if (c.i) store->SetInt(c.key, ~*c.i), store->SetInt(c.key, *c.i);
       if (c.f) store->SetFloat(c.key, 123.0f), store->SetFloat(c.key, *c.f);
     }
   }
@@ -228,6 +228,55 @@ TEST(PrefsStore, KilledWriterLeavesAWholeStoreWithEveryReturnedWrite) {
             << "round " << round << " write " << i;
     }
   }
+}
+
+// Another copy of the game holding the write lock stands in for a disk that
+// refuses writes (permissions do not bind every test user).
+TEST(PrefsStore, RefusedWritesAreLoggedOnceAndSavedWhenWritesGoThrough) {
+  test::TempDir dir;
+  CaptureLog log;
+  auto store = OpenOk(dir.path(), log);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((dir.path() / PrefsStore::kFileName).c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  store->SetInt("Clear", 1);
+  store->SetFloat("music", 0.2f);
+  EXPECT_EQ(store->GetInt("Clear", 0), 1);
+  EXPECT_EQ(store->GetFloat("music", 0.5f), 0.2f);
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_TRUE(log.Contains("cannot save progress")) << log.lines[0];
+
+  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  // The same value again must not be taken for one already on disk.
+  store->SetInt("Clear", 1);
+  ASSERT_EQ(log.lines.size(), 2u);
+  EXPECT_TRUE(log.Contains("works again"));
+  store.reset();
+  auto reopened = OpenOk(dir.path(), log);
+  EXPECT_EQ(reopened->GetInt("Clear", 0), 1);
+  EXPECT_EQ(reopened->GetFloat("music", 0.5f), 0.2f);
+}
+
+TEST(PrefsStore, RefusedEraseAllIsRedoneWhenWritesGoThrough) {
+  test::TempDir dir;
+  CaptureLog log;
+  auto store = OpenOk(dir.path(), log);
+  store->SetInt("Clear", 3);
+  store->SetFloat("se", 0.9f);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((dir.path() / PrefsStore::kFileName).c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  store->DeleteAll();
+  EXPECT_EQ(store->GetInt("Clear", 0), 0);
+  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  store->SetInt("difficulty", 2);
+  store.reset();
+  auto reopened = OpenOk(dir.path(), log);
+  EXPECT_EQ(reopened->GetInt("Clear", 0), 0);
+  EXPECT_EQ(reopened->GetFloat("se", 0.5f), 0.5f);
+  EXPECT_EQ(reopened->GetInt("difficulty", 1), 2);
 }
 
 void WriteBytes(const fs::path& file, const std::string& bytes, std::streamoff at = 0) {

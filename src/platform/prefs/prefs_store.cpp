@@ -245,9 +245,9 @@ class PrefsOpener {
       PrefsStore::Value v{};
       if (!key || !valueIsInt) return OpenFailure{true, "a row is not a key with a number"};
       if (type == 0 && value >= INT32_MIN && value <= INT32_MAX) {
-        v = {PrefsStore::Type::Int, static_cast<std::uint32_t>(static_cast<std::int32_t>(value))};
+        v = {PrefsStore::Type::Int, false, static_cast<std::uint32_t>(static_cast<std::int32_t>(value))};
       } else if (type == 1 && value >= 0 && value <= UINT32_MAX) {
-        v = {PrefsStore::Type::Float, static_cast<std::uint32_t>(value)};
+        v = {PrefsStore::Type::Float, false, static_cast<std::uint32_t>(value)};
       } else {
         return OpenFailure{true, "key \"" + std::string(key, static_cast<std::size_t>(keyLen)) +
                                      "\" holds a value out of range"};
@@ -303,61 +303,88 @@ float PrefsStore::GetFloat(std::string_view key, float defaultValue) const {
 }
 
 void PrefsStore::SetInt(std::string_view key, int value) {
-  Write(key, {Type::Int, static_cast<std::uint32_t>(static_cast<std::int32_t>(value))});
+  Write(key, {Type::Int, false, static_cast<std::uint32_t>(static_cast<std::int32_t>(value))});
 }
 
 void PrefsStore::SetFloat(std::string_view key, float value) {
   static_assert(sizeof(float) == sizeof(std::uint32_t));
-  Write(key, {Type::Float, std::bit_cast<std::uint32_t>(value)});
+  Write(key, {Type::Float, false, std::bit_cast<std::uint32_t>(value)});
 }
 
 void PrefsStore::Write(std::string_view key, Value v) {
   auto it = values_.find(key);
   // Sliders write every frame while held; an unchanged value is already on
   // disk, so skip the transaction.
-  if (it != values_.end() && it->second.type == v.type && it->second.bits == v.bits) return;
-  if (db_) {
-    // An empty view may carry a null pointer, which SQLite would bind as NULL.
-    const char* text = key.empty() ? "" : key.data();
-    const sqlite3_int64 stored = v.type == Type::Int ? sqlite3_int64{static_cast<std::int32_t>(v.bits)}
-                                                     : sqlite3_int64{v.bits};
-    sqlite3_bind_text(upsert_, 1, text, static_cast<int>(key.size()), SQLITE_STATIC);
-    sqlite3_bind_int(upsert_, 2, static_cast<int>(v.type));
-    sqlite3_bind_int64(upsert_, 3, stored);
-    const int rc = sqlite3_step(upsert_);
-    sqlite3_reset(upsert_);
-    // The key's bytes belong to the caller; drop the reference now.
-    sqlite3_clear_bindings(upsert_);
-    ReportWrite(rc, key);
-  }
+  if (it != values_.end() && it->second.type == v.type && it->second.bits == v.bits && !it->second.unsaved) return;
+  v.unsaved = db_ && !Upsert(key, v);
   // The game sees its own write even when the disk refused it.
   if (it != values_.end())
     it->second = v;
   else
     values_.emplace(std::string(key), v);
+  if (v.unsaved)
+    WriteFailed(key);
+  else if (writeFailing_)
+    SaveHeldBack();
+}
+
+bool PrefsStore::Upsert(std::string_view key, Value v) {
+  // An empty view may carry a null pointer, which SQLite would bind as NULL.
+  const char* text = key.empty() ? "" : key.data();
+  const sqlite3_int64 stored =
+      v.type == Type::Int ? sqlite3_int64{static_cast<std::int32_t>(v.bits)} : sqlite3_int64{v.bits};
+  sqlite3_bind_text(upsert_, 1, text, static_cast<int>(key.size()), SQLITE_STATIC);
+  sqlite3_bind_int(upsert_, 2, static_cast<int>(v.type));
+  sqlite3_bind_int64(upsert_, 3, stored);
+  const int rc = sqlite3_step(upsert_);
+  sqlite3_reset(upsert_);
+  // The key's bytes belong to the caller; drop the reference now.
+  sqlite3_clear_bindings(upsert_);
+  return rc == SQLITE_DONE;
+}
+
+bool PrefsStore::EraseTable() {
+  const int rc = sqlite3_step(deleteAll_);
+  sqlite3_reset(deleteAll_);
+  return rc == SQLITE_DONE;
 }
 
 void PrefsStore::DeleteAll() {
-  if (db_) {
-    const int rc = sqlite3_step(deleteAll_);
-    sqlite3_reset(deleteAll_);
-    ReportWrite(rc, "erase all");
-  }
   values_.clear();
+  if (!db_) return;
+  erasePending_ = !EraseTable();
+  if (erasePending_) {
+    WriteFailed("erase all");
+  } else if (writeFailing_) {
+    writeFailing_ = false;
+    if (log_) log_->Info("saving progress works again");
+  }
 }
 
-void PrefsStore::ReportWrite(int rc, std::string_view what) {
-  if (rc == SQLITE_DONE) {
-    if (writeFailing_ && log_) log_->Info("saving progress works again");
-    writeFailing_ = false;
-    return;
-  }
+void PrefsStore::WriteFailed(std::string_view what) {
   // Once per run of failures: a full disk must not flood the log every frame.
   if (!writeFailing_ && log_) {
     log_->Error("cannot save progress (" + std::string(what) + "): " + sqlite3_errmsg(db_) +
-                "; the game goes on and keeps the value until it quits");
+                "; the game goes on, and what it writes meanwhile is saved once the disk takes writes again");
   }
   writeFailing_ = true;
+}
+
+void PrefsStore::SaveHeldBack() {
+  // A refused erase-all leaves old rows on disk: erase again, then every
+  // value the session holds is the one to save.
+  if (erasePending_) {
+    if (!EraseTable()) return;
+    erasePending_ = false;
+    for (auto& [key, v] : values_) v.unsaved = true;
+  }
+  for (auto& [key, v] : values_) {
+    if (!v.unsaved) continue;
+    if (!Upsert(key, v)) return;
+    v.unsaved = false;
+  }
+  writeFailing_ = false;
+  if (log_) log_->Info("saving progress works again");
 }
 
 std::filesystem::path DefaultDataDir() {

@@ -9,7 +9,10 @@
 // Each key holds one type. Reading a key with the other type gives the
 // caller's default, exactly as if the key were missing; writing a key with
 // the other type replaces both its value and its type. Everything runs on the
-// frame loop's thread; the store does not lock.
+// frame loop's thread; the store does not lock. A write the disk refuses
+// (full, locked by another copy of the game) is logged once, still read back
+// for the rest of the session, and saved with the next write that goes
+// through.
 #pragma once
 #include <cstdint>
 #include <filesystem>
@@ -69,6 +72,8 @@ class PrefsStore {
   // comes back exactly; SQLite would turn a NaN REAL into NULL.
   struct Value {
     Type type;
+    // Refused by the disk; saved again once writes go through.
+    bool unsaved;
     std::uint32_t bits;
   };
   struct KeyHash {
@@ -79,7 +84,10 @@ class PrefsStore {
 
   PrefsStore() = default;
   void Write(std::string_view key, Value v);
-  void ReportWrite(int rc, std::string_view what);
+  bool Upsert(std::string_view key, Value v);
+  bool EraseTable();
+  void WriteFailed(std::string_view what);
+  void SaveHeldBack();
 
   Map values_;
   std::filesystem::path file_;
@@ -88,6 +96,7 @@ class PrefsStore {
   sqlite3_stmt* deleteAll_ = nullptr;
   Log* log_ = nullptr;
   bool writeFailing_ = false;
+  bool erasePending_ = false;
 
   friend class PrefsOpener;
 };
