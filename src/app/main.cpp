@@ -41,17 +41,14 @@ int main(int argc, char** argv) {
   CLI11_PARSE(cli, argc, argv);
 
   ky::StderrLog log;
-  ky::ComponentRegistry registry;
-  ky::RegisterAllComponents(registry);
-  ky::Engine engine(log, registry);
+  ky::AppOptions options;
+  options.headless = headless;
+  options.contentDir = contentDir;
+  options.dataDir = dataDir;
+  options.lang = lang;
+  ky::App app(log, options);
+  ky::Engine& engine = app.engine();
   if (seed) engine.random().Reseed(*seed);
-
-  ky::AppOptions app;
-  app.headless = headless;
-  app.contentDir = contentDir;
-  app.dataDir = dataDir;
-  app.lang = lang;
-  ky::InstallAllModules(engine, app);
 
   if (!headless) {
     log.Error("this build has no window yet; run with --headless");
