@@ -140,16 +140,23 @@ void BM_PointerTapAndMove300(benchmark::State& state) {
 }
 BENCHMARK(BM_PointerTapAndMove300)->Unit(benchmark::kMicrosecond);
 
-// One frame of an idle 300-element canvas (layout pass, button tints, the
-// renderer's read of every text layout): it must allocate nothing.
+// One frame of an idle 300-element canvas (layout pass, button tints, and
+// what the renderer reads: the draw list and every text layout): it must
+// allocate nothing.
 void BM_IdleFrame300(benchmark::State& state) {
   BigCanvas c;
-  for (int i = 0; i < 10; ++i) c.engine.Frame(1.0f / 60);
+  std::vector<EventSystem::DrawItem> items;
+  for (int i = 0; i < 10; ++i) {
+    c.engine.Frame(1.0f / 60);
+    c.events().CollectGraphics(items);
+  }
   test::AllocScope allocs;
   for (auto _ : state) {
     c.engine.Frame(1.0f / 60);
+    c.events().CollectGraphics(items);
     for (Text* t : c.texts) benchmark::DoNotOptimize(t->layout().glyphs.data());
   }
+  state.counters["graphics"] = static_cast<double>(items.size());
   state.counters["allocs_per_frame"] =
       static_cast<double>(allocs.count()) / static_cast<double>(state.iterations());
 }

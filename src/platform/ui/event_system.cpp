@@ -4,6 +4,8 @@
 #include <cmath>
 #include <typeinfo>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/render/camera.h"
@@ -120,6 +122,32 @@ struct Walker {
   }
 };
 
+// Draw-list pass: world matrices composed top-down, graphics in tree order.
+void CollectTree(GameObject& o, const Mat4& parentWorld, const Rect* parentRect, bool isRoot, Canvas* canvas,
+                 std::vector<EventSystem::DrawItem>& out) {
+  RectTransform* rt = Scan(o, nullptr);
+  Transform& t = o.transform();
+  Rect r{};
+  if (rt) {
+    if (parentRect) {
+      r = rt->RectIn(parentRect->size());
+      SyncPosition(t, rt->PivotPositionIn(*parentRect));
+    } else {
+      r = rt->rect();
+    }
+  }
+  Mat4 world = isRoot ? t.localToWorld()
+                      : parentWorld * glm::translate(Mat4(1), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
+                            glm::scale(Mat4(1), t.localScale());
+  if (rt)
+    for (const auto& c : o.components())
+      if (typeid(*c) != typeid(RectTransform))
+        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->isActiveAndEnabled())
+          out.push_back({g, canvas, world, r.x, r.y, r.width, r.height});
+  for (GameObject* ch : o.children())
+    if (ch->activeSelf()) CollectTree(*ch, world, rt ? &r : nullptr, false, canvas, out);
+}
+
 // Layout pass: syncs every rectangle's transform, top-down.
 void SyncTree(GameObject& o, const Rect* parentRect) {
   RectTransform* rt = Scan(o, nullptr);
@@ -179,6 +207,16 @@ void EventSystem::UpdateLayout() {
 }
 
 void EventSystem::AfterFrame(float) { UpdateLayout(); }
+
+void EventSystem::CollectGraphics(std::vector<DrawItem>& out) {
+  out.clear();
+  const std::vector<Canvas*>& order = SortedCanvases();
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    Canvas* c = *it;
+    c->Place();
+    CollectTree(c->gameObject(), Mat4(1), nullptr, true, c, out);
+  }
+}
 
 GameObject* EventSystem::Raycast(Vec2 screen, Camera** camera) {
   for (Canvas* c : SortedCanvases()) {

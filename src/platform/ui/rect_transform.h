@@ -50,6 +50,13 @@ class RectTransform : public Component {
   Vec2 PivotPositionIn(const Rect& parent) const {
     return parent.min() + parent.size() * (anchorMin + (anchorMax - anchorMin) * pivot) + anchoredPosition;
   }
+  // The rectangle placed in the parent's space (by the anchors and the
+  // anchored position; the object's own rotation and scale not applied).
+  Rect rectInParentSpace() const {
+    Rect r = rect();
+    Vec2 p = LocalPivotPosition();
+    return {p.x + r.x, p.y + r.y, r.width, r.height};
+  }
   // The parent's RectTransform, or nullptr.
   RectTransform* parentRect() const;
   // Size of the parent's rectangle (zero without one).
