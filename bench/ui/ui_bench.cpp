@@ -1,6 +1,7 @@
 // kurayami_bench_ui: text layout, pointer routing and idle-frame allocations.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -56,14 +57,18 @@ void BM_LayoutJapaneseParagraph(benchmark::State& state) {
   TextStyle style{40, 800, true, 1, TextAlignment::UpperLeft};
   TextLayout layout;
   fonts->Layout(text, style, layout);  // warm the atlas
-  test::AllocScope allocs;
+  std::uint64_t counted = 0;
+  {
+    test::AllocScope allocs;
+    for (int i = 0; i < 1000; ++i) fonts->Layout(text, style, layout);
+    counted = allocs.count();
+  }
   for (auto _ : state) {
     fonts->Layout(text, style, layout);
     benchmark::DoNotOptimize(layout.glyphs.data());
   }
   state.counters["lines"] = layout.lineCount;
-  state.counters["allocs_per_layout"] =
-      static_cast<double>(allocs.count()) / static_cast<double>(state.iterations());
+  state.counters["allocs_in_1000_layouts"] = static_cast<double>(counted);
 }
 BENCHMARK(BM_LayoutJapaneseParagraph)->Unit(benchmark::kMicrosecond);
 
@@ -129,14 +134,20 @@ BENCHMARK(BM_PointerRaycast300)->Unit(benchmark::kMicrosecond);
 // A full press-move-release routed to the element under the pointer.
 void BM_PointerTapAndMove300(benchmark::State& state) {
   BigCanvas c;
-  test::AllocScope allocs;
-  for (auto _ : state) {
+  auto gesture = [&] {
     c.events().PointerDown(0, {500, 500});
     c.events().PointerMove(0, {530, 500});
     c.events().PointerUp(0, {530, 500});
+  };
+  gesture();
+  std::uint64_t counted = 0;
+  {
+    test::AllocScope allocs;
+    for (int i = 0; i < 1000; ++i) gesture();
+    counted = allocs.count();
   }
-  state.counters["allocs_per_gesture"] =
-      static_cast<double>(allocs.count()) / static_cast<double>(state.iterations());
+  for (auto _ : state) gesture();
+  state.counters["allocs_in_1000_gestures"] = static_cast<double>(counted);
 }
 BENCHMARK(BM_PointerTapAndMove300)->Unit(benchmark::kMicrosecond);
 
@@ -150,15 +161,22 @@ void BM_IdleFrame300(benchmark::State& state) {
     c.engine.Frame(1.0f / 60);
     c.events().CollectGraphics(items);
   }
-  test::AllocScope allocs;
-  for (auto _ : state) {
+  // Counted over a fixed run outside the timing loop, so the harness's own
+  // allocations do not blur the figure.
+  auto frame = [&] {
     c.engine.Frame(1.0f / 60);
     c.events().CollectGraphics(items);
     for (Text* t : c.texts) benchmark::DoNotOptimize(t->layout().glyphs.data());
+  };
+  std::uint64_t counted = 0;
+  {
+    test::AllocScope allocs;
+    for (int i = 0; i < 1000; ++i) frame();
+    counted = allocs.count();
   }
+  for (auto _ : state) frame();
+  state.counters["allocs_in_1000_frames"] = static_cast<double>(counted);
   state.counters["graphics"] = static_cast<double>(items.size());
-  state.counters["allocs_per_frame"] =
-      static_cast<double>(allocs.count()) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_IdleFrame300)->Unit(benchmark::kMicrosecond);
 
