@@ -33,15 +33,19 @@ TEST_F(PhysicsFixture, SteadyStepsRaysAndTriggersAllocateNothing) {
   Ball("Stone", {-1.5f, 0.5f, 0}, 0.1f);
   RaycastHit hits[5];
   Run(4);  // settle; the stone falls asleep, the player keeps being driven
+  auto frames = [&](int n) {
+    for (int f = 0; f < n; ++f) {
+      player.SetVelocity({0, 0, f % 2 ? 0.01f : -0.01f});
+      RaycastHit hit;
+      world->Raycast({0, 1, -10}, {0, 0, 1}, hit);
+      world->RaycastNonAlloc({-10, 1, 0}, {1, 0, 0}, hits, 5, 30, 1u);
+      ASSERT_TRUE(engine->Frame(1.0f / 60.0f).ok());
+    }
+  };
+  frames(120);  // Bullet's tree stacks and node caches grow once, on first use
   std::uint64_t bullet0 = g_bulletAllocs.load();
   AllocScope scope;
-  for (int f = 0; f < 120; ++f) {
-    player.SetVelocity({0, 0, f % 2 ? 0.01f : -0.01f});
-    RaycastHit hit;
-    world->Raycast({0, 1, -10}, {0, 0, 1}, hit);
-    world->RaycastNonAlloc({-10, 1, 0}, {1, 0, 0}, hits, 5, 30, 1u);
-    ASSERT_TRUE(engine->Frame(1.0f / 60.0f).ok());
-  }
+  frames(300);
   EXPECT_EQ(scope.count(), 0u);
   EXPECT_EQ(g_bulletAllocs.load() - bullet0, 0u);
   EXPECT_FALSE(det.GetComponent<Probe>()->stays.empty());
