@@ -111,6 +111,32 @@ bool BoxCollider::LocalContains(Vec3 p, const ShapeKey& k) const {
   return std::abs(p.x) <= k.v[0] && std::abs(p.y) <= k.v[1] && std::abs(p.z) <= k.v[2];
 }
 
+bool BoxCollider::LocalRay(Vec3 o, Vec3 d, float maxT, const ShapeKey& k, float& t, Vec3& n) const {
+  float tEnter = 0, tExit = maxT;
+  int axis = -1;
+  for (int i = 0; i < 3; ++i) {
+    float h = k.v[i];
+    if (std::abs(d[i]) < 1e-12f) {
+      if (o[i] < -h || o[i] > h) return false;
+      continue;
+    }
+    float inv = 1.0f / d[i];
+    float t0 = (-h - o[i]) * inv, t1 = (h - o[i]) * inv;
+    if (t0 > t1) std::swap(t0, t1);
+    if (t0 > tEnter) {
+      tEnter = t0;
+      axis = i;
+    }
+    tExit = std::min(tExit, t1);
+    if (tEnter > tExit) return false;
+  }
+  if (axis < 0) return false;  // the origin is inside
+  t = tEnter;
+  n = Vec3(0);
+  n[axis] = d[axis] > 0 ? -1.0f : 1.0f;
+  return true;
+}
+
 // ---- Sphere ----
 
 Collider::ShapeKey SphereCollider::Measure(Vec3 scale) const {
@@ -134,6 +160,27 @@ void SphereCollider::Wireframe(Vec3 pos, Quat rot, const ShapeKey& k, Color colo
 }
 
 bool SphereCollider::LocalContains(Vec3 p, const ShapeKey& k) const { return glm::dot(p, p) <= k.v[0] * k.v[0]; }
+
+namespace {
+// Entry distance of a ray into a sphere at the origin, from outside it.
+bool RaySphere(Vec3 o, Vec3 d, float r, float maxT, float& t) {
+  float b = glm::dot(o, d);
+  float c = glm::dot(o, o) - r * r;
+  if (c > 0 && b > 0) return false;
+  float disc = b * b - c;
+  if (disc < 0) return false;
+  float hit = -b - std::sqrt(disc);
+  if (hit < 0 || hit > maxT) return false;
+  t = hit;
+  return true;
+}
+}  // namespace
+
+bool SphereCollider::LocalRay(Vec3 o, Vec3 d, float maxT, const ShapeKey& k, float& t, Vec3& n) const {
+  if (!RaySphere(o, d, k.v[0], maxT, t)) return false;
+  n = Normalized(o + d * t);
+  return true;
+}
 
 // ---- Capsule ----
 
@@ -169,6 +216,39 @@ bool CapsuleCollider::LocalContains(Vec3 p, const ShapeKey& k) const {
   Vec3 q(p.x, std::clamp(p.y, -half, half), p.z);
   Vec3 d = p - Vec3(0, q.y, 0);
   return glm::dot(d, d) <= k.v[0] * k.v[0];
+}
+
+bool CapsuleCollider::LocalRay(Vec3 o, Vec3 d, float maxT, const ShapeKey& k, float& t, Vec3& n) const {
+  const float r = k.v[0], half = k.v[1] * 0.5f - k.v[0];
+  float best = maxT;
+  bool found = false;
+  // The straight part: a cylinder about Y, between the cap centres.
+  float a = d.x * d.x + d.z * d.z;
+  if (a > 1e-12f) {
+    float b = o.x * d.x + o.z * d.z;
+    float c = o.x * o.x + o.z * o.z - r * r;
+    float disc = b * b - a * c;
+    if (disc >= 0) {
+      float hit = (-b - std::sqrt(disc)) / a;
+      float y = o.y + d.y * hit;
+      if (hit >= 0 && hit <= best && y >= -half && y <= half) {
+        best = hit;
+        n = Normalized(Vec3(o.x + d.x * hit, 0, o.z + d.z * hit));
+        found = true;
+      }
+    }
+  }
+  for (float cy : {-half, half}) {
+    Vec3 c(0, cy, 0);
+    float hit;
+    if (RaySphere(o - c, d, r, best, hit) && hit <= best) {
+      best = hit;
+      n = Normalized(o + d * hit - c);
+      found = true;
+    }
+  }
+  if (found) t = best;
+  return found;
 }
 
 // ---- Mesh ----

@@ -82,6 +82,12 @@ class Collider : public Component {
   virtual void Wireframe(Vec3 pos, Quat rot, const ShapeKey& key, Color color, std::vector<DebugLine>& out) const = 0;
   // True when a point in the shape's own frame (world units) is inside.
   virtual bool LocalContains(Vec3 p, const ShapeKey& key) const = 0;
+  // Exact ray test in the shape's frame from an origin outside the shape:
+  // the entry distance along the unit direction d (within maxT) and the
+  // outward normal there. Shapes without one return false from
+  // HasExactRay() and leave rays to Bullet.
+  virtual bool HasExactRay() const { return true; }
+  virtual bool LocalRay(Vec3 o, Vec3 d, float maxT, const ShapeKey& key, float& t, Vec3& n) const = 0;
 
  private:
   friend class PhysicsWorld;
@@ -114,6 +120,7 @@ class BoxCollider : public Collider {
   bool Refit(btCollisionShape& shape, const ShapeKey& key) override;
   void Wireframe(Vec3 pos, Quat rot, const ShapeKey& key, Color color, std::vector<DebugLine>& out) const override;
   bool LocalContains(Vec3 p, const ShapeKey& key) const override;
+  bool LocalRay(Vec3 o, Vec3 d, float maxT, const ShapeKey& key, float& t, Vec3& n) const override;
 };
 
 // A sphere of `radius` (scaled by the largest axis of the object's scale).
@@ -127,6 +134,7 @@ class SphereCollider : public Collider {
   bool Refit(btCollisionShape& shape, const ShapeKey& key) override;
   void Wireframe(Vec3 pos, Quat rot, const ShapeKey& key, Color color, std::vector<DebugLine>& out) const override;
   bool LocalContains(Vec3 p, const ShapeKey& key) const override;
+  bool LocalRay(Vec3 o, Vec3 d, float maxT, const ShapeKey& key, float& t, Vec3& n) const override;
 };
 
 // An upright capsule (along the object's Y axis): `height` is the full
@@ -141,12 +149,13 @@ class CapsuleCollider : public Collider {
   std::unique_ptr<btCollisionShape> Build(const ShapeKey& key) override;
   void Wireframe(Vec3 pos, Quat rot, const ShapeKey& key, Color color, std::vector<DebugLine>& out) const override;
   bool LocalContains(Vec3 p, const ShapeKey& key) const override;
+  bool LocalRay(Vec3 o, Vec3 d, float maxT, const ShapeKey& key, float& t, Vec3& n) const override;
 };
 
 // The triangles of the object's MeshShape, scaled by the object's world
 // scale. Static scenery only: on a moving (non-kinematic) body it is left
-// out with a warning. `center` is ignored. As a trigger, or against a
-// trigger, it counts by its bounds.
+// out with a warning. As a trigger, or against a trigger, it counts by its
+// bounds. Rays hit its triangles from either side.
 class MeshCollider : public Collider {
  public:
   MeshCollider();
@@ -157,6 +166,8 @@ class MeshCollider : public Collider {
   std::unique_ptr<btCollisionShape> Build(const ShapeKey& key) override;
   void Wireframe(Vec3 pos, Quat rot, const ShapeKey& key, Color color, std::vector<DebugLine>& out) const override;
   bool LocalContains(Vec3 p, const ShapeKey& key) const override;
+  bool HasExactRay() const override { return false; }
+  bool LocalRay(Vec3, Vec3, float, const ShapeKey&, float&, Vec3&) const override { return false; }
 
  private:
   struct MeshStore;

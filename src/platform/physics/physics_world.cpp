@@ -201,8 +201,15 @@ void PhysicsWorld::BodyDisabled(Rigidbody& b) {
 
 void PhysicsWorld::Resolve() {
   structureDirty_ = false;
+  int added = 0;
   for (Collider* c : colliders_)
-    if (c->needsAttach_) AttachCollider(*c);
+    if (c->needsAttach_) {
+      AttachCollider(*c);
+      ++added;
+    }
+  // Trees grown one insertion at a time are deep; many new colliders (a
+  // scene coming up, a room shown) are worth a rebuild for faster queries.
+  if (added >= 16) bt_->broadphase.optimize();
   for (Rigidbody* b : bodies_)
     if (b->needsBuild_) BuildBody(*b);
   triggers_.clear();
@@ -493,6 +500,11 @@ void PhysicsWorld::PhysicsStep(float dt) {
   steppedThisFrame_ = true;
 }
 
+void PhysicsWorld::SceneLoaded() {
+  SyncTransforms();
+  bt_->broadphase.optimize();
+}
+
 void PhysicsWorld::BeforeFrame(float) {
   if (!steppedThisFrame_) SyncTransforms();
   steppedThisFrame_ = false;
@@ -613,15 +625,57 @@ namespace {
 
 bool LayerIn(const GameObject& o, std::uint32_t mask) { return (mask >> o.layer()) & 1u; }
 
-struct RayCollector : btCollisionWorld::RayResultCallback {
-  Collider* (*colliderOf)(const void*, int) = nullptr;
+}  // namespace
+
+// Walks the broadphase along the ray. Boxes, spheres and capsules are hit
+// exactly here (cheaper and sharper than Bullet's convex casts, which count
+// the collision margin); triangle meshes go on to Bullet's own test and come
+// back through addSingleResult.
+struct PhysicsWorld::RayCollector : btCollisionWorld::RayResultCallback {
   Vec3 origin{}, dir{};
   float length = 0;
   std::uint32_t mask = 0;
   bool hitTriggers = false;
   RaycastHit* buf = nullptr;
   int cap = 0;
-  int count = 0;
+  mutable int count = 0;
+
+  // Hits farther than this cannot make it into the buffer.
+  float Limit() const { return count == cap ? buf[cap - 1].distance : length; }
+
+  void Record(Collider* c, float dist, Vec3 normal) const {
+    for (int i = 0; i < count; ++i)
+      if (buf[i].collider == c) {
+        if (buf[i].distance <= dist) return;
+        for (int j = i; j + 1 < count; ++j) buf[j] = buf[j + 1];
+        --count;
+        break;
+      }
+    if (count == cap && dist >= buf[cap - 1].distance) return;
+    int at = count < cap ? count : cap - 1;
+    while (at > 0 && buf[at - 1].distance > dist) {
+      buf[at] = buf[at - 1];
+      --at;
+    }
+    RaycastHit& h = buf[at];
+    h.collider = c;
+    h.gameObject = &c->gameObject();
+    h.rigidbody = c->attachedRigidbody();
+    h.distance = dist;
+    h.point = origin + dir * dist;
+    h.normal = normal;
+    if (count < cap) ++count;
+  }
+
+  // False when the collider has an exact ray test (done here); true when
+  // Bullet must test its triangles.
+  bool Exact(Collider* c) const {
+    if (!PhysicsWorld::HasExactRay(*c)) return false;
+    float t;
+    Vec3 n;
+    if (PhysicsWorld::ExactRay(*c, origin, dir, Limit(), t, n)) Record(c, t, n);
+    return true;
+  }
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -629,11 +683,19 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
       auto* c = static_cast<Collider*>(o->getUserPointer());
       if (!c->inWorld() || !LayerIn(c->gameObject(), mask)) return false;
       if (c->isTrigger && !hitTriggers) return false;
-      return !c->ContainsPoint(origin);
+      if (c->ContainsPoint(origin)) return false;
+      return !Exact(c);
     }
     if (o->getUserIndex() == kBody) {
       auto* b = static_cast<Rigidbody*>(o->getUserPointer());
-      return LayerIn(b->gameObject(), mask);
+      if (!LayerIn(b->gameObject(), mask)) return false;
+      bool needBullet = false;
+      for (std::size_t i = 0;; ++i) {
+        Collider* c = PhysicsWorld::ColliderOf(o, static_cast<int>(i));
+        if (!c || PhysicsWorld::ChildIndex(*c) != static_cast<int>(i)) break;
+        if (!c->ContainsPoint(origin) && !Exact(c)) needBullet = true;
+      }
+      return needBullet;
     }
     return false;
   }
@@ -641,40 +703,29 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     const btCollisionObject* o = r.m_collisionObject;
     int child = (o->getUserIndex() == kBody && r.m_localShapeInfo) ? r.m_localShapeInfo->m_triangleIndex : 0;
-    Collider* c = colliderOf(o, child);
-    if (!c) return m_closestHitFraction;
-    if (o->getUserIndex() == kBody && c->ContainsPoint(origin)) return m_closestHitFraction;
-    float dist = r.m_hitFraction * length;
-    // One hit per collider: a mesh may report several triangles.
-    for (int i = 0; i < count; ++i)
-      if (buf[i].collider == c) {
-        if (buf[i].distance <= dist) return m_closestHitFraction;
-        for (int j = i; j + 1 < count; ++j) buf[j] = buf[j + 1];
-        --count;
-        break;
-      }
-    if (count == cap && dist >= buf[cap - 1].distance) return m_closestHitFraction;
-    int at = count < cap ? count : cap - 1;
-    while (at > 0 && buf[at - 1].distance > dist) {
-      buf[at] = buf[at - 1];
-      --at;
+    Collider* c = PhysicsWorld::ColliderOf(o, child);
+    if (c && !PhysicsWorld::HasExactRay(*c) && !c->ContainsPoint(origin)) {
+      btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : o->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+      Vec3 nn = Normalized(Ky(n));
+      if (glm::dot(nn, dir) > 0) nn = -nn;  // a mesh seen from behind
+      Record(c, r.m_hitFraction * length, nn);
     }
-    btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : o->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-    RaycastHit& h = buf[at];
-    h.collider = c;
-    h.gameObject = &c->gameObject();
-    h.rigidbody = c->attachedRigidbody();
-    h.distance = dist;
-    h.point = origin + dir * dist;
-    h.normal = Normalized(Ky(n));
-    if (count < cap) ++count;
-    m_collisionObject = o;
-    if (count == cap) m_closestHitFraction = buf[cap - 1].distance / length;
+    m_closestHitFraction = Limit() / length;
     return m_closestHitFraction;
   }
 };
 
-}  // namespace
+bool PhysicsWorld::HasExactRay(const Collider& c) { return c.HasExactRay(); }
+
+bool PhysicsWorld::ExactRay(const Collider& c, Vec3 origin, Vec3 dir, float maxT, float& t, Vec3& normal) {
+  const Quat inv = glm::inverse(c.shapeRot_);
+  Vec3 n;
+  if (!c.LocalRay(inv * (origin - c.shapePos_), inv * dir, maxT, c.key_, t, n)) return false;
+  normal = c.shapeRot_ * n;
+  return true;
+}
+
+int PhysicsWorld::ChildIndex(const Collider& c) { return c.childIndex_; }
 
 int PhysicsWorld::RaycastNonAlloc(Vec3 origin, Vec3 direction, RaycastHit* buffer, int bufferSize,
                                   float maxDistance, std::uint32_t layerMask, QueryTriggers triggers) {
@@ -683,7 +734,6 @@ int PhysicsWorld::RaycastNonAlloc(Vec3 origin, Vec3 direction, RaycastHit* buffe
   if (structureDirty_) Resolve();
   float length = std::min(maxDistance, kMaxRayDistance);
   RayCollector cb;
-  cb.colliderOf = &PhysicsWorld::ColliderOf;
   cb.origin = origin;
   cb.dir = dir;
   cb.length = length;

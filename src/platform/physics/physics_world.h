@@ -76,6 +76,7 @@ class PhysicsWorld : public SceneSystem {
 
   void PhysicsStep(float dt) override;
   void BeforeFrame(float dt) override;
+  void SceneLoaded() override;
 
   // The nearest hit along the ray within maxDistance, on colliders whose
   // object's layer is in layerMask. Colliders that contain the origin are
@@ -116,6 +117,7 @@ class PhysicsWorld : public SceneSystem {
   friend class Collider;
   friend class Rigidbody;
   struct Bullet;
+  struct RayCollector;
   struct TriggerPair {
     Collider* trigger;
     Collider* other;
@@ -144,6 +146,11 @@ class PhysicsWorld : public SceneSystem {
   void FindContacts();
   void Deliver();
   static Collider* ColliderOf(const void* object, int childIndex);
+  // For the query helpers: whether the collider has an exact ray test, the
+  // test itself in world space (origin outside the shape), its child index.
+  static bool HasExactRay(const Collider& c);
+  static bool ExactRay(const Collider& c, Vec3 origin, Vec3 dir, float maxT, float& t, Vec3& normal);
+  static int ChildIndex(const Collider& c);
 
   Scene& scene_;
   std::unique_ptr<Bullet> bt_;
