@@ -122,6 +122,99 @@ TEST_F(RayTest, ScaledAndOffsetCollidersUseWorldSize) {
   EXPECT_NEAR(hit.distance, 2.0f, 1e-3f);  // centre at z = -3, half depth 1
 }
 
+TEST_F(RayTest, ResizingAStaticBoxMovesWhereRaysHitIt) {
+  BoxCollider& b = Box("Curtain", {0, 0, -5}, {1, 1, 1});
+  RaycastHit hit;
+  ASSERT_TRUE(world->Raycast({0, 0, 0}, {0, 0, -1}, hit));
+  EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
+  b.size.z = 0.004f;  // thinner than Bullet's usual collision margin
+  Run(1.0f / 60.0f);
+  ASSERT_TRUE(world->Raycast({0, 0, 0}, {0, 0, -1}, hit));
+  EXPECT_NEAR(hit.distance, 4.998f, 1e-3f);
+}
+
+// Exact ray tests per shape, from outside each one.
+struct ShapeRayCase {
+  const char* what;
+  Vec3 origin, dir;
+  float distance;  // < 0: a miss
+  Vec3 normal;
+};
+
+TEST_F(PhysicsFixture, RaysMeetSpheresCapsulesAndTurnedBoxesWhereTheyAre) {
+  Object("Sphere", {0, 0, 10}).AddComponent<SphereCollider>()->radius = 1;
+  auto* cap = Object("Capsule", {10, 0, 0}).AddComponent<CapsuleCollider>();
+  cap->radius = 0.5f;
+  cap->height = 3;
+  BoxCollider& turned = Box("Turned", {-10, 0, 0}, {2, 2, 2});
+  turned.transform().SetEulerAngles({0, 45, 0});
+  Steps(1);
+  const float diag = std::sqrt(2.0f);
+  const ShapeRayCase cases[] = {
+      {"sphere, head on", {0, 0, 0}, {0, 0, 1}, 9, {0, 0, -1}},
+      {"sphere, grazing miss", {1.01f, 0, 0}, {0, 0, 1}, -1, {}},
+      {"capsule side", {0, 0.5f, 0}, {1, 0, 0}, 9.5f, {-1, 0, 0}},
+      {"capsule top cap", {10, 5, 0}, {0, -1, 0}, 3.5f, {0, 1, 0}},
+      {"capsule bottom cap", {10, -5, 0}, {0, 1, 0}, 3.5f, {0, -1, 0}},
+      {"turned box face", {0, 0, 0.5f}, {-1, 0, 0}, 10 - diag + 0.5f, {0.7071f, 0, 0.7071f}},
+  };
+  for (const ShapeRayCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    RaycastHit hit;
+    bool got = world->Raycast(c.origin, c.dir, hit, 100);
+    if (c.distance < 0) {
+      EXPECT_FALSE(got);
+      continue;
+    }
+    ASSERT_TRUE(got);
+    EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+    EXPECT_NEAR(glm::dot(hit.normal, c.normal), 1.0f, 1e-3f);
+  }
+}
+
+TEST_F(PhysicsFixture, BodyWithSeveralCollidersReportsWhichOneWasHitOrTouched) {
+  Box("Floor", {0, -0.5f, 0}, {10, 1, 10});
+  GameObject& o = Object("Cart", {0, 2, 0});
+  auto* low = o.AddComponent<BoxCollider>();
+  low->size = {1, 0.5f, 1};
+  auto* high = o.AddComponent<BoxCollider>();
+  high->size = {0.5f, 0.5f, 0.5f};
+  high->center = {0, 1, 0};
+  auto* rb = o.AddComponent<Rigidbody>();
+  rb->freezeRotation = true;
+  auto* probe = o.AddComponent<Probe>();
+  Steps(1);
+  RaycastHit hit;
+  ASSERT_TRUE(world->Raycast({0, 10, 0}, {0, -1, 0}, hit));
+  EXPECT_EQ(hit.collider, high);
+  EXPECT_EQ(hit.rigidbody, rb);
+  ASSERT_TRUE(world->Raycast({0.4f, 10, 0}, {0, -1, 0}, hit));
+  EXPECT_EQ(hit.collider, low);
+  Run(2);
+  ASSERT_FALSE(probe->collisions.empty());
+  EXPECT_EQ(probe->collisions[0].thisCollider, low);
+  EXPECT_NEAR(rb->transform().position().y, 0.25f, 0.02f);
+  // Hiding one collider reshapes the body; the other keeps it up.
+  low->SetEnabled(false);
+  Run(1);
+  EXPECT_NEAR(rb->transform().position().y, -0.75f, 0.03f);  // the small box, 1 above the origin, rests on the floor
+}
+
+TEST_F(PhysicsFixture, AKinematicBodyMovedByCodePushesDynamicBodies) {
+  Box("Floor", {0, -0.5f, 0}, {20, 1, 20});
+  GameObject& pusher = Object("Pusher", {-2, 0.5f, 0});
+  pusher.AddComponent<BoxCollider>()->size = {0.5f, 1, 2};
+  pusher.AddComponent<Rigidbody>()->isKinematic = true;
+  Rigidbody& ball = Ball("Ball", {0, 0.3f, 0}, 0.3f);
+  Run(0.5f);
+  for (int i = 0; i < 60; ++i) {
+    pusher.transform().Translate({0.05f, 0, 0});
+    ASSERT_TRUE(engine->Frame(1.0f / 60.0f).ok());
+  }
+  EXPECT_GT(ball.transform().position().x, pusher.transform().position().x + 0.25f);
+  EXPECT_GT(ball.transform().position().x, 0.5f);
+}
+
 TEST_F(RayTest, MeshColliderIsHitOnItsTriangles) {
   GameObject& o = Object("Ramp", {0, -1, 3});
   auto* shape = o.AddComponent<MeshShape>();
@@ -292,6 +385,16 @@ TEST_F(StoneTest, RestingStoneStartsNoNewCollisionsAndWakesWhenPushed) {
   EXPECT_FALSE(stone->IsSleeping());
   Run(1.5f);
   EXPECT_GT(probe->collisions.size(), n) << "landing again is a new contact";
+}
+
+TEST_F(StoneTest, ARollingStoneComesToRestOnTheFloor) {
+  stone->AddForce({4, 0, 0}, ForceMode::VelocityChange);
+  Run(4);
+  EXPECT_TRUE(stone->IsSleeping());
+  Vec3 p = stone->transform().position();
+  EXPECT_NEAR(p.y, 0.1f, 0.02f);
+  EXPECT_GT(p.x, 1.0f);
+  EXPECT_LT(p.x, 5.0f);  // still on the floor
 }
 
 TEST_F(StoneTest, ThrownStoneStartsWhereCodePlacedIt) {

@@ -48,6 +48,9 @@ class Collider : public Component {
   float friction = 0.6f;
   // Restitution 0-1; a pair bounces with the larger of its two values.
   float bounciness = 0.0f;
+  // Resistance to rolling, so that a ball or a stone comes to rest; a pair
+  // uses the larger of its two values.
+  float rollingFriction = 0.1f;
 
   Collider();
   ~Collider() override;

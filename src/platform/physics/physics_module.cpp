@@ -14,6 +14,7 @@ TypeBuilder<T>& ColliderFields(TypeBuilder<T>& b) {
       .Field("isTrigger", static_cast<bool T::*>(&T::isTrigger))
       .Field("friction", static_cast<float T::*>(&T::friction))
       .Field("bounciness", static_cast<float T::*>(&T::bounciness))
+      .Field("rollingFriction", static_cast<float T::*>(&T::rollingFriction))
       .Animatable("center.x", [](T& c, float v) { c.center.x = v; }, [](T& c) { return c.center.x; })
       .Animatable("center.y", [](T& c, float v) { c.center.y = v; }, [](T& c) { return c.center.y; })
       .Animatable("center.z", [](T& c, float v) { c.center.z = v; }, [](T& c) { return c.center.z; });

@@ -67,6 +67,9 @@ float DampingFor(float drag) {
 btScalar CombineFriction(const btCollisionObject* a, const btCollisionObject* b) {
   return std::sqrt(std::max<btScalar>(0, a->getFriction() * b->getFriction()));
 }
+btScalar CombineRolling(const btCollisionObject* a, const btCollisionObject* b) {
+  return std::max(a->getRollingFriction(), b->getRollingFriction());
+}
 btScalar CombineRestitution(const btCollisionObject* a, const btCollisionObject* b) {
   return std::max(a->getRestitution(), b->getRestitution());
 }
@@ -109,6 +112,10 @@ struct PhysicsWorld::Bullet {
 PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene), bt_(std::make_unique<Bullet>()) {
   gCalculateCombinedFrictionCallback = &CombineFriction;
   gCalculateCombinedRestitutionCallback = &CombineRestitution;
+  gCalculateCombinedRollingFrictionCallback = &CombineRolling;
+  // A body that has stayed below the sleep thresholds this long sleeps
+  // (Bullet's default is 2 s; a stone should settle visibly sooner).
+  gDeactivationTime = 1.0f;
   bt_->world.setGravity(btVector3(0, -9.81f, 0));
   // Static colliders update their bounds themselves when they move.
   bt_->world.setForceUpdateAllAabbs(false);
@@ -255,6 +262,7 @@ void PhysicsWorld::PlaceStandalone(Collider& c) {
   o.setUserIndex(kStandalone);
   o.setFriction(c.friction);
   o.setRestitution(c.bounciness);
+  o.setRollingFriction(c.rollingFriction);
   int flags = btCollisionObject::CF_STATIC_OBJECT;
   if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   o.setCollisionFlags(flags);
@@ -330,6 +338,7 @@ void PhysicsWorld::BuildBody(Rigidbody& b) {
   b.body_->setUserIndex(kBody);
   b.body_->setFriction(b.colliders_[0]->friction);
   b.body_->setRestitution(b.colliders_[0]->bounciness);
+  b.body_->setRollingFriction(b.colliders_[0]->rollingFriction);
   // Swept-sphere continuous detection keeps small fast bodies (a thrown
   // stone) from passing through walls.
   btVector3 lo, hi;
@@ -398,6 +407,7 @@ bool PhysicsWorld::SyncCollider(Collider& c) {
   }
   c.object_->setFriction(c.friction);  // plain stores: cheaper than asking what changed
   c.object_->setRestitution(c.bounciness);
+  c.object_->setRollingFriction(c.rollingFriction);
   Collider::ShapeKey key = c.Measure(scale);
   bool resized = !(key == c.key_);
   Vec3 scaledCenter = c.center * scale;
@@ -427,6 +437,7 @@ void PhysicsWorld::SyncBody(Rigidbody& b) {
   ApplySettings(b, false);
   b.body_->setFriction(b.colliders_[0]->friction);
   b.body_->setRestitution(b.colliders_[0]->bounciness);
+  b.body_->setRollingFriction(b.colliders_[0]->rollingFriction);
   Mat4 m = b.transform().localToWorld();
   Vec3 pos, scale;
   Quat rot;
