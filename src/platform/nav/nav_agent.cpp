@@ -247,6 +247,7 @@ void NavAgent::Step(NavMesh& mesh, float dt) {
     if (autoBraking && acceleration > 0) v = std::min(v, std::sqrt(2.0f * acceleration * (s.remaining - stopAt)));
     desired = dir * v;
   }
+  if (s.hasPath && !isStopped && !going) s.vel = Vec3(0);  // there: no creeping past the end
   s.vel = acceleration > 0 ? MoveTowards(s.vel, desired, acceleration * dt) : desired;
   Vec3 step = s.vel * dt;
   float stepLen = glm::length(step);
