@@ -1,11 +1,13 @@
 // Navigation costs on a 40 x 40 m level of 7 rooms joined by 2 m corridors,
 // walls 3 m high, a few pieces of furniture per room:
 //   BM_NavBuild        the bake of that level from its triangles (ms)
+//   BM_NavCacheLoad    reading that bake back from a cache file (ms)
 //   BM_NavPathLongest  a path across the whole level (µs)
 //   BM_NavPathRandom   paths between random points of random rooms (µs)
 //   BM_NavAgentFrame   one frame of a scene with a walking agent (µs)
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <memory>
 #include <random>
 
@@ -108,6 +110,24 @@ void BM_NavBuild(benchmark::State& state) {
   state.counters["solids"] = static_cast<double>(level.geometry.solids.size());
 }
 BENCHMARK(BM_NavBuild)->Unit(benchmark::kMillisecond);
+
+void BM_NavCacheLoad(benchmark::State& state) {
+  Level& level = TheLevel();
+  auto mesh = NavMeshBuilder::Build(level.geometry, level.settings);
+  const auto file = std::filesystem::temp_directory_path() / "kurayami-bench-navmesh.bin";
+  if (!mesh || !(*mesh)->Save(file)) {
+    state.SkipWithError("cannot write the cache file");
+    return;
+  }
+  for (auto _ : state) {
+    auto loaded = NavMesh::Load(file, (*mesh)->hash());
+    if (!loaded) state.SkipWithError(loaded.error().c_str());
+    benchmark::DoNotOptimize(loaded);
+  }
+  state.counters["file_kB"] = static_cast<double>(std::filesystem::file_size(file)) / 1024.0;
+  std::filesystem::remove(file);
+}
+BENCHMARK(BM_NavCacheLoad)->Unit(benchmark::kMillisecond);
 
 void BM_NavPathLongest(benchmark::State& state) {
   NavWorld& w = TheLevel().world();

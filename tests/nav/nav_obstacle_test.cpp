@@ -1,4 +1,6 @@
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "nav_fixture.h"
 
@@ -112,7 +114,11 @@ TEST_P(NavObstacleYaw, OrientedBoxFollowsTheObjectsYaw) {
 
 INSTANTIATE_TEST_SUITE_P(Yaw, NavObstacleYaw,
                          ::testing::Values(YawCase{45, {2, 0, 2}, {2, 0, -2}}, YawCase{-45, {2, 0, -2}, {2, 0, 2}},
-                                           YawCase{90, {3, 0, 0}, {0, 0, 3}}));
+                                           YawCase{90, {3, 0, 0}, {0, 0, 3}}),
+                         [](const auto& p) {
+                           const int y = static_cast<int>(p.param.yaw);
+                           return (y < 0 ? "Minus" : "Plus") + std::to_string(std::abs(y));
+                         });
 
 TEST_F(NavFixture, TiltedObstacleCarvesItsBounds) {
   Scene& s = NewScene();
