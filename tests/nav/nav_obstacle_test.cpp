@@ -133,3 +133,37 @@ TEST_F(NavFixture, TiltedObstacleCarvesItsBounds) {
 
 }  // namespace
 }  // namespace ky::test
+
+namespace ky::test {
+namespace {
+
+// Many doors carving from the first frame: more requests than Detour queues
+// at once, and more obstacles than the surface allows.
+TEST_F(NavFixture, ManyObstaclesAtOnce) {
+  for (int limit : {128, 4}) {
+    Scene& s = NewScene();
+    GameObject& root = s.CreateObject("Level");
+    root.AddComponent<NavSurface>()->maxObstacles = limit;
+    Box(s, {10, -0.1f, 10}, {20, 0.2f, 20}, &root, "Floor");
+    std::vector<NavObstacle*> obs;
+    for (int i = 0; i < 100; ++i) {
+      GameObject& o = s.CreateObject("Post");
+      o.transform().SetPosition({1.0f + static_cast<float>(i % 10) * 2, 1, 1.0f + static_cast<float>(i / 10) * 2});
+      obs.push_back(o.AddComponent<NavObstacle>());
+      obs.back()->size = {0.2f, 2, 0.2f};
+      obs.back()->carving = true;
+    }
+    NavWorld& w = Start();
+    Run(3.0f / 60);
+    int carved = 0;
+    for (auto* o : obs) carved += o->isCarved();
+    EXPECT_EQ(carved, std::min(100, limit));
+    EXPECT_EQ(w.mesh()->obstacleCount(), std::min(100, limit));
+  }
+  int warnings = 0;
+  for (auto& l : log.lines) warnings += l.find("maxObstacles") != std::string::npos;
+  EXPECT_EQ(warnings, 96) << "one per obstacle left out, not one per frame";
+}
+
+}  // namespace
+}  // namespace ky::test

@@ -189,20 +189,46 @@ bool NavMesh::IsReachable(Vec3 from, Vec3 to) const {
 
 std::uint32_t NavMesh::AddBoxObstacle(Vec3 center, Vec3 halfExtents, float yRadians) {
   dtObstacleRef ref = 0;
-  if (dtStatusFailed(cache_->addBoxObstacle(&center.x, &halfExtents.x, yRadians, &ref))) return 0;
+  dtStatus st = cache_->addBoxObstacle(&center.x, &halfExtents.x, yRadians, &ref);
+  if (dtStatusDetail(st, DT_BUFFER_TOO_SMALL)) {
+    // The request queue holds 64: apply what waits and ask again.
+    Flush();
+    st = cache_->addBoxObstacle(&center.x, &halfExtents.x, yRadians, &ref);
+  }
+  if (dtStatusFailed(st)) return 0;
   obstaclesChanged_ = true;
   return ref;
 }
 
 std::uint32_t NavMesh::AddAabbObstacle(Vec3 min, Vec3 max) {
   dtObstacleRef ref = 0;
-  if (dtStatusFailed(cache_->addBoxObstacle(&min.x, &max.x, &ref))) return 0;
+  dtStatus st = cache_->addBoxObstacle(&min.x, &max.x, &ref);
+  if (dtStatusDetail(st, DT_BUFFER_TOO_SMALL)) {
+    Flush();
+    st = cache_->addBoxObstacle(&min.x, &max.x, &ref);
+  }
+  if (dtStatusFailed(st)) return 0;
   obstaclesChanged_ = true;
   return ref;
 }
 
 void NavMesh::RemoveObstacle(std::uint32_t id) {
-  if (id && dtStatusSucceed(cache_->removeObstacle(id))) obstaclesChanged_ = true;
+  if (!id) return;
+  dtStatus st = cache_->removeObstacle(id);
+  if (dtStatusDetail(st, DT_BUFFER_TOO_SMALL)) {
+    Flush();
+    st = cache_->removeObstacle(id);
+  }
+  if (dtStatusSucceed(st)) obstaclesChanged_ = true;
+}
+
+void NavMesh::Flush() {
+  // Each call rebuilds at most one tile; a door touches a few.
+  for (int guard = 0; guard < 4096; ++guard) {
+    bool upToDate = false;
+    cache_->update(0, mesh_, &upToDate);
+    if (upToDate) break;
+  }
 }
 
 int NavMesh::obstacleCount() const {
@@ -214,12 +240,7 @@ int NavMesh::obstacleCount() const {
 
 bool NavMesh::Update() {
   if (!obstaclesChanged_) return false;
-  // Each call rebuilds at most one tile; a door touches a few.
-  for (int guard = 0; guard < 4096; ++guard) {
-    bool upToDate = false;
-    cache_->update(0, mesh_, &upToDate);
-    if (upToDate) break;
-  }
+  Flush();
   obstaclesChanged_ = false;
   return true;
 }

@@ -45,8 +45,8 @@ class NavMesh {
 
   // Carving. A box obstacle turned about Y by `yRadians` (positive turns +Z
   // toward +X, as the world's yaw does), or an axis-aligned one. Returns an
-  // id (0 when the obstacle table or request queue is full). Takes effect at
-  // the next Update().
+  // id (0 when the obstacle table is full). Takes effect at the next
+  // Update().
   std::uint32_t AddBoxObstacle(Vec3 center, Vec3 halfExtents, float yRadians);
   std::uint32_t AddAabbObstacle(Vec3 min, Vec3 max);
   void RemoveObstacle(std::uint32_t id);
@@ -77,6 +77,8 @@ class NavMesh {
   struct Parts;
   NavMesh();
   Status InitDetour(const void* tileCacheParams, const void* meshParams);
+  // Runs the tile cache until every queued obstacle change is in the mesh.
+  void Flush();
 
   NavBuildSettings settings_;
   std::uint64_t hash_ = 0;

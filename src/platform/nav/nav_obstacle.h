@@ -31,6 +31,7 @@ class NavObstacle : public Component {
   friend class NavWorld;
   NavWorld* world_ = nullptr;
   std::uint32_t carvedId_ = 0;
+  bool warnedFull_ = false;
   Mat4 carvedAt_{0.0f};  // world matrix when carved
   Vec3 carvedCenter_{0}, carvedSize_{0};
 };

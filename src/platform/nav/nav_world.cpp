@@ -230,9 +230,11 @@ void NavWorld::SyncObstacle(NavObstacle& o) {
     }
     o.carvedId_ = mesh_->AddAabbObstacle(mn - pad - Vec3(0, bs.agentHeight, 0), mx + pad);
   }
-  if (!o.carvedId_)
+  if (!o.carvedId_ && !o.warnedFull_) {
     scene_.engine().log().Warn("navigation: obstacle on '" + o.gameObject().path() +
-                               "' not carved: too many obstacles at once");
+                               "' not carved: more carving obstacles than NavSurface.maxObstacles");
+    o.warnedFull_ = true;
+  }
   o.carvedAt_ = world;
   o.carvedCenter_ = o.center;
   o.carvedSize_ = o.size;
