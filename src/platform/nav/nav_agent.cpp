@@ -235,7 +235,15 @@ void NavAgent::Step(NavMesh& mesh, float dt) {
   }
 
   const Vec3 pos = s.pos();
-  if (s.hasPath) UpdateCorners(mesh);
+  if (s.hasPath) {
+    UpdateCorners(mesh);
+    // After sliding along a wall the corridor may bend needlessly: take the
+    // shortcut to the corner after next when it is in plain view.
+    if (s.ncorners > 1) {
+      s.corridor.optimizePathVisibility(&s.corners[3], 30.0f * std::max(radius, 0.1f), &mesh.query(), &mesh.filter());
+      UpdateCorners(mesh);
+    }
+  }
   const float stopAt = std::max(stoppingDistance, 0.0f);
   const bool going = s.hasPath && !isStopped && s.ncorners > 0 && s.remaining > stopAt + kArriveEpsilon;
   Vec3 dir(0);
