@@ -187,5 +187,52 @@ TEST_F(NavFixture, StoppedAgentHoldsItsPath) {
   EXPECT_NEAR(agent.transform().position().x, 10.0f, 0.05f);  // a metre short
 }
 
+TEST_F(NavFixture, SpeedRampsAtTheAcceleration) {
+  Scene& s = NewScene();
+  BuildCorridor(s);
+  NavAgent& agent = Agent(s, {1, 0, 1});
+  agent.acceleration = 4;
+  agent.speed = 3;
+  Start();
+  ASSERT_TRUE(agent.SetDestination({11, 0, 1}));
+  Run(0.25f);
+  EXPECT_NEAR(glm::length(agent.velocity()), 1.0f, 0.1f);
+  Run(1.0f);
+  EXPECT_NEAR(glm::length(agent.velocity()), 3.0f, 0.01f);  // capped at speed
+  agent.speed = 0;  // as a waiting creature's is set
+  Run(0.25f);
+  EXPECT_NEAR(glm::length(agent.velocity()), 2.0f, 0.1f);
+  Run(1.0f);
+  EXPECT_EQ(glm::length(agent.velocity()), 0.0f);
+}
+
+struct TurnCase {
+  bool updateRotation;
+  float expectYaw;  // degrees after 0.5 s, starting at 0 (facing +Z), walking toward +X (90)
+};
+
+class NavAgentTurn : public NavFixture, public ::testing::WithParamInterface<TurnCase> {};
+
+TEST_P(NavAgentTurn, TurnsAtAngularSpeed) {
+  Scene& s = NewScene();
+  BuildCorridor(s);
+  NavAgent& agent = Agent(s, {2, 0, 1});
+  agent.angularSpeed = 90;
+  agent.acceleration = 1000;  // at full speed at once: only the turn takes time
+  agent.updateRotation = GetParam().updateRotation;
+  agent.baseOffset = 1;
+  Start();
+  EXPECT_NEAR(agent.transform().position().y, 1.0f, 0.15f) << "the pivot stands baseOffset above the feet";
+  ASSERT_TRUE(agent.SetDestination({11, 0, 1}));
+  Run(0.5f);
+  const float yaw = agent.transform().eulerAngles().y;
+  EXPECT_NEAR(std::min(std::abs(yaw - GetParam().expectYaw), 360 - std::abs(yaw - GetParam().expectYaw)), 0, 3);
+  EXPECT_GT(agent.transform().position().x, 3) << "moves along its path whatever it faces";
+  EXPECT_NEAR(agent.transform().position().y, 1.0f, 0.15f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rotation, NavAgentTurn, ::testing::Values(TurnCase{true, 45}, TurnCase{false, 0}),
+                         [](const auto& p) { return p.param.updateRotation ? "Turning" : "Fixed"; });
+
 }  // namespace
 }  // namespace ky::test
