@@ -199,11 +199,22 @@ TEST_F(NavFixture, SpeedRampsAtTheAcceleration) {
   EXPECT_NEAR(glm::length(agent.velocity()), 1.0f, 0.1f);
   Run(1.0f);
   EXPECT_NEAR(glm::length(agent.velocity()), 3.0f, 0.01f);  // capped at speed
-  agent.speed = 0;  // as a waiting creature's is set
+  // Lowering the speed caps the velocity at once (a paused creature's is
+  // set to 0 and must not slide on).
+  agent.speed = 1;
+  Run(1.0f / 60);
+  EXPECT_NEAR(glm::length(agent.velocity()), 1.0f, 1e-4f);
+  agent.speed = 0;
+  Run(1.0f / 60);
+  const Vec3 held = agent.transform().position();
+  Run(0.5f);
+  EXPECT_EQ(agent.transform().position(), held);
+  // Stopping by isStopped slows down at the acceleration instead.
+  agent.speed = 3;
+  Run(1.5f);
+  agent.isStopped = true;
   Run(0.25f);
   EXPECT_NEAR(glm::length(agent.velocity()), 2.0f, 0.1f);
-  Run(1.0f);
-  EXPECT_EQ(glm::length(agent.velocity()), 0.0f);
 }
 
 struct TurnCase {

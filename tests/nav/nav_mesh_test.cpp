@@ -145,6 +145,19 @@ TEST_F(NavFixture, BakeIsCachedAndRebuiltWhenGeometryChanges) {
   EXPECT_FALSE(changed.fromCache);
   EXPECT_NE(changed.hash, first.hash);
   EXPECT_EQ(world().buildCount(), 1);
+  EXPECT_FALSE(std::filesystem::exists(first.cacheFile)) << "the scene's stale bake stays behind";
+  EXPECT_TRUE(std::filesystem::exists(changed.cacheFile));
+  EXPECT_FALSE(bake(8).fromCache);
+
+  // Another scene's bake is its own file and stays.
+  {
+    Scene& s = NewScene("Other");
+    GameObject& root = s.CreateObject("Level");
+    root.AddComponent<NavSurface>();
+    Box(s, {0, -0.1f, 0}, {8, 0.2f, 8}, &root);
+    EXPECT_FALSE(Start().lastBake().fromCache);
+  }
+  EXPECT_TRUE(std::filesystem::exists(first.cacheFile));
 
   // A damaged cache file is rebuilt over, with a warning.
   { std::ofstream(first.cacheFile, std::ios::binary | std::ios::trunc) << "junk"; }

@@ -257,6 +257,8 @@ void NavAgent::Step(NavMesh& mesh, float dt) {
   }
   if (s.hasPath && !isStopped && !going) s.vel = Vec3(0);  // there: no creeping past the end
   s.vel = acceleration > 0 ? MoveTowards(s.vel, desired, acceleration * dt) : desired;
+  // `speed` is a cap: lowering it (to 0 for a pause) takes effect at once.
+  if (const float cap = std::max(speed, 0.0f); glm::length(s.vel) > cap) s.vel = Normalized(s.vel) * cap;
   Vec3 step = s.vel * dt;
   float stepLen = glm::length(step);
   bool arrived = false;

@@ -24,7 +24,7 @@ struct NavAgentState;
 
 class NavAgent : public Component {
  public:
-  float speed = 3.5f;          // top speed, m/s
+  float speed = 3.5f;          // top speed, m/s; lowering it slows the agent at once
   float acceleration = 8.0f;   // m/s^2, to speed up, slow down and turn the velocity
   float angularSpeed = 120.0f; // degrees/s the object turns toward its motion
   bool autoBraking = true;     // slow down to stop at the destination; off: arrive at full speed

@@ -21,6 +21,8 @@
 #include <string>
 #include <type_traits>
 
+#include <unistd.h>
+
 namespace ky {
 
 static_assert(std::is_same_v<dtPolyRef, std::uint32_t>, "the module keeps polygon ids as 32-bit values");
@@ -258,8 +260,9 @@ Status NavMesh::Save(const std::filesystem::path& file) const {
 
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
+  // Named after the process, so two runs baking at once do not mix.
   std::filesystem::path tmp = file;
-  tmp += ".tmp";
+  tmp += "." + std::to_string(getpid()) + ".tmp";
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
     if (!out) return Error{"cannot write " + tmp.string()};

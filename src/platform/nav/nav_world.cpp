@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <algorithm>
+#include <cctype>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
@@ -112,6 +113,31 @@ void NavWorld::CollectGeometry(const NavSurface& surface, NavGeometry& g) const 
   }
 }
 
+namespace {
+
+// "<scene>-<hash>.navmesh", the scene name kept to safe characters.
+std::string CacheFileName(const std::string& scene, std::uint64_t hash) {
+  std::string name;
+  for (char c : scene) name += (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_') ? c : '_';
+  char h[24];
+  std::snprintf(h, sizeof h, "-%016" PRIx64, hash);
+  return name + h + ".navmesh";
+}
+
+// Earlier bakes of the same scene are of no more use once it changed.
+void RemoveStaleCaches(const std::filesystem::path& kept) {
+  const std::string name = kept.filename().string();
+  const std::string prefix = name.substr(0, name.size() - std::string("-0123456789abcdef.navmesh").size() + 1);
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(kept.parent_path(), ec)) {
+    const std::string other = e.path().filename().string();
+    if (other != name && other.size() == name.size() && other.starts_with(prefix) && other.ends_with(".navmesh"))
+      std::filesystem::remove(e.path(), ec);
+  }
+}
+
+}  // namespace
+
 Status NavWorld::Bake() {
   const NavSurface* surface = nullptr;
   for (auto& o : scene_.objects())
@@ -131,9 +157,7 @@ Status NavWorld::Bake() {
 
   std::unique_ptr<NavMesh> mesh;
   if (options_.useCache) {
-    char name[64];
-    std::snprintf(name, sizeof name, "navmesh-%016" PRIx64 ".bin", info.hash);
-    info.cacheFile = options_.cacheDir / name;
+    info.cacheFile = options_.cacheDir / CacheFileName(scene_.name(), info.hash);
     std::error_code ec;
     if (std::filesystem::exists(info.cacheFile, ec)) {
       auto loaded = NavMesh::Load(info.cacheFile, info.hash);
@@ -151,9 +175,12 @@ Status NavWorld::Bake() {
     if (!built) return Error{"NavSurface on '" + surface->gameObject().path() + "': " + built.error()};
     mesh = std::move(built.value());
     ++builds_;
-    if (options_.useCache)
+    if (options_.useCache) {
       if (Status st = mesh->Save(info.cacheFile); !st)
         scene_.engine().log().Warn("navigation: the bake is not cached: " + st.error());
+      else
+        RemoveStaleCaches(info.cacheFile);
+    }
   }
   info.ok = true;
   info.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();

@@ -1,6 +1,7 @@
 // NavWorld: the scene's navigation system. It bakes the mesh when the scene
 // has loaded (if an active NavSurface exists), reusing a cache file keyed by
-// the hash of the geometry and settings; keeps the carving obstacles in the
+// the hash of the geometry and settings (one file per scene: a new bake
+// removes that scene's older ones); keeps the carving obstacles in the
 // mesh (in BeforeFrame and again in AfterFrame, so changes made by
 // components or by other systems are applied before agents move); and moves
 // the agents in AfterFrame. Queries answer for tools, the scene checker and
