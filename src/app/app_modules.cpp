@@ -3,19 +3,34 @@
 #include "demo_components.h"
 #include "platform/core/engine.h"
 #include "platform/geometry/mesh_shape.h"
-#include "platform/render/camera.h"
+#include "platform/device/device_module.h"
+#include "platform/device/vibration.h"
+#include "platform/input/input_module.h"
+#include "platform/input/virtual_input.h"
+#include "platform/render/render_module.h"
+#include "platform/render/renderer.h"
 #include "platform/scene/scene_loader.h"
 
 namespace ky {
 
 void RegisterAllComponents(ComponentRegistry& registry) {
   RegisterGeometryComponents(registry);
-  RegisterCameraComponent(registry);
+  RegisterRenderComponents(registry);
+  RegisterInputComponents(registry);
+  RegisterDeviceComponents(registry);
   RegisterDemoComponents(registry);
 }
 
 void InstallAllModules(Engine& engine, const AppOptions& options) {
   InstallSceneLoader(engine, options.contentDir / "scenes");
+  // Headless services for the whole process; the window loop swaps in the
+  // GL renderer and SDL rumble while it runs.
+  static NullRenderer nullRenderer;
+  static VirtualInput virtualInput;
+  static Vibration noVibration;
+  InstallRender(engine, nullRenderer);
+  InstallInput(engine, virtualInput);
+  InstallDevice(engine, noVibration);
 }
 
 }  // namespace ky

@@ -11,14 +11,15 @@ namespace ky {
 
 class Light : public Component {
  public:
-  std::string type = "point";  // "spot" or "point"
+  // "spot" or "point" (the scene field is "lightType": "type" names the component).
+  std::string lightType = "point";
   Color color{1, 1, 1, 1};
   float intensity = 1;
   float range = 10;     // world units where the light fades out
   float spotAngle = 30;  // full cone, degrees
   bool shadows = false;  // only the first shadowed spot light casts
 
-  bool isSpot() const { return type == "spot"; }
+  bool isSpot() const { return lightType == "spot"; }
   void OnEnable() override;
   void OnDisable() override;
 };

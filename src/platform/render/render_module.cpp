@@ -55,7 +55,7 @@ void RegisterRenderComponents(ComponentRegistry& r) {
         "blendShape" + std::to_string(i), [i](SkinnedMeshRenderer& s, float v) { s.SetBlendShapeWeight(i, v); },
         [i](SkinnedMeshRenderer& s) { return s.GetBlendShapeWeight(i); });
   r.Register<Light>("Light")
-      .Field("type", &Light::type)
+      .Field("lightType", &Light::lightType)
       .Field("color", &Light::color)
       .Field("intensity", &Light::intensity)
       .Field("range", &Light::range)
