@@ -185,11 +185,11 @@ MeshData MakeCurtain(Vec2 size, int segments) {
   constexpr int kRows = 4;
   float hw = size.x * 0.5f, hh = size.y * 0.5f;
   float fold = size.x / static_cast<float>(cols) * 0.35f;  // depth of the waves
-  // Two grids back to back (front facing -Z, back facing +Z), so the cloth
-  // shows from either side with the usual back-face culling.
+  // Two grids back to back (the grid's own winding faces +Z, the flipped
+  // copy -Z), so the cloth shows from either side with back-face culling.
   for (int side = 0; side < 2; ++side) {
     auto base = static_cast<std::uint32_t>(m.positions.size());
-    float facing = side == 0 ? -1.0f : 1.0f;
+    float facing = side == 0 ? 1.0f : -1.0f;
     for (int r = 0; r <= kRows; ++r)
       for (int c = 0; c <= cols; ++c) {
         float u = static_cast<float>(c) / static_cast<float>(cols);

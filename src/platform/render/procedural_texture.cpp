@@ -46,7 +46,7 @@ float Pattern(std::string_view name, float u, float v, int x, int y) {
   if (name == "stripes") return (static_cast<int>(u * 8) & 1) ? 1.0f : 0.7f;
   if (name == "tiles") {
     float fu = u * 4 - std::floor(u * 4), fv = v * 4 - std::floor(v * 4);
-    bool grout = fu < 0.06f || fv < 0.06f;
+    bool grout = fu < 0.08f || fv < 0.08f;
     return grout ? 0.45f : 0.9f + 0.1f * Hash(static_cast<int>(u * 4), static_cast<int>(v * 4), 7);
   }
   if (name == "wood") {
