@@ -179,7 +179,7 @@ int RunWindowed(Engine& engine, const WindowOptions& o) {
   std::vector<bool> shotTaken(o.screenshots.size(), false);
   std::vector<double> frameMs;
   frameMs.reserve(static_cast<std::size_t>(std::max(o.benchFrames, 0)));
-  Image picture;
+  Bitmap picture;
   int recorded = 0;
   bool minimised = false, f12 = false, quit = false;
   int rc = 0;

@@ -45,7 +45,7 @@ class GlContext {
   SDL_GLContext context_ = nullptr;
 };
 
-double MeanLuma(const Image& img, int x0, int y0, int size) {
+double MeanLuma(const Bitmap& img, int x0, int y0, int size) {
   double sum = 0;
   for (int y = y0; y < y0 + size; ++y)
     for (int x = x0; x < x0 + size; ++x) {
@@ -87,7 +87,7 @@ TEST_P(LightingScene, FlashlightConeIsBrighterThanTheCorners) {
   ASSERT_TRUE(r) << r.error();
   ASSERT_TRUE(engine.Frame(1.0f / 60));
   (*r)->RenderFrame(engine, 1280, 720);
-  Image img;
+  Bitmap img;
   ASSERT_TRUE((*r)->ReadFrame(img));
   ASSERT_EQ(img.width, 1280);
   ASSERT_EQ(img.height, 720);

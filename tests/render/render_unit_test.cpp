@@ -190,7 +190,7 @@ TEST(Camera, WorldToScreenCentreAndBehind) {
 TEST(Textures, PatternsTileAndDiffer) {
   for (const char* n : {"checker", "noise", "stripes", "tiles", "wood", "concrete", "fabric"}) {
     ASSERT_TRUE(IsKnownTexture(n));
-    Image img = MakeTexture(n, 32);
+    Bitmap img = MakeTexture(n, 32);
     ASSERT_EQ(img.rgba.size(), 32u * 32u * 4u);
     int lo = 255, hi = 0;
     for (std::size_t i = 0; i < img.rgba.size(); i += 4) {

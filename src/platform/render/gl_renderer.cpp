@@ -278,7 +278,7 @@ struct GlRenderer::Impl {
   GLuint Texture(const std::string& name) {
     auto it = textures.find(name);
     if (it != textures.end()) return it->second;
-    Image img = MakeTexture(name, name == "none" ? 1 : 64);
+    Bitmap img = MakeTexture(name, name == "none" ? 1 : 64);
     GLuint t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
@@ -625,7 +625,7 @@ struct GlRenderer::Impl {
     }
   }
 
-  bool Read(Image& out) {
+  bool Read(Bitmap& out) {
     if (lastW <= 0 || lastH <= 0) return false;
     out.width = lastW;
     out.height = lastH;
@@ -659,7 +659,7 @@ GlRenderer::GlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 GlRenderer::~GlRenderer() = default;
 std::string GlRenderer::name() const { return impl_->opts.gles ? "gles" : "gl"; }
 void GlRenderer::RenderFrame(Engine& engine, int width, int height) { impl_->Render(engine, width, height); }
-bool GlRenderer::ReadFrame(Image& out) { return impl_->Read(out); }
+bool GlRenderer::ReadFrame(Bitmap& out) { return impl_->Read(out); }
 const RenderStats& GlRenderer::stats() const { return impl_->stats; }
 void GlRenderer::Finish() { glFinish(); }
 void GlRenderer::SetInternalHeight(int lines) { impl_->opts.internalHeight = lines; }

@@ -31,7 +31,7 @@ class GlRenderer final : public Renderer {
 
   std::string name() const override;
   void RenderFrame(Engine& engine, int width, int height) override;
-  bool ReadFrame(Image& out) override;
+  bool ReadFrame(Bitmap& out) override;
   void Finish() override;
   const RenderStats& stats() const override;
 

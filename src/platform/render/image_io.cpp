@@ -5,7 +5,7 @@
 
 namespace ky {
 
-Status WritePng(const std::string& path, const Image& image) {
+Status WritePng(const std::string& path, const Bitmap& image) {
   if (image.width <= 0 || image.height <= 0 ||
       image.rgba.size() < static_cast<std::size_t>(image.width * image.height * 4))
     return Error{"no picture to write to " + path};

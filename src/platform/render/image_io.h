@@ -8,6 +8,6 @@
 namespace ky {
 
 // Writes an RGBA image (rows top to bottom) as a PNG file.
-Status WritePng(const std::string& path, const Image& image);
+Status WritePng(const std::string& path, const Bitmap& image);
 
 }  // namespace ky

@@ -70,8 +70,8 @@ bool IsKnownTexture(std::string_view name) {
   return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
 }
 
-Image MakeTexture(std::string_view name, int size) {
-  Image img;
+Bitmap MakeTexture(std::string_view name, int size) {
+  Bitmap img;
   img.width = img.height = std::max(size, 1);
   img.rgba.resize(static_cast<std::size_t>(img.width * img.height * 4));
   for (int y = 0; y < img.height; ++y)

@@ -8,7 +8,7 @@
 
 namespace ky {
 
-struct Image {
+struct Bitmap {
   int width = 0;
   int height = 0;
   std::vector<std::uint8_t> rgba;  // rows top to bottom, 4 bytes a pixel
@@ -18,6 +18,6 @@ struct Image {
 // "stripes", "tiles", "wood", "concrete", "fabric".
 bool IsKnownTexture(std::string_view name);
 // The named pattern, `size` pixels square; an unknown name gives plain white.
-Image MakeTexture(std::string_view name, int size = 64);
+Bitmap MakeTexture(std::string_view name, int size = 64);
 
 }  // namespace ky

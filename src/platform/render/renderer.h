@@ -27,7 +27,7 @@ class Renderer {
   virtual void RenderFrame(Engine& engine, int width, int height) = 0;
   // The last composed frame, rows top to bottom; false when there is none
   // (the null renderer draws nothing).
-  virtual bool ReadFrame(Image& out) = 0;
+  virtual bool ReadFrame(Bitmap& out) = 0;
   // Waits until the frame's drawing is done (benchmarks time whole frames).
   virtual void Finish() {}
   virtual const RenderStats& stats() const = 0;
@@ -38,7 +38,7 @@ class NullRenderer final : public Renderer {
  public:
   std::string name() const override { return "null"; }
   void RenderFrame(Engine&, int width, int height) override;
-  bool ReadFrame(Image&) override { return false; }
+  bool ReadFrame(Bitmap&) override { return false; }
   const RenderStats& stats() const override { return stats_; }
   int framesRendered() const { return frames_; }
 
