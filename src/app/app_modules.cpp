@@ -10,6 +10,8 @@
 #include "platform/render/render_module.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/text/text_module.h"
+#include "platform/ui/ui_module.h"
 
 namespace ky {
 
@@ -18,6 +20,8 @@ void RegisterAllComponents(ComponentRegistry& registry) {
   RegisterRenderComponents(registry);
   RegisterInputComponents(registry);
   RegisterDeviceComponents(registry);
+  RegisterUiComponents(registry);
+  RegisterTextComponents(registry);
   RegisterDemoComponents(registry);
 }
 
@@ -31,6 +35,21 @@ void InstallAllModules(Engine& engine, const AppOptions& options) {
   InstallRender(engine, nullRenderer);
   InstallInput(engine, virtualInput);
   InstallDevice(engine, noVibration);
+  InstallUi(engine);
+  // Fonts and string tables for the process; without a font the UI still
+  // lays out rectangles, and texts stay empty.
+  static std::unique_ptr<TextModule> text;
+  if (!text) {
+    TextOptions to;
+    to.locale.explicitLang = options.lang;
+    auto made = InstallText(engine, to);
+    if (made)
+      text = std::move(*made);
+    else
+      engine.log().Warn(made.error());
+  } else {
+    InstallText(engine, &text->text, &text->strings);
+  }
 }
 
 }  // namespace ky

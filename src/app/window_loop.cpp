@@ -14,6 +14,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/device/vibration.h"
+#include "platform/input/input_module.h"
 #include "platform/input/sdl_input.h"
 #include "platform/input/virtual_input.h"
 #include "platform/render/gl_renderer.h"
@@ -154,6 +155,7 @@ int RunWindowed(Engine& engine, const WindowOptions& o) {
   if (!virtualInput) virtualInput = &ownInput;
   ServiceSwap<VirtualInput> inputSwap(engine, virtualInput);
   SdlInput input(*virtualInput);
+  input.SetPointerSink(UiPointerSink(engine));
   auto vibration = MakeSdlVibration();
   ServiceSwap<Vibration> vibrationSwap(engine, vibration.get());
   ServiceSwap<Renderer> rendererSwap(engine, &renderer);

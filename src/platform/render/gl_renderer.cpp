@@ -24,6 +24,7 @@
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_world.h"
+#include "platform/render/ui_pass.h"
 
 namespace ky {
 
@@ -41,7 +42,7 @@ std::string ShaderHeader(bool gles) {
 }
 
 const std::vector<std::string>& ShaderProgramNames() {
-  static const std::vector<std::string> names = {"lit", "depth", "lines"};
+  static const std::vector<std::string> names = {"lit", "depth", "lines", "ui"};
   return names;
 }
 
@@ -183,6 +184,7 @@ struct GlRenderer::Impl {
   GlRendererOptions opts;
   RenderStats stats;
   std::vector<Overlay> overlays;
+  std::unique_ptr<UiPass> ui;
 
   Program lit, depth, lines;
   GLint litModel = -1, litNormal = -1, litColor = -1, litEmission = -1, litTexST = -1, litUnlit = -1,
@@ -206,6 +208,7 @@ struct GlRenderer::Impl {
   Impl(Log& l, const GlRendererOptions& o) : log(l), opts(o) {}
 
   ~Impl() {
+    ui.reset();
     for (auto& [id, m] : meshes) FreeMesh(m);
     for (auto& [n, t] : textures) glDeleteTextures(1, &t);
     if (targetFbo) glDeleteFramebuffers(1, &targetFbo);
@@ -232,6 +235,9 @@ struct GlRenderer::Impl {
       if (!p) return Error{p.error()};
       prog->Init(*p);
     }
+    auto uiPass = UiPass::Create(dir, opts.gles);
+    if (!uiPass) return Error{uiPass.error()};
+    ui = std::move(*uiPass);
     litModel = lit["uModel"];
     litNormal = lit["uNormalMatrix"];
     litColor = lit["uColor"];
@@ -610,6 +616,8 @@ struct GlRenderer::Impl {
     glViewport(0, 0, w, h);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
+    ui->Draw(engine, w, h);
+    stats.drawCalls += ui->drawCalls();
     for (auto& o : overlays) o(engine, w, h);
 
     // Meshes of renderers gone or hidden for a while give back their buffers.
