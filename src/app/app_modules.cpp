@@ -19,6 +19,33 @@
 #include "platform/text/text_module.h"
 #include "platform/ui/ui_module.h"
 
+// Each game subsystem registers its components through
+// game/<subsystem>/<subsystem>_components.h.
+#if __has_include("game/core/core_components.h")
+#include "game/core/core_components.h"
+#define KY_HAS_GAME_CORE 1
+#endif
+#if __has_include("game/creature/creature_components.h")
+#include "game/creature/creature_components.h"
+#define KY_HAS_GAME_CREATURE 1
+#endif
+#if __has_include("game/interaction/interaction_components.h")
+#include "game/interaction/interaction_components.h"
+#define KY_HAS_GAME_INTERACTION 1
+#endif
+#if __has_include("game/items/items_components.h")
+#include "game/items/items_components.h"
+#define KY_HAS_GAME_ITEMS 1
+#endif
+#if __has_include("game/story/story_components.h")
+#include "game/story/story_components.h"
+#define KY_HAS_GAME_STORY 1
+#endif
+#if __has_include("game/progress/progress_components.h")
+#include "game/progress/progress_components.h"
+#define KY_HAS_GAME_PROGRESS 1
+#endif
+
 namespace ky {
 
 void RegisterAllComponents(ComponentRegistry& registry) {
@@ -33,6 +60,24 @@ void RegisterAllComponents(ComponentRegistry& registry) {
   RegisterUiComponents(registry);
   RegisterTextComponents(registry);
   RegisterDemoComponents(registry);
+#ifdef KY_HAS_GAME_CORE
+  RegisterCoreGameComponents(registry);
+#endif
+#ifdef KY_HAS_GAME_CREATURE
+  RegisterCreatureGameComponents(registry);
+#endif
+#ifdef KY_HAS_GAME_INTERACTION
+  RegisterInteractionGameComponents(registry);
+#endif
+#ifdef KY_HAS_GAME_ITEMS
+  RegisterItemsGameComponents(registry);
+#endif
+#ifdef KY_HAS_GAME_STORY
+  RegisterStoryGameComponents(registry);
+#endif
+#ifdef KY_HAS_GAME_PROGRESS
+  RegisterProgressGameComponents(registry);
+#endif
 }
 
 App::App(Log& log, const AppOptions& o) {
