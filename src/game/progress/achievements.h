@@ -2,6 +2,10 @@
 // popups in call order; each is shown once. The head of the queue is the
 // popup on screen: it is counted for displayTime, then closes, and the next
 // one is counted from the moment the one before began to close.
+//
+// Scene wiring: the popup's closing animation raises AnimationEnd on its own
+// object, so Achievements sits on the popup object; its audioSource must sit
+// on an object that stays shown (the sound is started before the popup is).
 #pragma once
 #include <string>
 #include <string_view>
