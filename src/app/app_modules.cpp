@@ -93,7 +93,11 @@ App::App(Log& log, const AppOptions& o) {
   InstallPrefs(e, *prefs_);
   InstallSceneLoader(e, o.contentDir / "scenes");
   InstallPhysics(e);
-  InstallNav(e);
+  // A run that keeps progress in memory (the tests) leaves nothing on disk,
+  // baked navigation meshes included.
+  NavOptions no;
+  no.useCache = !o.memoryPrefs;
+  InstallNav(e, no);
   InstallAnim(e);
   AudioOptions ao;
   ao.headless = o.headless;
