@@ -156,6 +156,21 @@ TEST_F(PointerRouting, DragThresholdScalesWithTheScreen) {
   EXPECT_FLOAT_EQ(events().dragThreshold(), 3);
 }
 
+TEST_F(PointerRouting, ElementDestroyedMidDragIsForgotten) {
+  Canvas& canvas = MakeCanvas("Canvas");
+  GameObject& a = MakeImage("A", canvas.gameObject(), {0, 0}, {100, 100});
+  Start();
+  events().PointerDown(0, At(0, 0));
+  events().PointerMove(0, At(40, 0));
+  scene->Destroy(a);
+  ASSERT_TRUE(engine.Frame(1.0f / 60));
+  events_log.clear();
+  events().PointerMove(0, At(50, 0));
+  events().PointerUp(0, At(50, 0));
+  EXPECT_TRUE(events_log.empty());  // and nothing touched the freed object
+  EXPECT_EQ(events().touchCount(), 0);
+}
+
 TEST_F(PointerRouting, CameraCanvasRoutesThroughItsCamera) {
   GameObject& camObj = scene->CreateObject("Camera");
   auto* cam = camObj.AddComponent<Camera>();

@@ -303,7 +303,27 @@ void EventSystem::UpdateHover(PointerState& st, GameObject* hit, Camera* cam) {
     Execute<IPointerEnterHandler>(o, [&](IPointerEnterHandler& h) { h.OnPointerEnter(e); });
 }
 
+void EventSystem::ForgetDestroyed() {
+  // Objects are destroyed at the end of a frame; a pointer must not keep
+  // one it pressed or dragged. The check is a scan of the scene's objects,
+  // about a microsecond for a few hundred objects.
+  auto alive = [this](GameObject*& o) {
+    if (!o) return;
+    for (const auto& obj : scene_.objects())
+      if (obj.get() == o) return;
+    o = nullptr;
+  };
+  for (auto& p : pointers_)
+    if (p.used) {
+      alive(p.data.pointerEnter);
+      alive(p.data.pointerPress);
+      alive(p.data.pointerDrag);
+    }
+  alive(selected_);
+}
+
 void EventSystem::PointerDown(int id, Vec2 screen) {
+  ForgetDestroyed();
   if (PointerState* prev = Find(id); prev && prev->data.down) PointerUp(id, screen);
   PointerState& st = Get(id);
   PointerEventData& e = st.data;
@@ -340,6 +360,7 @@ void EventSystem::PointerDown(int id, Vec2 screen) {
 }
 
 void EventSystem::PointerMove(int id, Vec2 screen) {
+  ForgetDestroyed();
   PointerState* found = Find(id);
   if (!found && id >= 0) return;  // a finger that never went down
   PointerState& st = found ? *found : Get(id);
@@ -368,6 +389,7 @@ void EventSystem::PointerMove(int id, Vec2 screen) {
 }
 
 void EventSystem::PointerUp(int id, Vec2 screen) {
+  ForgetDestroyed();
   PointerState* found = Find(id);
   if (!found || !found->data.down) return;
   PointerState& st = *found;

@@ -116,6 +116,7 @@ class EventSystem : public SceneSystem {
   PointerState* Find(int id);
   PointerState& Get(int id);
   void UpdateHover(PointerState& st, GameObject* hit, Camera* cam);
+  void ForgetDestroyed();
 
   Scene& scene_;
   std::vector<Canvas*> canvases_, sorted_;
