@@ -41,7 +41,7 @@ test-asan: build-asan
 test: test-normal test-asan
 
 bench: build
-	./$(BUILD)/kurayami_bench
+	@for b in $(BUILD)/kurayami_bench_*; do echo "== $$b"; ./$$b || exit 1; done
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -89,11 +89,11 @@ std::string GameObject::path() const {
   return parent_ ? parent_->path() + "/" + name_ : name_;
 }
 
-Component& GameObject::Attach(std::unique_ptr<Component> c, unsigned hooks, const std::type_info& type) {
+Component& GameObject::Attach(std::unique_ptr<Component> c, unsigned hooks, std::type_index type) {
   Component& ref = *c;
   ref.owner_ = this;
   ref.hooks_ = hooks;
-  ref.type_ = scene_.engine().registry().Find(std::type_index(type));
+  ref.type_ = scene_.engine().registry().Find(type);
   ref.serial_ = scene_.nextSerial_++;
   components_.push_back(std::move(c));
   if (scene_.activated() && activeInHierarchy_) scene_.ObjectActivated(*this);

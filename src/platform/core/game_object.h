@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -97,7 +98,7 @@ class GameObject {
   }
   // Adds a component made elsewhere (the scene loader); `hooks` says which
   // per-frame hooks it overrides.
-  Component& Attach(std::unique_ptr<Component> c, unsigned hooks, const std::type_info& type);
+  Component& Attach(std::unique_ptr<Component> c, unsigned hooks, std::type_index type);
 
  private:
   friend class Scene;

@@ -1,0 +1,45 @@
+// Everything the program registers and installs, in one place, so the game,
+// the scene checker and the scene tests see the same registry and services.
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/core/engine.h"
+
+namespace ky {
+
+class PrefsStore;
+
+struct AppOptions {
+  bool headless = true;
+  std::filesystem::path contentDir;
+  // Saved progress folder; empty: the default location. `memoryPrefs` keeps
+  // progress in memory only (tests).
+  std::filesystem::path dataDir;
+  bool memoryPrefs = false;
+  std::string lang;
+};
+
+// Registers every component type of the platform and the game.
+void RegisterAllComponents(ComponentRegistry& registry);
+
+// The running program's parts: registry, engine and the services it holds.
+class App {
+ public:
+  App(Log& log, const AppOptions& options);
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  Engine& engine() { return *engine_; }
+  ComponentRegistry& registry() { return registry_; }
+  PrefsStore& prefs() { return *prefs_; }
+
+ private:
+  ComponentRegistry registry_;
+  std::unique_ptr<PrefsStore> prefs_;
+  std::unique_ptr<Engine> engine_;
+};
+
+}  // namespace ky

@@ -1,0 +1,372 @@
+#include "platform/scene/scene_loader.h"
+
+#include <deque>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <unordered_map>
+
+#include "platform/core/engine.h"
+#include "platform/core/registry.h"
+#include "platform/core/scene.h"
+
+namespace ky {
+
+using json = nlohmann::json;
+
+namespace {
+
+// What a loaded scene keeps for Instantiate: the expanded definition of each
+// object, and the scene's asset definitions.
+struct SceneSource {
+  std::string fileName;
+  json assets;
+  std::unordered_map<const GameObject*, json> defs;
+};
+
+struct LoadError {
+  std::string message;
+};
+
+// The state of one load (or one Instantiate).
+struct LoadContext {
+  Engine& engine;
+  Scene& scene;
+  SceneSource& source;
+  // Instantiate: paths under `remapFrom` resolve under `remapTo`.
+  std::string remapFrom;
+  GameObject* remapTo = nullptr;
+  std::deque<struct JsonSource> nodes;  // FieldSource wrappers made while reading
+};
+
+struct JsonSource final : FieldSource {
+  JsonSource(LoadContext& c, const json& v) : ctx(&c), value(&v) {}
+  LoadContext* ctx;
+  const json* value;
+
+  bool IsNull() const override { return value->is_null(); }
+  bool IsNumber() const override { return value->is_number(); }
+  bool IsInteger() const override {
+    if (value->is_number_integer()) return true;
+    if (!value->is_number_float()) return false;
+    double d = value->get<double>();
+    return d == static_cast<double>(static_cast<long long>(d));
+  }
+  bool IsBool() const override { return value->is_boolean(); }
+  bool IsString() const override { return value->is_string(); }
+  bool IsArray() const override { return value->is_array(); }
+  bool IsObject() const override { return value->is_object(); }
+  double AsNumber() const override { return value->get<double>(); }
+  bool AsBool() const override { return value->get<bool>(); }
+  std::string AsString() const override { return value->get<std::string>(); }
+  std::size_t Size() const override { return value->is_array() ? value->size() : 0; }
+  const FieldSource& At(std::size_t i) const override { return ctx->nodes.emplace_back(*ctx, (*value)[i]); }
+  const FieldSource* Member(std::string_view key) const override {
+    if (!value->is_object()) return nullptr;
+    auto it = value->find(key);
+    if (it == value->end()) return nullptr;
+    return &ctx->nodes.emplace_back(*ctx, *it);
+  }
+  std::vector<std::string> Keys() const override {
+    std::vector<std::string> k;
+    if (value->is_object())
+      for (auto it = value->begin(); it != value->end(); ++it) k.push_back(it.key());
+    return k;
+  }
+  GameObject* ResolveObject(std::string_view path, std::string* error) const override {
+    GameObject* o = nullptr;
+    const std::string& from = ctx->remapFrom;
+    if (ctx->remapTo && (path == from || (path.size() > from.size() && path.substr(0, from.size()) == from &&
+                                          path[from.size()] == '/'))) {
+      o = path.size() == from.size() ? ctx->remapTo : ctx->remapTo->FindChild(path.substr(from.size() + 1));
+    } else {
+      o = ctx->scene.Find(path);
+    }
+    if (!o && error) *error = "no object at path '" + std::string(path) + "'";
+    return o;
+  }
+  Asset* ResolveAsset(std::string_view kind, std::string_view name, std::string* error) const override {
+    AssetStore& store = ctx->engine.assets();
+    if (Asset* a = store.Find(kind, name)) return a;
+    const json* def = nullptr;
+    auto k = ctx->source.assets.find(kind);
+    if (k != ctx->source.assets.end() && k->is_object()) {
+      auto n = k->find(name);
+      if (n != k->end()) def = &*n;
+    }
+    if (!store.HasKind(kind)) {
+      if (error) *error = "no loader for assets of kind '" + std::string(kind) + "'";
+      return nullptr;
+    }
+    JsonSource* defSrc = def ? &ctx->nodes.emplace_back(*ctx, *def) : nullptr;
+    auto r = store.Get(kind, name, defSrc);
+    if (!r) {
+      if (error) *error = std::string(kind) + " '" + std::string(name) + "': " + r.error();
+      return nullptr;
+    }
+    return r.value();
+  }
+  const ComponentRegistry& registry() const override { return ctx->engine.registry(); }
+};
+
+std::string Where(const LoadContext& c, const std::string& objectPath) {
+  return c.source.fileName + ": object '" + objectPath + "'";
+}
+
+[[noreturn]] void Fail(std::string msg) { throw LoadError{std::move(msg)}; }
+
+// Applies "use": the template's definition overlaid with the object's keys.
+json Expand(const json& def, const json& templates, const std::string& where, int depth = 0) {
+  if (!def.contains("use")) return def;
+  if (depth > 8) Fail(where + ": field 'use': templates nest too deep (a cycle?)");
+  const json& use = def["use"];
+  if (!use.is_string()) Fail(where + ": field 'use': expected a template name");
+  auto t = templates.find(use.get<std::string>());
+  if (t == templates.end()) Fail(where + ": field 'use': no template named '" + use.get<std::string>() + "'");
+  json out = Expand(*t, templates, where, depth + 1);
+  for (auto it = def.begin(); it != def.end(); ++it) {
+    const std::string& k = it.key();
+    if (k == "use") continue;
+    if (k == "components" && out.contains("components") && it->is_array()) {
+      for (const json& c : *it) {
+        bool merged = false;
+        if (c.is_object() && c.contains("type"))
+          for (json& tc : out["components"])
+            if (tc.is_object() && tc.value("type", json()) == c["type"]) {
+              for (auto f = c.begin(); f != c.end(); ++f) tc[f.key()] = *f;
+              merged = true;
+              break;
+            }
+        if (!merged) out["components"].push_back(c);
+      }
+    } else if (k == "children" && out.contains("children") && it->is_array()) {
+      for (const json& ch : *it) out["children"].push_back(ch);
+    } else {
+      out[k] = *it;
+    }
+  }
+  return out;
+}
+
+Vec3 ReadVec3(const json& v, const std::string& where, const char* field) {
+  if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
+    Fail(where + ": field '" + field + "': expected an array of 3 numbers");
+  return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+}
+
+struct PendingComponent {
+  Component* component;
+  const ComponentType* type;
+  const json* def;
+  std::string objectPath;
+};
+
+// Phase 1: objects, transforms and empty components.
+GameObject& CreateTree(LoadContext& c, const json& rawDef, const json& templates, GameObject* parent,
+                       const std::string& parentPath, std::vector<PendingComponent>& pending,
+                       std::vector<std::pair<GameObject*, bool>>& activeFlags) {
+  std::string provisional = parentPath.empty() ? "?" : parentPath + "/?";
+  if (!rawDef.is_object()) Fail(Where(c, provisional) + ": expected an object definition {\"name\": ...}");
+  std::string where0 = Where(c, rawDef.contains("name") && rawDef["name"].is_string()
+                                    ? (parentPath.empty() ? "" : parentPath + "/") + rawDef["name"].get<std::string>()
+                                    : provisional);
+  json def = Expand(rawDef, templates, where0);
+  if (!def.contains("name") || !def["name"].is_string()) Fail(Where(c, provisional) + ": field 'name': required string");
+  std::string name = def["name"];
+  if (name.empty() || name.find('/') != std::string::npos)
+    Fail(Where(c, provisional) + ": field 'name': must be non-empty and contain no '/'");
+  std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+  std::string where = Where(c, path);
+  static const char* kKeys[] = {"name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"};
+  for (auto it = def.begin(); it != def.end(); ++it) {
+    bool known = false;
+    for (const char* k : kKeys) known = known || it.key() == k;
+    if (!known) Fail(where + ": field '" + it.key() + "': unknown object field");
+  }
+  GameObject& o = c.scene.CreateObject(name, parent);
+  if (def.contains("tag")) {
+    if (!def["tag"].is_string()) Fail(where + ": field 'tag': expected a string");
+    o.SetTag(def["tag"]);
+  }
+  if (def.contains("layer")) {
+    const json& l = def["layer"];
+    if (!l.is_number_integer() || l.get<int>() < 0 || l.get<int>() > 31)
+      Fail(where + ": field 'layer': expected an integer 0-31");
+    o.SetLayer(l.get<int>());
+  }
+  bool active = true;
+  if (def.contains("active")) {
+    if (!def["active"].is_boolean()) Fail(where + ": field 'active': expected true or false");
+    active = def["active"];
+  }
+  activeFlags.emplace_back(&o, active);
+  if (def.contains("position")) o.transform().SetLocalPosition(ReadVec3(def["position"], where, "position"));
+  if (def.contains("rotation")) o.transform().SetLocalEulerAngles(ReadVec3(def["rotation"], where, "rotation"));
+  if (def.contains("scale")) o.transform().SetLocalScale(ReadVec3(def["scale"], where, "scale"));
+  auto [it, inserted] = c.source.defs.emplace(&o, std::move(def));
+  const json& kept = it->second;
+  if (kept.contains("components")) {
+    const json& comps = kept["components"];
+    if (!comps.is_array()) Fail(where + ": field 'components': expected an array");
+    for (const json& cd : comps) {
+      if (!cd.is_object() || !cd.contains("type") || !cd["type"].is_string())
+        Fail(where + ": field 'components': each entry needs a \"type\"");
+      std::string tname = cd["type"];
+      const ComponentType* type = c.engine.registry().Find(tname);
+      if (!type) Fail(where + ": component '" + tname + "': unknown component type");
+      Component& comp = o.Attach(type->make(), type->hooks, type->cpp);
+      if (cd.contains("enabled")) {
+        if (!cd["enabled"].is_boolean()) Fail(where + ": component '" + tname + "': field 'enabled': expected true or false");
+        comp.SetEnabled(cd["enabled"].get<bool>());
+      }
+      pending.push_back({&comp, type, &cd, path});
+    }
+  }
+  if (kept.contains("children")) {
+    const json& ch = kept["children"];
+    if (!ch.is_array()) Fail(where + ": field 'children': expected an array");
+    for (const json& cd : ch) CreateTree(c, cd, templates, &o, path, pending, activeFlags);
+  }
+  return o;
+}
+
+// Phase 2: field values and references, once every object exists.
+void ReadFields(LoadContext& c, const std::vector<PendingComponent>& pending) {
+  for (const PendingComponent& p : pending) {
+    std::string where = Where(c, p.objectPath) + ": component '" + p.type->name + "'";
+    for (auto it = p.def->begin(); it != p.def->end(); ++it) {
+      const std::string& key = it.key();
+      if (key == "type" || key == "enabled") continue;
+      const FieldInfo* f = p.type->FindField(key);
+      if (!f) {
+        std::string known;
+        for (const auto& fi : p.type->fields) known += (known.empty() ? "" : ", ") + fi.name;
+        Fail(where + ": field '" + key + "': unknown field" + (known.empty() ? "" : " (known: " + known + ")"));
+      }
+      JsonSource src(c, *it);
+      std::string err = f->read(*p.component, src);
+      if (!err.empty()) Fail(where + ": field '" + key + "': " + err);
+      if (f->count >= 0 && (!it->is_array() || static_cast<int>(it->size()) != f->count))
+        Fail(where + ": field '" + key + "': expected exactly " + std::to_string(f->count) + " entries, found " +
+             std::to_string(it->is_array() ? it->size() : 0));
+    }
+    for (const auto& f : p.type->fields)
+      if (f.required && !p.def->contains(f.name)) Fail(where + ": field '" + f.name + "': required (" + f.typeName + ")");
+  }
+}
+
+void ApplyActiveFlags(const std::vector<std::pair<GameObject*, bool>>& flags) {
+  for (auto& [o, a] : flags)
+    if (!a) o->SetActive(false);
+}
+
+GameObject* InstantiateFromSource(Scene& scene, GameObject& original, GameObject* parent) {
+  auto src = std::static_pointer_cast<SceneSource>(scene.loaderData);
+  auto it = src->defs.find(&original);
+  if (it == src->defs.end()) {
+    scene.engine().log().Error("Instantiate: '" + original.path() + "' has no definition to copy");
+    return nullptr;
+  }
+  json def = it->second;  // a copy: the map may grow while we read
+  LoadContext c{scene.engine(), scene, *src, original.path(), nullptr, {}};
+  std::vector<PendingComponent> pending;
+  std::vector<std::pair<GameObject*, bool>> flags;
+  try {
+    // Create inactive so no hook runs before the fields are set.
+    json dormant = def;
+    dormant["active"] = false;
+    GameObject& copy = CreateTree(c, dormant, json::object(), parent, parent ? parent->path() : "", pending, flags);
+    c.remapTo = &copy;
+    flags.front().second = def.value("active", true);
+    ReadFields(c, pending);
+    // Children that are inactive stay so; the root takes the original's flag.
+    for (auto& [o, a] : flags)
+      if (o != &copy && !a) o->SetActive(false);
+    copy.SetActive(flags.front().second);
+    return &copy;
+  } catch (const LoadError& e) {
+    scene.engine().log().Error("Instantiate: " + e.message);
+    return nullptr;
+  }
+}
+
+}  // namespace
+
+Result<std::unique_ptr<Scene>> LoadSceneText(Engine& engine, std::string_view text, std::string sceneName,
+                                             std::string fileName) {
+  json doc = json::parse(text.begin(), text.end(), nullptr, false);
+  if (doc.is_discarded()) {
+    // Parse again with exceptions for the place of the error.
+    try {
+      json again = json::parse(text.begin(), text.end());
+      (void)again;
+    } catch (const json::parse_error& e) {
+      std::size_t line = 1, col = 1;
+      for (std::size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+          ++line;
+          col = 1;
+        } else {
+          ++col;
+        }
+      }
+      std::string what = e.what();
+      auto pos = what.find("parse error");
+      return Error{fileName + ":" + std::to_string(line) + ":" + std::to_string(col) + ": malformed JSON: " +
+                   (pos == std::string::npos ? what : what.substr(pos))};
+    }
+    return Error{fileName + ": malformed JSON"};
+  }
+  if (!doc.is_object()) return Error{fileName + ": expected a JSON object with \"objects\""};
+  for (auto it = doc.begin(); it != doc.end(); ++it)
+    if (it.key() != "objects" && it.key() != "templates" && it.key() != "assets")
+      return Error{fileName + ": field '" + it.key() + "': unknown top-level field (known: objects, templates, assets)"};
+  if (!doc.contains("objects") || !doc["objects"].is_array()) return Error{fileName + ": field 'objects': required array"};
+  json templates = doc.value("templates", json::object());
+  if (!templates.is_object()) return Error{fileName + ": field 'templates': expected an object"};
+
+  auto source = std::make_shared<SceneSource>();
+  source->fileName = std::move(fileName);
+  source->assets = doc.value("assets", json::object());
+  if (!source->assets.is_object()) return Error{source->fileName + ": field 'assets': expected an object"};
+  std::unique_ptr<Scene> scene = engine.NewScene(std::move(sceneName));
+  scene->loaderData = source;
+  LoadContext c{engine, *scene, *source, {}, nullptr, {}};
+  try {
+    std::vector<PendingComponent> pending;
+    std::vector<std::pair<GameObject*, bool>> flags;
+    for (const json& o : doc["objects"]) CreateTree(c, o, templates, nullptr, "", pending, flags);
+    ReadFields(c, pending);
+    ApplyActiveFlags(flags);
+  } catch (const LoadError& e) {
+    return Error{e.message};
+  } catch (const json::exception& e) {
+    return Error{source->fileName + ": " + e.what()};
+  }
+  scene->SetInstantiator(&InstantiateFromSource);
+  return scene;
+}
+
+Result<std::unique_ptr<Scene>> LoadSceneFile(Engine& engine, const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return Error{"cannot open scene file '" + path.string() + "'"};
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return LoadSceneText(engine, ss.str(), path.stem().string(), path.string());
+}
+
+void InstallSceneLoader(Engine& engine, std::filesystem::path scenesDir) {
+  engine.SetSceneLoader([dir = std::move(scenesDir)](Engine& e, std::string_view name) -> Result<std::unique_ptr<Scene>> {
+    if (name.empty() || name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos ||
+        name.find("..") != std::string_view::npos)
+      return Error{"no scene named '" + std::string(name) + "' (scene names are plain file names)"};
+    std::filesystem::path p = dir / (std::string(name) + ".json");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(p, ec))
+      return Error{"no scene named '" + std::string(name) + "' (looked for " + p.string() + ")"};
+    return LoadSceneFile(e, p);
+  });
+}
+
+}  // namespace ky

@@ -1,0 +1,50 @@
+// Scene files: JSON under content/scenes/<Name>.json, loaded into a Scene
+// with every component's scene-set fields, references and event bindings
+// checked against the component registry. A problem is reported as
+//   <file>: object '<path>': component '<Type>': field '<name>': <what>
+// and the load fails cleanly.
+//
+// Format:
+//   {
+//     "templates": { "<Name>": <object> },             // reusable parts
+//     "assets": { "<kind>": { "<name>": <definition> } },  // e.g. materials
+//     "objects": [ <object>, ... ]
+//   }
+//   <object> = {
+//     "name": "Door",            // required
+//     "use": "<Template>",       // start from a template (see below)
+//     "tag": "Door", "layer": 0, "active": true,
+//     "position": [x, y, z], "rotation": [x, y, z] (Euler degrees), "scale": [x, y, z],
+//     "components": [ { "type": "<Type>", "enabled": true, "<field>": <value>, ... } ],
+//     "children": [ <object>, ... ]
+//   }
+// References are paths from the scene root ("Player/Camera"); a component
+// reference names the object and takes its first component of the field's
+// type. Asset references name an asset of the field's kind: one defined in
+// "assets", else one the kind's loader finds by name (a file). With "use",
+// the object's keys replace the template's, except that a component whose
+// type the template has is merged field by field, other components and
+// children are appended.
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/core/result.h"
+
+namespace ky {
+
+class Engine;
+class Scene;
+
+// Loads the scene file at `path` (its scene is named after the file).
+Result<std::unique_ptr<Scene>> LoadSceneFile(Engine& engine, const std::filesystem::path& path);
+// Loads a scene from JSON text; `fileName` is used in messages.
+Result<std::unique_ptr<Scene>> LoadSceneText(Engine& engine, std::string_view text, std::string sceneName,
+                                             std::string fileName);
+
+// Makes engine.LoadScene / SwitchScene find "<name>" as <dir>/<name>.json.
+void InstallSceneLoader(Engine& engine, std::filesystem::path scenesDir);
+
+}  // namespace ky

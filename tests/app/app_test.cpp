@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app_modules.h"
+#include "demo_components.h"
+#include "platform/core/engine.h"
+
+namespace ky {
+namespace {
+
+class AppTest : public testing::Test {
+ protected:
+  static AppOptions Options() {
+    AppOptions o;
+    o.contentDir = KURAYAMI_CONTENT_DIR;
+    o.memoryPrefs = true;
+    return o;
+  }
+  CaptureLog log;
+  App app{log, Options()};
+  Engine& engine = app.engine();
+};
+
+// Every shipped scene loads with the game's own registry and runs a few frames.
+TEST_F(AppTest, EveryShippedSceneLoadsAndRuns) {
+  int scenes = 0;
+  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(KURAYAMI_CONTENT_DIR) / "scenes")) {
+    if (e.path().extension() != ".json") continue;
+    ++scenes;
+    SCOPED_TRACE(e.path().filename().string());
+    Status s = engine.LoadScene(e.path().stem().string());
+    ASSERT_TRUE(s.ok()) << s.error();
+    for (int i = 0; i < 30; ++i) ASSERT_TRUE(engine.Frame(1.0f / 60).ok());
+  }
+  EXPECT_GT(scenes, 0);
+}
+
+TEST_F(AppTest, DemoSceneBindingsAndDelayedCallsWork) {
+  ASSERT_TRUE(engine.LoadScene("DemoScene").ok());
+  Scene& s = *engine.scene();
+  auto* sw = s.Find("Switch")->GetComponent<DemoSwitch>();
+  GameObject* spinner = s.Find("Spinner");
+  // The ticker fires every 0.5 s after its start in the first frame.
+  for (int i = 0; i < 31; ++i) ASSERT_TRUE(engine.Frame(1.0f / 60).ok());
+  EXPECT_EQ(sw->toggles, 11) << "one Toggle and one Add(10)";
+  EXPECT_FALSE(spinner->activeSelf());
+  for (int i = 0; i < 30; ++i) ASSERT_TRUE(engine.Frame(1.0f / 60).ok());
+  EXPECT_EQ(sw->toggles, 22);
+  EXPECT_TRUE(spinner->activeSelf());
+}
+
+}  // namespace
+}  // namespace ky

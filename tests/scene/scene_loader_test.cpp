@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/engine.h"
+#include "platform/scene/scene_loader.h"
+#include "testutil/temp_dir.h"
+
+namespace ky {
+namespace {
+
+class Probe : public Component {
+ public:
+  int count = 0;
+  float speed = 1;
+  bool flag = false;
+  std::string label;
+  Vec3 offset{0};
+  Color tint;
+  std::vector<GameObject*> points;
+  GameObject* target = nullptr;
+  Probe* partner = nullptr;
+  Event onUse;
+  FloatEvent onValue;
+  int received = 0;
+  float lastValue = 0;
+  std::string lastText;
+  void Use() { ++received; }
+  void AddCount(int n) { count += n; }
+  void SetValue(float v) { lastValue = v; }
+  void Say(const std::string& s) { lastText = s; }
+};
+
+class Other : public Component {};
+
+class SceneLoaderTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    registry.Register<Probe>("Probe")
+        .Field("count", &Probe::count)
+        .Field("speed", &Probe::speed)
+        .Field("flag", &Probe::flag)
+        .Field("label", &Probe::label)
+        .Field("offset", &Probe::offset)
+        .Field("tint", &Probe::tint)
+        .Field("points", &Probe::points)
+        .Field("target", &Probe::target)
+        .Field("partner", &Probe::partner)
+        .Field("onUse", &Probe::onUse)
+        .Field("onValue", &Probe::onValue)
+        .Op("Use", &Probe::Use)
+        .Op("AddCount", &Probe::AddCount)
+        .Op("SetValue", &Probe::SetValue)
+        .Op("Say", &Probe::Say);
+    registry.Register<Other>("Other");
+  }
+  Result<std::unique_ptr<Scene>> Load(const std::string& text) {
+    return LoadSceneText(engine, text, "Test", "scenes/Test.json");
+  }
+
+  CaptureLog log;
+  ComponentRegistry registry;
+  Engine engine{log, registry};
+};
+
+TEST_F(SceneLoaderTest, LoadsObjectsFieldsReferencesAndBindings) {
+  auto r = Load(R"({
+    "objects": [
+      {"name": "A", "tag": "Player", "layer": 3, "position": [1, 2, 3], "rotation": [0, 90, 0],
+       "components": [{"type": "Probe", "count": 4, "speed": 2.5, "flag": true, "label": "鍵",
+                       "offset": [1, 0, -1], "tint": "#ff000080", "points": ["A/P0", "A/P1"],
+                       "target": "B", "partner": "B",
+                       "onUse": [{"target": "B", "component": "Probe", "op": "AddCount", "arg": 7},
+                                 {"target": "B", "component": "Probe", "op": "Say", "arg": "はい"}],
+                       "onValue": [{"target": "B", "component": "Probe", "op": "SetValue"}]}],
+       "children": [{"name": "P0"}, {"name": "P1", "active": false}]},
+      {"name": "B", "components": [{"type": "Probe", "enabled": false}]}
+    ]})");
+  ASSERT_TRUE(r.ok()) << r.error();
+  Scene& s = engine.SetScene(std::move(r.value()));
+  GameObject* a = s.Find("A");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->tag(), "Player");
+  EXPECT_EQ(a->layer(), 3);
+  EXPECT_NEAR(a->transform().forward().x, 1.0f, 1e-5f);
+  auto* p = a->GetComponent<Probe>();
+  EXPECT_EQ(p->count, 4);
+  EXPECT_FLOAT_EQ(p->speed, 2.5f);
+  EXPECT_TRUE(p->flag);
+  EXPECT_EQ(p->label, "鍵");
+  EXPECT_EQ(p->offset, Vec3(1, 0, -1));
+  EXPECT_NEAR(p->tint.a, 128.0f / 255, 1e-6f);
+  ASSERT_EQ(p->points.size(), 2u);
+  EXPECT_EQ(p->points[1], s.Find("A/P1"));
+  EXPECT_FALSE(s.Find("A/P1")->activeSelf());
+  Probe* b = s.Find("B")->GetComponent<Probe>();
+  EXPECT_EQ(p->partner, b);
+  EXPECT_FALSE(b->enabled());
+  p->onUse.Invoke();
+  EXPECT_EQ(b->count, 7);
+  EXPECT_EQ(b->lastText, "はい");
+  p->onValue.Invoke(0.25f);
+  EXPECT_FLOAT_EQ(b->lastValue, 0.25f);
+}
+
+struct ErrorCase {
+  const char* what;
+  const char* text;
+  const char* expected;  // every error names the file
+};
+
+TEST_F(SceneLoaderTest, ErrorsNameFileObjectAndField) {
+  const ErrorCase cases[] = {
+      {"unknown component", R"({"objects": [{"name": "R", "children": [{"name": "K", "components": [{"type": "Nope"}]}]}]})",
+       "scenes/Test.json: object 'R/K': component 'Nope': unknown component type"},
+      {"unknown field", R"({"objects": [{"name": "K", "components": [{"type": "Probe", "sped": 1}]}]})",
+       "scenes/Test.json: object 'K': component 'Probe': field 'sped': unknown field"},
+      {"wrong type", R"({"objects": [{"name": "K", "components": [{"type": "Probe", "count": "three"}]}]})",
+       "object 'K': component 'Probe': field 'count': expected an integer"},
+      {"fraction for integer", R"({"objects": [{"name": "K", "components": [{"type": "Probe", "count": 1.5}]}]})",
+       "field 'count': expected an integer"},
+      {"dangling reference", R"({"objects": [{"name": "K", "components": [{"type": "Probe", "target": "Gone/X"}]}]})",
+       "object 'K': component 'Probe': field 'target': no object at path 'Gone/X'"},
+      {"component reference to wrong type", R"({"objects": [{"name": "K", "components": [{"type": "Probe", "partner": "O"}]}, {"name": "O", "components": [{"type": "Other"}]}]})",
+       "field 'partner': object 'O' has no Probe component"},
+      {"dangling array element", R"({"objects": [{"name": "K", "components": [{"type": "Probe", "points": ["K", "Z"]}]}]})",
+       "field 'points': [1]: no object at path 'Z'"},
+      {"unknown bound operation", R"({"objects": [{"name": "K", "components": [{"type": "Probe", "onUse": [{"target": "K", "component": "Probe", "op": "Fly"}]}]}]})",
+       "object 'K': component 'Probe': field 'onUse': [0]: component type 'Probe' has no bindable operation 'Fly'"},
+      {"bound operation missing its argument", R"({"objects": [{"name": "K", "components": [{"type": "Probe", "onUse": [{"target": "K", "component": "Probe", "op": "AddCount"}]}]}]})",
+       "field 'onUse': [0]: operation 'AddCount' needs an integer 'arg'"},
+      {"unknown object key", R"({"objects": [{"name": "K", "positon": [0, 0, 0]}]})",
+       "object 'K': field 'positon': unknown object field"},
+      {"missing name", R"({"objects": [{"components": []}]})", "object '?': field 'name': required string"},
+      {"unknown template", R"({"objects": [{"name": "K", "use": "Lamp"}]})", "object 'K': field 'use': no template named 'Lamp'"},
+      {"bad layer", R"({"objects": [{"name": "K", "layer": 40}]})", "object 'K': field 'layer': expected an integer 0-31"},
+      {"no objects", R"({"object": []})", "scenes/Test.json: field 'object': unknown top-level field"},
+      {"malformed JSON", "{\"objects\": [\n  {\"name\": \"K\",,}\n]}", "scenes/Test.json:2:"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto r = Load(c.text);
+    ASSERT_FALSE(r.ok());
+    EXPECT_NE(r.error().find(c.expected), std::string::npos) << r.error();
+    EXPECT_EQ(r.error().rfind("scenes/Test.json", 0), 0u) << r.error();
+  }
+}
+
+class Counted : public Component {
+ public:
+  std::vector<GameObject*> points;
+};
+
+TEST_F(SceneLoaderTest, RequiredCountIsChecked) {
+  registry.Register<Counted>("Counted").Field("points", &Counted::points).Count(3);
+  auto missing = Load(R"({"objects": [{"name": "K", "components": [{"type": "Counted"}]}]})");
+  ASSERT_FALSE(missing.ok());
+  EXPECT_NE(missing.error().find("field 'points': required"), std::string::npos) << missing.error();
+  auto shorter = Load(R"({"objects": [{"name": "K", "components": [{"type": "Counted", "points": ["K", "K"]}]}]})");
+  ASSERT_FALSE(shorter.ok());
+  EXPECT_NE(shorter.error().find("expected exactly 3 entries, found 2"), std::string::npos) << shorter.error();
+}
+
+TEST_F(SceneLoaderTest, TemplatesMergeComponentsAndAppendChildren) {
+  auto r = Load(R"({
+    "templates": {"Lamp": {"name": "Lamp", "tag": "Light", "components": [{"type": "Probe", "count": 1, "speed": 3}],
+                            "children": [{"name": "Bulb"}]}},
+    "objects": [{"name": "L1", "use": "Lamp", "components": [{"type": "Probe", "count": 5}, {"type": "Other"}],
+                 "children": [{"name": "Shade"}]}]})");
+  ASSERT_TRUE(r.ok()) << r.error();
+  Scene& s = engine.SetScene(std::move(r.value()));
+  GameObject* l = s.Find("L1");
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(l->tag(), "Light");
+  EXPECT_EQ(l->GetComponent<Probe>()->count, 5);
+  EXPECT_FLOAT_EQ(l->GetComponent<Probe>()->speed, 3);
+  EXPECT_NE(l->GetComponent<Other>(), nullptr);
+  EXPECT_NE(s.Find("L1/Bulb"), nullptr);
+  EXPECT_NE(s.Find("L1/Shade"), nullptr);
+}
+
+TEST_F(SceneLoaderTest, InstantiateCopiesUnderParentAndRemapsInnerReferences) {
+  auto r = Load(R"({"objects": [
+      {"name": "Outside", "components": [{"type": "Probe"}]},
+      {"name": "Row", "active": false,
+       "components": [{"type": "Probe", "count": 2, "target": "Row/Label", "partner": "Outside"}],
+       "children": [{"name": "Label"}]},
+      {"name": "List"}]})");
+  ASSERT_TRUE(r.ok()) << r.error();
+  Scene& s = engine.SetScene(std::move(r.value()));
+  GameObject* row = s.Find("Row");
+  GameObject* copy = s.Instantiate(*row, s.Find("List"));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->parent(), s.Find("List"));
+  EXPECT_FALSE(copy->activeSelf()) << "a copy takes the original's active flag";
+  auto* p = copy->GetComponent<Probe>();
+  EXPECT_EQ(p->count, 2);
+  EXPECT_EQ(p->target, s.Find("List/Row/Label")) << "reference inside the copy points into the copy";
+  EXPECT_EQ(p->partner, s.Find("Outside")->GetComponent<Probe>()) << "reference outside stays";
+  copy->SetActive(true);
+  EXPECT_TRUE(copy->activeInHierarchy());
+}
+
+TEST(SceneFiles, MissingSceneIsAClearErrorAndNamesCannotEscapeTheFolder) {
+  CaptureLog log;
+  ComponentRegistry registry;
+  Engine engine(log, registry);
+  test::TempDir dir;
+  InstallSceneLoader(engine, dir.path());
+  Status s = engine.LoadScene("NoSuchScene");
+  ASSERT_FALSE(s.ok());
+  EXPECT_NE(s.error().find("no scene named 'NoSuchScene'"), std::string::npos);
+  std::ofstream(dir.path().parent_path() / "Outside.json") << R"({"objects": []})";
+  EXPECT_FALSE(engine.LoadScene("../Outside").ok());
+  std::filesystem::remove(dir.path().parent_path() / "Outside.json");
+  std::ofstream(dir.path() / "Empty.json") << R"({"objects": []})";
+  EXPECT_TRUE(engine.LoadScene("Empty").ok());
+  EXPECT_EQ(engine.scene()->name(), "Empty");
+}
+
+}  // namespace
+}  // namespace ky
