@@ -49,6 +49,7 @@ class Canvas : public Component {
 
   // Sizes and places a root canvas's rectangle for the current screen.
   void Place();
+  // The canvas's own RectTransform (added when the object has none).
   RectTransform& rectTransform();
 
   void OnCreate() override;
