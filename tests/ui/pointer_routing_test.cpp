@@ -28,6 +28,8 @@ TEST_F(PointerRouting, TopmostElementWins) {
   GameObject& b = MakeImage("B", low.gameObject(), {50, 0}, {200, 200});  // later sibling: drawn over A
   GameObject& top = MakeImage("Top", high.gameObject(), {-300, 0}, {100, 100});
   MakeImage("UnderTop", low.gameObject(), {-300, 0}, {100, 100});  // created later, but on the lower canvas
+  GameObject& group = MakeImage("Group", low.gameObject(), {300, 0}, {100, 100});
+  auto* nested = group.AddComponent<Canvas>();  // a canvas inside a canvas groups its subtree
   Start();
   struct Step {
     const char* what;
@@ -43,6 +45,8 @@ TEST_F(PointerRouting, TopmostElementWins) {
       {"B back, not a raycast target", [&] { b.SetActive(true); b.GetComponent<Image>()->raycastTarget = false; }, At(60, 0), "A"},
       {"disabled graphic", [&] { a.GetComponent<Image>()->SetEnabled(false); }, At(60, 0), ""},
       {"disabled canvas", [&] { high.SetEnabled(false); }, At(-300, 0), "UnderTop"},
+      {"nested canvas", [] {}, At(300, 0), "Group"},
+      {"nested canvas disabled", [&] { nested->SetEnabled(false); }, At(300, 0), ""},
   };
   for (const auto& s : steps) {
     s.change();
