@@ -452,6 +452,11 @@ bool EventSystem::TapObject(GameObject& object, int id) {
   return hit && IsAncestorOrSelf(&object, hit);
 }
 
+bool EventSystem::TapPath(std::string_view path, int id) {
+  GameObject* o = scene_.Find(path);
+  return o && TapObject(*o, id);
+}
+
 void EventSystem::Drag(Vec2 from, Vec2 to, int steps, int id) {
   PointerDown(id, from);
   steps = std::max(1, steps);
