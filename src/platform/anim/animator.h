@@ -129,9 +129,13 @@ class Animator : public Component {
 class AnimationSystem final : public SceneSystem {
  public:
   explicit AnimationSystem(Scene& scene);
+  // Evaluates every live animator by dt.
   void AfterFrame(float dt) override;
+  // Binds every animator of the scene, hidden ones too, so that bad data is
+  // logged at load rather than when an object is first shown.
   void SceneLoaded() override;
 
+  // Live animators register themselves (OnEnable / OnDisable).
   void Add(Animator* a);
   void Remove(Animator* a);
 
