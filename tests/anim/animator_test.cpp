@@ -218,6 +218,9 @@ TEST_F(AnimTest, UnknownStatesAndParametersAreLoggedNotFatal) {
   EXPECT_TRUE(a.IsInState("Idle"));
   EXPECT_TRUE(log.Contains("has no state 'Nowhere'"));
   EXPECT_TRUE(log.Contains("no trigger parameter 'Open'"));
+  const auto logged = log.lines.size();
+  for (int i = 0; i < 5; ++i) a.SetTrigger("Open");  // said once, not every call
+  EXPECT_EQ(log.lines.size(), logged);
   EXPECT_FLOAT_EQ(a.normalizedTime(), 1);  // a state without a clip counts as done
 }
 

@@ -221,6 +221,14 @@ void Animator::EnterState(int state, float blendSeconds) {
   ++generation_;
 }
 
+bool Animator::FirstComplaint(std::string_view name) const {
+  // A bad name in a frame step would otherwise fill the log every frame.
+  for (const auto& n : complained_)
+    if (n == name) return false;
+  complained_.emplace_back(name);
+  return true;
+}
+
 int Animator::StateIndex(std::string_view stateName, const char* op) {
   EnsureBound();
   if (!controller) {
@@ -229,7 +237,7 @@ int Animator::StateIndex(std::string_view stateName, const char* op) {
     return -1;
   }
   int s = controller->FindState(stateName);
-  if (s < 0)
+  if (s < 0 && FirstComplaint(stateName))
     engine().log().Error("Animator on '" + gameObject().path() + "': controller '" + controller->name() +
                          "' has no state '" + std::string(stateName) + "'");
   return s;
@@ -247,7 +255,8 @@ int Animator::Param(std::string_view name, ParamType type, const char* what) con
   EnsureBound();
   int i = controller ? controller->FindParameter(name) : -1;
   if (i >= 0 && controller->parameters[i].type == type) return i;
-  engine().log().Error("Animator on '" + gameObject().path() + "': no " + what + " parameter '" + std::string(name) +
+  if (FirstComplaint(name))
+    engine().log().Error("Animator on '" + gameObject().path() + "': no " + what + " parameter '" + std::string(name) +
                        "'");
   return -1;
 }

@@ -110,6 +110,7 @@ class Animator : public Component {
   void ApplyPose();
   int Param(std::string_view name, ParamType type, const char* what) const;
   int StateIndex(std::string_view stateName, const char* op);
+  bool FirstComplaint(std::string_view name) const;
   // The registered operation wrappers (scene bindings pass a std::string).
   void PlayOp(const std::string& s) { Play(s); }
   void SetTriggerOp(const std::string& s) { SetTrigger(s); }
@@ -121,6 +122,7 @@ class Animator : public Component {
   std::vector<BoundClip> clips_;
   std::vector<std::string> problems_;
   mutable std::vector<float> params_;
+  mutable std::vector<std::string> complained_;  // names already logged as unknown
   int state_ = -1;
   float clipTime_ = 0;  // seconds into the clip, within [0, length]
   int loops_ = 0;       // completed passes of a looping clip
