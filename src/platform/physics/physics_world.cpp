@@ -18,6 +18,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/transform.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 
@@ -38,6 +39,23 @@ btVector3 Bt(Vec3 v) { return {v.x, v.y, v.z}; }
 Vec3 Ky(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 btQuaternion Bt(Quat q) { return {q.x, q.y, q.z, q.w}; }
 Quat Ky(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+
+// The object's local-to-world matrix, composed directly from position,
+// rotation and scale (the physics world reads every collider's each step).
+Mat4 WorldMatrix(const Transform& t) {
+  const Quat q = t.localRotation();
+  const Vec3 s = t.localScale(), p = t.localPosition();
+  const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+  const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
+  const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+  Mat4 m;
+  m[0] = Vec4(1 - 2 * (yy + zz), 2 * (xy + wz), 2 * (xz - wy), 0) * s.x;
+  m[1] = Vec4(2 * (xy - wz), 1 - 2 * (xx + zz), 2 * (yz + wx), 0) * s.y;
+  m[2] = Vec4(2 * (xz + wy), 2 * (yz - wx), 1 - 2 * (xx + yy), 0) * s.z;
+  m[3] = Vec4(p, 1);
+  const Transform* parent = t.parent();
+  return parent ? WorldMatrix(*parent) * m : m;
+}
 
 // Position, rotation and per-axis scale of an object matrix (no shear).
 void Decompose(const Mat4& m, Vec3& pos, Quat& rot, Vec3& scale) {
@@ -239,7 +257,7 @@ void PhysicsWorld::AttachCollider(Collider& c) {
 }
 
 void PhysicsWorld::PlaceStandalone(Collider& c) {
-  Mat4 m = c.transform().localToWorld();
+  Mat4 m = WorldMatrix(c.transform());
   Vec3 pos, scale;
   Quat rot;
   Decompose(m, pos, rot, scale);
@@ -295,7 +313,7 @@ void PhysicsWorld::BuildBody(Rigidbody& b) {
   b.needsBuild_ = false;
   RemoveBody(b);
   b.colliders_.clear();
-  Mat4 m = b.transform().localToWorld();
+  Mat4 m = WorldMatrix(b.transform());
   Vec3 pos, scale;
   Quat rot;
   Decompose(m, pos, rot, scale);
@@ -396,7 +414,7 @@ void PhysicsWorld::ApplySettings(Rigidbody& b, bool force) {
 
 bool PhysicsWorld::SyncCollider(Collider& c) {
   if (!c.placed_ || c.inBody_) return false;
-  Mat4 m = c.transform().localToWorld();
+  Mat4 m = WorldMatrix(c.transform());
   bool moved = !SameMatrix(m, c.lastMatrix_);
   Vec3 pos = c.shapePos_, scale = c.worldScale_;
   Quat rot = c.shapeRot_;
@@ -438,7 +456,7 @@ void PhysicsWorld::SyncBody(Rigidbody& b) {
   b.body_->setFriction(b.colliders_[0]->friction);
   b.body_->setRestitution(b.colliders_[0]->bounciness);
   b.body_->setRollingFriction(b.colliders_[0]->rollingFriction);
-  Mat4 m = b.transform().localToWorld();
+  Mat4 m = WorldMatrix(b.transform());
   Vec3 pos, scale;
   Quat rot;
   Decompose(m, pos, rot, scale);
@@ -477,7 +495,7 @@ void PhysicsWorld::WriteBack(Rigidbody& b) {
   Transform& tr = b.transform();
   tr.SetPosition(pos);
   tr.SetRotation(rot);
-  b.lastMatrix_ = tr.localToWorld();
+  b.lastMatrix_ = WorldMatrix(tr);
   for (Collider* c : b.colliders_) {
     c->shapePos_ = pos + rot * c->scaledCenter_;
     c->shapeRot_ = rot;
