@@ -397,6 +397,19 @@ TEST_F(StoneTest, ARollingStoneComesToRestOnTheFloor) {
   EXPECT_LT(p.x, 5.0f);  // still on the floor
 }
 
+TEST_F(StoneTest, ADoorSweptIntoARestingStoneWakesAndPushesIt) {
+  Run(4);
+  ASSERT_TRUE(stone->IsSleeping());
+  BoxCollider& door = Box("Door", {-0.5f, 0.5f, 0}, {0.1f, 1, 1});
+  for (int i = 0; i < 80; ++i) {  // 0.6 m/s, ending 0.3 past where the stone lay
+    door.transform().Translate({0.01f, 0, 0});
+    ASSERT_TRUE(engine->Frame(1.0f / 60.0f).ok());
+  }
+  // Pushed ahead of the door, not passed through (a door moved without a
+  // kinematic body only pushes by depenetration, so the stone lags a little).
+  EXPECT_GT(stone->transform().position().x, door.transform().position().x + 0.05f);
+}
+
 TEST_F(StoneTest, ThrownStoneStartsWhereCodePlacedIt) {
   Run(3);
   // Hidden, moved, shown and thrown in one go, as a throw does.

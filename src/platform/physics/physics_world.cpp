@@ -284,6 +284,9 @@ void PhysicsWorld::PlaceStandalone(Collider& c) {
   int flags = btCollisionObject::CF_STATIC_OBJECT;
   if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   o.setCollisionFlags(flags);
+  // As Bullet does for static bodies: a sleeping static object is left out
+  // of the per-step bounds update (this world updates it when it moves).
+  o.setActivationState(ISLAND_SLEEPING);
   if (c.isTrigger)
     bt_->world.addCollisionObject(&o, kTriggerGroup, 0);
   else
@@ -447,7 +450,22 @@ bool PhysicsWorld::SyncCollider(Collider& c) {
     }
   }
   bt_->world.updateSingleAabb(c.object_.get());
+  if (!c.isTrigger) WakeBodiesTouching(*c.object_);
   return true;
+}
+
+void PhysicsWorld::WakeBodiesTouching(const btCollisionObject& o) {
+  // A door swinging into a resting stone must push it: wake what it reaches.
+  btVector3 lo, hi;
+  o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+  candidates_.clear();
+  AabbCollector collect;
+  collect.out = &candidates_;
+  bt_->broadphase.aabbTest(lo, hi, collect);
+  for (const void* p : candidates_) {
+    auto* other = static_cast<btCollisionObject*>(const_cast<void*>(p));
+    if (other->getUserIndex() == kBody && !other->isActive()) other->activate(true);
+  }
 }
 
 void PhysicsWorld::SyncBody(Rigidbody& b) {
