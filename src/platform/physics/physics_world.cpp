@@ -73,8 +73,8 @@ bool SameMatrix(const Mat4& a, const Mat4& b) {
   return true;
 }
 
-// Unity-like drag (v /= 1 + dt * drag per step) as Bullet's damping, which
-// scales velocity by (1 - damping)^dt.
+// Drag as scenes set it (v /= 1 + dt * drag per step) as Bullet's damping,
+// which scales velocity by (1 - damping)^dt.
 float DampingFor(float drag) {
   if (drag <= 0) return 0;
   const float dt = Clock::kFixedDeltaTime;
