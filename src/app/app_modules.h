@@ -10,6 +10,11 @@
 namespace ky {
 
 class PrefsStore;
+class AudioDevice;
+class NullRenderer;
+class VirtualInput;
+class Vibration;
+struct TextModule;
 
 struct AppOptions {
   bool headless = true;
@@ -39,6 +44,11 @@ class App {
  private:
   ComponentRegistry registry_;
   std::unique_ptr<PrefsStore> prefs_;
+  std::unique_ptr<AudioDevice> audio_;
+  std::unique_ptr<NullRenderer> nullRenderer_;
+  std::unique_ptr<VirtualInput> virtualInput_;
+  std::unique_ptr<Vibration> vibration_;
+  std::unique_ptr<TextModule> text_;
   std::unique_ptr<Engine> engine_;
 };
 

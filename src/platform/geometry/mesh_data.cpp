@@ -101,10 +101,12 @@ MeshData MakeCylinder(float radius, float height, int segments) {
     }
     for (int i = 0; i < segments; ++i) {
       auto a = c + 1 + static_cast<std::uint32_t>(i);
+      // Angles grow from +Z toward +X, which is clockwise seen from above:
+      // the top fan is indexed backwards to face out, the bottom one forwards.
       if (cap)
-        m.indices.insert(m.indices.end(), {c, a, a + 1});
-      else
         m.indices.insert(m.indices.end(), {c, a + 1, a});
+      else
+        m.indices.insert(m.indices.end(), {c, a, a + 1});
     }
   }
   return m;
@@ -171,6 +173,48 @@ MeshData MakeTorus(float radius, float tube, int segments, int tubeSegments) {
     }
   }
   GridIndices(m, 0, segments, tubeSegments);
+  // The tube angle runs the other way round from the sphere's rings, so the
+  // grid comes out inside-out: flip every triangle.
+  for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) std::swap(m.indices[i + 1], m.indices[i + 2]);
+  return m;
+}
+
+MeshData MakeCurtain(Vec2 size, int segments) {
+  MeshData m;
+  int cols = std::max(segments, 2);
+  constexpr int kRows = 4;
+  float hw = size.x * 0.5f, hh = size.y * 0.5f;
+  float fold = size.x / static_cast<float>(cols) * 0.35f;  // depth of the waves
+  // Two grids back to back (the grid's own winding faces +Z, the flipped
+  // copy -Z), so the cloth shows from either side with back-face culling.
+  for (int side = 0; side < 2; ++side) {
+    auto base = static_cast<std::uint32_t>(m.positions.size());
+    float facing = side == 0 ? 1.0f : -1.0f;
+    for (int r = 0; r <= kRows; ++r)
+      for (int c = 0; c <= cols; ++c) {
+        float u = static_cast<float>(c) / static_cast<float>(cols);
+        float v = static_cast<float>(r) / static_cast<float>(kRows);
+        float wave = std::sin(u * kPi * static_cast<float>(cols)) * fold * 0.3f;
+        m.positions.push_back(Vec3(-hw + u * size.x, -hh + v * size.y, wave));
+        m.normals.push_back(Vec3(0, 0, facing));
+        m.uvs.push_back(Vec2(u, v));
+      }
+    std::size_t first = m.indices.size();
+    GridIndices(m, base, cols, kRows);
+    if (side == 1)
+      for (std::size_t i = first; i + 2 < m.indices.size(); i += 3) std::swap(m.indices[i + 1], m.indices[i + 2]);
+  }
+  // Shape 0, gathered: every column slides toward +X into a tenth of the
+  // width, and the cloth folds deeper as it bunches up.
+  std::vector<Vec3> gathered(m.positions.size());
+  for (std::size_t i = 0; i < m.positions.size(); ++i) {
+    Vec3 p = m.positions[i];
+    float u = m.uvs[i].x;
+    float x = hw - (1 - u) * size.x * 0.1f;
+    float z = std::sin(u * kPi * static_cast<float>(cols)) * fold;
+    gathered[i] = Vec3(x, p.y, z) - p;
+  }
+  m.blendShapes.push_back(std::move(gathered));
   return m;
 }
 

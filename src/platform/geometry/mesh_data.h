@@ -40,4 +40,8 @@ MeshData MakeCapsule(float radius, float height, int segments = 16, int rings = 
 // A ring in the XZ plane: `radius` to the tube's centre, tube radius `tube`.
 MeshData MakeTorus(float radius, float tube, int segments = 24, int tubeSegments = 12);
 
+// A hanging cloth of `size` (x wide, y tall) in the XY plane, drawn from both
+// sides, with one blend shape: 0 = gathered toward +X (weight 100 = open).
+MeshData MakeCurtain(Vec2 size, int segments = 12);
+
 }  // namespace ky

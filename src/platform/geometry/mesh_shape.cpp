@@ -5,7 +5,8 @@
 namespace ky {
 
 bool MeshShape::IsKnownPrimitive(const std::string& n) {
-  return n == "box" || n == "plane" || n == "cylinder" || n == "sphere" || n == "capsule" || n == "torus";
+  return n == "box" || n == "plane" || n == "cylinder" || n == "sphere" || n == "capsule" || n == "torus" ||
+         n == "curtain";
 }
 
 const MeshData& MeshShape::mesh() {
@@ -22,6 +23,8 @@ void MeshShape::Rebuild() {
     mesh_ = MakeSphere(radius, segments, segments * 3 / 4);
   else if (primitive == "capsule")
     mesh_ = MakeCapsule(radius, height, segments, segments / 2);
+  else if (primitive == "curtain")
+    mesh_ = MakeCurtain({size.x, size.y}, segments);
   else if (primitive == "torus")
     mesh_ = MakeTorus(radius, tube, segments * 3 / 2, segments * 3 / 4);
   else

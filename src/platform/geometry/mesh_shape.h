@@ -13,7 +13,8 @@ class ComponentRegistry;
 
 class MeshShape : public Component {
  public:
-  // "box", "plane", "cylinder", "sphere", "capsule" or "torus".
+  // "box", "plane", "cylinder", "sphere", "capsule", "torus" or "curtain"
+  // (a cloth of size x by y with a gathering blend shape).
   std::string primitive = "box";
   Vec3 size{1, 1, 1};     // box; plane uses x and z
   float radius = 0.5f;    // cylinder, sphere, capsule, torus

@@ -4,6 +4,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/render/render_world.h"
 
 namespace ky {
 
@@ -46,13 +47,24 @@ Ray Camera::ScreenPointToRay(Vec2 s) const {
   return {o, Normalized(p - o)};
 }
 
+void Camera::OnEnable() {
+  if (auto* w = RenderWorld::Of(scene())) w->Add(this);
+}
+
+void Camera::OnDisable() {
+  if (auto* w = RenderWorld::Of(scene())) w->Remove(this);
+}
+
 void RegisterCameraComponent(ComponentRegistry& r) {
   r.Register<Camera>("Camera")
       .Field("fieldOfView", &Camera::fieldOfView)
       .Field("nearClipPlane", &Camera::nearClipPlane)
       .Field("farClipPlane", &Camera::farClipPlane)
       .Field("backgroundColor", &Camera::backgroundColor)
-      .Field("depth", &Camera::depth);
+      .Field("depth", &Camera::depth)
+      .Field("clearFlags", &Camera::clearFlags)
+      .Field("cullingMask", &Camera::cullingMask)
+      .Animatable("fieldOfView", &Camera::fieldOfView);
 }
 
 }  // namespace ky

@@ -3,6 +3,8 @@
 // point's z is its depth in front of the camera in world units (negative
 // behind). The screen is the engine's current screen size.
 #pragma once
+#include <string>
+
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 
@@ -22,6 +24,10 @@ class Camera : public Component {
   float farClipPlane = 100;
   Color backgroundColor{0, 0, 0, 1};
   int depth = 0;  // cameras draw in increasing depth
+  // "color" clears to backgroundColor first; "depth" draws over the cameras
+  // before it (a second camera for the held item, say).
+  std::string clearFlags = "color";
+  int cullingMask = -1;  // bit n set: objects on layer n are drawn
 
   // Pixel size of what the camera draws into (the engine's screen).
   int pixelWidth() const;
@@ -36,8 +42,12 @@ class Camera : public Component {
   Vec3 ScreenToWorldPoint(Vec3 screen) const;
   // The ray from the camera through a screen point.
   Ray ScreenPointToRay(Vec2 screen) const;
+
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
+// Registers Camera (RegisterRenderComponents does it with the rest).
 void RegisterCameraComponent(ComponentRegistry& registry);
 
 }  // namespace ky

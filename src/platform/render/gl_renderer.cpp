@@ -1,0 +1,676 @@
+// OpenGL renderer backend. Supports OpenGL 3.3 core and OpenGL ES 3.0
+// contexts (the shaders use the GLSL subset both share, with the version
+// line chosen at load). Depends on libepoxy for GL entry points and on a GL
+// context made current by the caller (SDL in the window loop).
+#include "platform/render/gl_renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <unordered_map>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/geometry/mesh_shape.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/render_world.h"
+#include "platform/render/ui_pass.h"
+
+namespace ky {
+
+std::string DefaultShaderDir() { return std::string(KURAYAMI_CONTENT_DIR) + "/shaders"; }
+
+std::string ShaderHeader(bool gles) {
+  if (gles)
+    return "#version 300 es\n"
+           "precision highp float;\n"
+           "precision highp int;\n"
+           "precision highp sampler2D;\n"
+           "precision highp sampler2DShadow;\n"
+           "#define KY_GLES 1\n";
+  return "#version 330 core\n";
+}
+
+const std::vector<std::string>& ShaderProgramNames() {
+  static const std::vector<std::string> names = {"lit", "depth", "lines", "ui"};
+  return names;
+}
+
+namespace {
+
+bool ReadText(const std::string& path, std::string& out) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) return false;
+  std::ostringstream ss;
+  ss << f.rdbuf();
+  out = ss.str();
+  return true;
+}
+
+Result<GLuint> CompileStage(GLenum stage, const std::string& path, bool gles) {
+  std::string src;
+  if (!ReadText(path, src)) return Error{"cannot read shader " + path};
+  std::string full = ShaderHeader(gles) + "#line 1\n" + src;
+  GLuint s = glCreateShader(stage);
+  const char* text = full.c_str();
+  glShaderSource(s, 1, &text, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    GLint len = 0;
+    glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
+    std::string log(static_cast<std::size_t>(std::max(len, 1)), '\0');
+    glGetShaderInfoLog(s, len, nullptr, log.data());
+    glDeleteShader(s);
+    return Error{path + (gles ? " (GLSL ES 3.00)" : " (GLSL 3.30)") + ": " + log.c_str()};
+  }
+  return s;
+}
+
+}  // namespace
+
+Result<unsigned> BuildShaderProgram(const std::string& dir, const std::string& name, bool gles) {
+  auto vs = CompileStage(GL_VERTEX_SHADER, dir + "/" + name + ".vert", gles);
+  if (!vs) return Error{vs.error()};
+  auto fs = CompileStage(GL_FRAGMENT_SHADER, dir + "/" + name + ".frag", gles);
+  if (!fs) {
+    glDeleteShader(*vs);
+    return Error{fs.error()};
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, *vs);
+  glAttachShader(p, *fs);
+  glLinkProgram(p);
+  glDeleteShader(*vs);
+  glDeleteShader(*fs);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    GLint len = 0;
+    glGetProgramiv(p, GL_INFO_LOG_LENGTH, &len);
+    std::string log(static_cast<std::size_t>(std::max(len, 1)), '\0');
+    glGetProgramInfoLog(p, len, nullptr, log.data());
+    glDeleteProgram(p);
+    return Error{"linking shader " + name + ": " + log.c_str()};
+  }
+  return static_cast<unsigned>(p);
+}
+
+namespace {
+
+constexpr int kMaxLights = 8;
+
+// A linked program and the locations of its uniforms. Uniforms whose names
+// do not start with "u" are material properties, read from the material's
+// float map (0 when the material lacks one).
+struct Program {
+  GLuint id = 0;
+  std::map<std::string, GLint, std::less<>> locations;
+  std::vector<std::pair<std::string, GLint>> properties;
+
+  void Init(GLuint program) {
+    id = program;
+    GLint count = 0;
+    glGetProgramiv(id, GL_ACTIVE_UNIFORMS, &count);
+    for (GLint i = 0; i < count; ++i) {
+      char buf[128];
+      GLsizei len = 0;
+      GLint size = 0;
+      GLenum type = 0;
+      glGetActiveUniform(id, static_cast<GLuint>(i), sizeof buf, &len, &size, &type, buf);
+      std::string n(buf, static_cast<std::size_t>(len));
+      if (auto b = n.find('['); b != std::string::npos) n = n.substr(0, b);
+      GLint loc = glGetUniformLocation(id, n.c_str());
+      locations[n] = loc;
+      if (!n.empty() && n[0] != 'u' && type == GL_FLOAT) properties.emplace_back(n, loc);
+    }
+  }
+  GLint operator[](std::string_view n) const {
+    auto it = locations.find(n);
+    return it == locations.end() ? -1 : it->second;
+  }
+};
+
+struct GpuMesh {
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  GLsizei indexCount = 0;
+  std::size_t vertexCount = 0;
+  std::uint64_t version = ~0ull;
+  std::uint64_t lastFrame = 0;
+  Vec3 center{0};
+  float radius = 0;
+};
+
+// Frustum planes from a view-projection matrix (OpenGL clip space).
+void FrustumPlanes(const Mat4& m, Vec4 out[6]) {
+  Mat4 t = glm::transpose(m);
+  out[0] = t[3] + t[0];
+  out[1] = t[3] - t[0];
+  out[2] = t[3] + t[1];
+  out[3] = t[3] - t[1];
+  out[4] = t[3] + t[2];
+  out[5] = t[3] - t[2];
+  for (int i = 0; i < 6; ++i) out[i] /= glm::length(Vec3(out[i]));
+}
+
+bool SphereVisible(const Vec4 planes[6], Vec3 c, float r) {
+  for (int i = 0; i < 6; ++i)
+    if (glm::dot(Vec3(planes[i]), c) + planes[i].w < -r) return false;
+  return true;
+}
+
+struct DrawItem {
+  MeshRenderer* renderer;
+  GpuMesh* mesh;
+  Mat4 model;
+  float distance;
+};
+
+}  // namespace
+
+struct GlRenderer::Impl {
+  Log& log;
+  GlRendererOptions opts;
+  RenderStats stats;
+  std::vector<Overlay> overlays;
+  std::unique_ptr<UiPass> ui;
+
+  Program lit, depth, lines;
+  GLint litModel = -1, litNormal = -1, litColor = -1, litEmission = -1, litTexST = -1, litUnlit = -1,
+        litReceive = -1;
+
+  GLuint targetFbo = 0, targetColor = 0, targetDepth = 0;
+  int targetW = 0, targetH = 0;
+  GLuint shadowFbo = 0, shadowTex = 0;
+  GLuint linesVao = 0, linesVbo = 0;
+  std::unordered_map<std::string, GLuint> textures;
+  std::unordered_map<std::uint64_t, GpuMesh> meshes;
+  std::uint64_t frame = 0;
+  int lastW = 0, lastH = 0;
+
+  std::vector<float> scratch;
+  std::vector<DrawItem> opaque, transparent;
+  std::vector<Light*> frameLights;
+  Mat4 shadowMatrix{1};
+  int shadowIndex = -1;
+
+  Impl(Log& l, const GlRendererOptions& o) : log(l), opts(o) {}
+
+  ~Impl() {
+    ui.reset();
+    for (auto& [id, m] : meshes) FreeMesh(m);
+    for (auto& [n, t] : textures) glDeleteTextures(1, &t);
+    if (targetFbo) glDeleteFramebuffers(1, &targetFbo);
+    if (targetColor) glDeleteTextures(1, &targetColor);
+    if (targetDepth) glDeleteRenderbuffers(1, &targetDepth);
+    if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+    if (shadowTex) glDeleteTextures(1, &shadowTex);
+    if (linesVao) glDeleteVertexArrays(1, &linesVao);
+    if (linesVbo) glDeleteBuffers(1, &linesVbo);
+    for (Program* p : {&lit, &depth, &lines})
+      if (p->id) glDeleteProgram(p->id);
+  }
+
+  static void FreeMesh(GpuMesh& m) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+  }
+
+  Status Init() {
+    std::string dir = opts.shaderDir.empty() ? DefaultShaderDir() : opts.shaderDir;
+    for (auto [prog, name] : {std::pair{&lit, "lit"}, std::pair{&depth, "depth"}, std::pair{&lines, "lines"}}) {
+      auto p = BuildShaderProgram(dir, name, opts.gles);
+      if (!p) return Error{p.error()};
+      prog->Init(*p);
+    }
+    auto uiPass = UiPass::Create(dir, opts.gles);
+    if (!uiPass) return Error{uiPass.error()};
+    ui = std::move(*uiPass);
+    litModel = lit["uModel"];
+    litNormal = lit["uNormalMatrix"];
+    litColor = lit["uColor"];
+    litEmission = lit["uEmission"];
+    litTexST = lit["uTexST"];
+    litUnlit = lit["uUnlit"];
+    litReceive = lit["uReceiveShadows"];
+    glUseProgram(lit.id);
+    glUniform1i(lit["uMainTex"], 0);
+    glUniform1i(lit["uShadowMap"], 1);
+
+    // Shadow map: a depth texture compared on lookup.
+    int s = std::max(opts.shadowMapSize, 64);
+    glGenTextures(1, &shadowTex);
+    glBindTexture(GL_TEXTURE_2D, shadowTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, s, s, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return Error{"shadow framebuffer incomplete"};
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    glGenVertexArrays(1, &linesVao);
+    glGenBuffers(1, &linesVbo);
+    glBindVertexArray(linesVao);
+    glBindBuffer(GL_ARRAY_BUFFER, linesVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    glBindVertexArray(0);
+    return {};
+  }
+
+  GLuint Texture(const std::string& name) {
+    auto it = textures.find(name);
+    if (it != textures.end()) return it->second;
+    Bitmap img = MakeTexture(name, name == "none" ? 1 : 64);
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    textures.emplace(name, t);
+    return t;
+  }
+
+  void EnsureTarget(int w, int h) {
+    if (targetFbo && w == targetW && h == targetH) return;
+    if (!targetFbo) {
+      glGenFramebuffers(1, &targetFbo);
+      glGenTextures(1, &targetColor);
+      glGenRenderbuffers(1, &targetDepth);
+    }
+    glBindTexture(GL_TEXTURE_2D, targetColor);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindRenderbuffer(GL_RENDERBUFFER, targetDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, targetColor, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, targetDepth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) log.Error("render target incomplete");
+    targetW = w;
+    targetH = h;
+  }
+
+  GpuMesh* Mesh(MeshRenderer& r) {
+    const MeshData* data = r.DrawnMesh();
+    if (!data || data->indices.empty()) return nullptr;
+    std::uint64_t version = r.meshVersion();
+    GpuMesh& g = meshes[r.id()];
+    g.lastFrame = frame;
+    if (g.version == version) return &g;
+    bool fresh = g.vao == 0;
+    if (fresh) {
+      glGenVertexArrays(1, &g.vao);
+      glGenBuffers(1, &g.vbo);
+      glGenBuffers(1, &g.ibo);
+    }
+    std::size_t n = data->positions.size();
+    scratch.resize(n * 8);
+    for (std::size_t i = 0; i < n; ++i) {
+      float* v = &scratch[i * 8];
+      Vec3 p = data->positions[i];
+      Vec3 nn = i < data->normals.size() ? data->normals[i] : Vec3(0, 1, 0);
+      Vec2 uv = i < data->uvs.size() ? data->uvs[i] : Vec2(0);
+      v[0] = p.x, v[1] = p.y, v[2] = p.z, v[3] = nn.x, v[4] = nn.y, v[5] = nn.z, v[6] = uv.x, v[7] = uv.y;
+    }
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    auto bytes = static_cast<GLsizeiptr>(scratch.size() * sizeof(float));
+    if (!fresh && n == g.vertexCount && static_cast<GLsizei>(data->indices.size()) == g.indexCount) {
+      glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, scratch.data());
+    } else {
+      glBufferData(GL_ARRAY_BUFFER, bytes, scratch.data(), GL_DYNAMIC_DRAW);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data->indices.size() * sizeof(std::uint32_t)),
+                   data->indices.data(), GL_STATIC_DRAW);
+      glEnableVertexAttribArray(0);
+      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), nullptr);
+      glEnableVertexAttribArray(1);
+      glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+      glEnableVertexAttribArray(2);
+      glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(6 * sizeof(float)));
+    }
+    glBindVertexArray(0);
+    g.vertexCount = n;
+    g.indexCount = static_cast<GLsizei>(data->indices.size());
+    g.version = version;
+    Vec3 mn, mx;
+    data->Bounds(mn, mx);
+    g.center = (mn + mx) * 0.5f;
+    g.radius = glm::length(mx - mn) * 0.5f;
+    return &g;
+  }
+
+  static float MaxScale(const Mat4& m) {
+    return std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
+  }
+
+  // Lights for this frame: the shadowed spot first, then the nearest to the eye.
+  void GatherLights(RenderWorld& world, Vec3 eye) {
+    frameLights.clear();
+    for (Light* l : world.lights())
+      if (l->intensity > 0 && l->range > 0) frameLights.push_back(l);
+    std::stable_sort(frameLights.begin(), frameLights.end(), [eye](Light* a, Light* b) {
+      bool sa = a->shadows && a->isSpot(), sb = b->shadows && b->isSpot();
+      if (sa != sb) return sa;
+      float da = glm::length(a->transform().position() - eye) - a->range;
+      float db = glm::length(b->transform().position() - eye) - b->range;
+      return da < db;
+    });
+    if (frameLights.size() > static_cast<std::size_t>(kMaxLights)) frameLights.resize(kMaxLights);
+    stats.lights = static_cast<int>(frameLights.size());
+  }
+
+  void ShadowPass(RenderWorld& world) {
+    shadowIndex = -1;
+    if (frameLights.empty() || !frameLights[0]->shadows || !frameLights[0]->isSpot()) return;
+    Light& l = *frameLights[0];
+    const Transform& t = l.transform();
+    Mat4 view = glm::inverse(glm::translate(Mat4(1), t.position()) * glm::mat4_cast(t.rotation()));
+    float fov = std::clamp(l.spotAngle, 1.0f, 170.0f);
+    Mat4 proj = glm::perspectiveLH_NO(glm::radians(fov), 1.0f, 0.05f, std::max(l.range, 0.1f));
+    Mat4 vp = proj * view;
+    Mat4 bias = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
+    shadowMatrix = bias * vp;
+    shadowIndex = 0;
+
+    int s = std::max(opts.shadowMapSize, 64);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glViewport(0, 0, s, s);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glUseProgram(depth.id);
+    glUniformMatrix4fv(depth["uViewProj"], 1, GL_FALSE, glm::value_ptr(vp));
+    GLint model = depth["uModel"];
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 4.0f);
+    Vec4 planes[6];
+    FrustumPlanes(vp, planes);
+    for (MeshRenderer* r : world.renderers()) {
+      if (!r->castShadows) continue;
+      GpuMesh* g = Mesh(*r);
+      if (!g) continue;
+      Mat4 m = r->transform().localToWorld();
+      if (!SphereVisible(planes, Vec3(m * Vec4(g->center, 1)), g->radius * MaxScale(m))) continue;
+      glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(m));
+      glBindVertexArray(g->vao);
+      glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+      ++stats.drawCalls;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindVertexArray(0);
+  }
+
+  void SetFrameUniforms(RenderWorld& world, Camera& cam, const Mat4& viewProj) {
+    glUseProgram(lit.id);
+    glUniformMatrix4fv(lit["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
+    Vec3 eye = cam.transform().position();
+    glUniform3f(lit["uCameraPos"], eye.x, eye.y, eye.z);
+    RenderSettings* rs = world.settings();
+    Color amb = rs ? rs->ambientColor : Color{1, 1, 1, 1};
+    float ai = rs ? rs->ambientIntensity : 0.05f;
+    glUniform3f(lit["uAmbient"], amb.r * ai, amb.g * ai, amb.b * ai);
+    float mode = 0;
+    if (rs && rs->fog) mode = rs->fogMode == "exp" ? 2.0f : rs->fogMode == "exp2" ? 3.0f : 1.0f;
+    Color fc = rs ? rs->fogColor : Color{0, 0, 0, 1};
+    glUniform4f(lit["uFogColor"], fc.r, fc.g, fc.b, fc.a);
+    glUniform4f(lit["uFogParams"], rs ? rs->fogStart : 0, rs ? rs->fogEnd : 1, rs ? rs->fogDensity : 0, mode);
+
+    Vec4 posRange[kMaxLights], dirCos[kMaxLights], colCos[kMaxLights];
+    int n = static_cast<int>(frameLights.size());
+    for (int i = 0; i < n; ++i) {
+      Light& l = *frameLights[static_cast<std::size_t>(i)];
+      Vec3 p = l.transform().position(), d = l.transform().forward();
+      float half = glm::radians(std::clamp(l.spotAngle, 0.1f, 179.0f) * 0.5f);
+      float outer = l.isSpot() ? std::cos(half) : -2.0f;
+      // The cone's edge softens over its outer fifth.
+      float inner = l.isSpot() ? std::cos(half * 0.8f) : -2.0f;
+      posRange[i] = Vec4(p, l.range);
+      dirCos[i] = Vec4(d, outer);
+      colCos[i] = Vec4(l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity, inner);
+    }
+    glUniform1i(lit["uLightCount"], n);
+    if (n > 0) {
+      glUniform4fv(lit["uLightPosRange"], n, glm::value_ptr(posRange[0]));
+      glUniform4fv(lit["uLightDirCos"], n, glm::value_ptr(dirCos[0]));
+      glUniform4fv(lit["uLightColorCos"], n, glm::value_ptr(colCos[0]));
+    }
+    glUniform1i(lit["uShadowLight"], shadowIndex);
+    glUniformMatrix4fv(lit["uShadowMatrix"], 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+    glUniform1f(lit["uShadowTexel"], 1.0f / static_cast<float>(std::max(opts.shadowMapSize, 64)));
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTex);
+    glActiveTexture(GL_TEXTURE0);
+  }
+
+  void Draw(const DrawItem& it) {
+    static const Material kDefault = [] {
+      Material m;
+      m.color = Color{0.6f, 0.6f, 0.6f, 1};
+      return m;
+    }();
+    const Material* mat = it.renderer->drawnMaterial();
+    if (!mat) mat = &kDefault;
+    glUniformMatrix4fv(litModel, 1, GL_FALSE, glm::value_ptr(it.model));
+    glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(it.model)));
+    glUniformMatrix3fv(litNormal, 1, GL_FALSE, glm::value_ptr(nm));
+    glUniform4f(litColor, mat->color.r, mat->color.g, mat->color.b, mat->color.a);
+    glUniform3f(litEmission, mat->emission.r, mat->emission.g, mat->emission.b);
+    glUniform4f(litTexST, mat->textureScale.x, mat->textureScale.y, mat->textureOffset.x, mat->textureOffset.y);
+    glUniform1i(litUnlit, mat->shader == "unlit" ? 1 : 0);
+    glUniform1i(litReceive, it.renderer->receiveShadows ? 1 : 0);
+    for (auto& [name, loc] : lit.properties) glUniform1f(loc, mat->GetFloat(name, 0));
+    glBindTexture(GL_TEXTURE_2D, Texture(mat->texture));
+    if (mat->doubleSided)
+      glDisable(GL_CULL_FACE);
+    else
+      glEnable(GL_CULL_FACE);
+    glBindVertexArray(it.mesh->vao);
+    glDrawElements(GL_TRIANGLES, it.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats.drawCalls;
+    stats.triangles += it.mesh->indexCount / 3;
+  }
+
+  void DrawCamera(RenderWorld& world, Camera& cam, bool first) {
+    Mat4 viewProj = cam.projectionMatrix() * cam.viewMatrix();
+    if (first || cam.clearFlags != "depth") {
+      Color bg = cam.backgroundColor;
+      glClearColor(bg.r, bg.g, bg.b, 1);
+      glDepthMask(GL_TRUE);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+      glDepthMask(GL_TRUE);
+      glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    SetFrameUniforms(world, cam, viewProj);
+    Vec4 planes[6];
+    FrustumPlanes(viewProj, planes);
+    Vec3 eye = cam.transform().position();
+    opaque.clear();
+    transparent.clear();
+    for (MeshRenderer* r : world.renderers()) {
+      if (!(cam.cullingMask & (1 << r->gameObject().layer()))) continue;
+      GpuMesh* g = Mesh(*r);
+      if (!g) continue;
+      Mat4 m = r->transform().localToWorld();
+      Vec3 c = Vec3(m * Vec4(g->center, 1));
+      if (!SphereVisible(planes, c, g->radius * MaxScale(m))) continue;
+      const Material* mat = r->drawnMaterial();
+      DrawItem item{r, g, m, glm::length(c - eye)};
+      if (mat && mat->color.a < 0.999f)
+        transparent.push_back(item);
+      else
+        opaque.push_back(item);
+    }
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    glActiveTexture(GL_TEXTURE0);
+    for (const DrawItem& it : opaque) Draw(it);
+    if (!transparent.empty()) {
+      std::sort(transparent.begin(), transparent.end(),
+                [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+      for (const DrawItem& it : transparent) Draw(it);
+      glDepthMask(GL_TRUE);
+      glDisable(GL_BLEND);
+    }
+    glBindVertexArray(0);
+    DrawLines(world, viewProj);
+  }
+
+  void DrawLines(RenderWorld& world, const Mat4& viewProj) {
+    const auto& ls = world.lines();
+    if (ls.empty()) return;
+    scratch.resize(ls.size() * 14);
+    float* v = scratch.data();
+    for (const DebugLine& l : ls) {
+      for (Vec3 p : {l.a, l.b}) {
+        v[0] = p.x, v[1] = p.y, v[2] = p.z;
+        v[3] = l.color.r, v[4] = l.color.g, v[5] = l.color.b, v[6] = l.color.a;
+        v += 7;
+      }
+    }
+    glUseProgram(lines.id);
+    glUniformMatrix4fv(lines["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
+    glBindVertexArray(linesVao);
+    glBindBuffer(GL_ARRAY_BUFFER, linesVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch.size() * sizeof(float)), scratch.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(ls.size() * 2));
+    glBindVertexArray(0);
+    ++stats.drawCalls;
+  }
+
+  void Render(Engine& engine, int w, int h) {
+    stats = RenderStats{};
+    ++frame;
+    lastW = w;
+    lastH = h;
+    if (w <= 0 || h <= 0) return;
+    int ih = opts.internalHeight > 0 ? std::min(opts.internalHeight, h) : h;
+    int iw = std::max(1, static_cast<int>(std::lround(static_cast<double>(ih) * w / h)));
+    EnsureTarget(iw, ih);
+    stats.internalWidth = iw;
+    stats.internalHeight = ih;
+
+    Scene* scene = engine.scene();
+    RenderWorld* world = scene ? RenderWorld::Of(*scene) : nullptr;
+    const std::vector<Camera*>* cams = world ? &world->cameras() : nullptr;
+    if (cams && !cams->empty()) {
+      GatherLights(*world, cams->front()->transform().position());
+      ShadowPass(*world);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
+    glViewport(0, 0, iw, ih);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
+    if (!cams || cams->empty()) {
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+      bool first = true;
+      for (Camera* c : *cams) {
+        DrawCamera(*world, *c, first);
+        first = false;
+      }
+    }
+
+    // Scale the low-resolution picture up to the window, without smoothing.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, iw, ih, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w, h);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    ui->Draw(engine, w, h);
+    stats.drawCalls += ui->drawCalls();
+    for (auto& o : overlays) o(engine, w, h);
+
+    // Meshes of renderers gone or hidden for a while give back their buffers.
+    if (frame % 120 == 0) {
+      for (auto it = meshes.begin(); it != meshes.end();) {
+        if (frame - it->second.lastFrame > 600) {
+          FreeMesh(it->second);
+          it = meshes.erase(it);
+        } else {
+          ++it;
+        }
+      }
+    }
+  }
+
+  bool Read(Bitmap& out) {
+    if (lastW <= 0 || lastH <= 0) return false;
+    out.width = lastW;
+    out.height = lastH;
+    out.rgba.resize(static_cast<std::size_t>(lastW * lastH * 4));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, lastW, lastH, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+    // GL rows run bottom to top.
+    std::size_t row = static_cast<std::size_t>(lastW) * 4;
+    std::vector<std::uint8_t> tmp(row);
+    for (int y = 0; y < lastH / 2; ++y) {
+      std::uint8_t* a = &out.rgba[static_cast<std::size_t>(y) * row];
+      std::uint8_t* b = &out.rgba[static_cast<std::size_t>(lastH - 1 - y) * row];
+      std::memcpy(tmp.data(), a, row);
+      std::memcpy(a, b, row);
+      std::memcpy(b, tmp.data(), row);
+    }
+    for (std::size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
+    return true;
+  }
+};
+
+Result<std::unique_ptr<GlRenderer>> GlRenderer::Create(Log& log, const GlRendererOptions& options) {
+  auto impl = std::make_unique<Impl>(log, options);
+  Status s = impl->Init();
+  if (!s) return Error{s.error()};
+  return std::unique_ptr<GlRenderer>(new GlRenderer(std::move(impl)));
+}
+
+GlRenderer::GlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+GlRenderer::~GlRenderer() = default;
+std::string GlRenderer::name() const { return impl_->opts.gles ? "gles" : "gl"; }
+void GlRenderer::RenderFrame(Engine& engine, int width, int height) { impl_->Render(engine, width, height); }
+bool GlRenderer::ReadFrame(Bitmap& out) { return impl_->Read(out); }
+const RenderStats& GlRenderer::stats() const { return impl_->stats; }
+void GlRenderer::Finish() { glFinish(); }
+void GlRenderer::SetInternalHeight(int lines) { impl_->opts.internalHeight = lines; }
+void GlRenderer::AddOverlay(Overlay overlay) { impl_->overlays.push_back(std::move(overlay)); }
+
+}  // namespace ky

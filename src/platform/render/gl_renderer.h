@@ -1,0 +1,64 @@
+// The OpenGL renderer: OpenGL 3.3 core or OpenGL ES 3.0 through libepoxy.
+// Draws the 3D scene into a low-resolution target (270 lines by default),
+// scales it up to the window without smoothing, then draws overlays (the
+// UI) at full resolution. Needs a current GL context on the calling thread;
+// the window loop makes one with SDL.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/log.h"
+#include "platform/core/result.h"
+#include "platform/render/renderer.h"
+
+namespace ky {
+
+struct GlRendererOptions {
+  int internalHeight = 270;  // lines of the 3D target; 0 draws at the window's size
+  bool gles = false;         // the context is OpenGL ES 3.0
+  int shadowMapSize = 1024;
+  std::string shaderDir;  // empty: the shipped content's shaders folder
+};
+
+class GlRenderer final : public Renderer {
+ public:
+  // Compiles the shaders and makes the GPU objects; fails with the
+  // compiler's message.
+  static Result<std::unique_ptr<GlRenderer>> Create(Log& log, const GlRendererOptions& options);
+  ~GlRenderer() override;
+
+  std::string name() const override;
+  void RenderFrame(Engine& engine, int width, int height) override;
+  bool ReadFrame(Bitmap& out) override;
+  void Finish() override;
+  const RenderStats& stats() const override;
+
+  // Changes the 3D target's height (0: full resolution) from the next frame.
+  void SetInternalHeight(int lines);
+
+  // Something drawn over the upscaled scene at full resolution, in the order
+  // added (the UI). Called with the GL state reset to the window.
+  using Overlay = std::function<void(Engine&, int width, int height)>;
+  void AddOverlay(Overlay overlay);
+
+  struct Impl;
+
+ private:
+  explicit GlRenderer(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+// The first lines of every shader for a profile: the version line, and for
+// ES the default precisions.
+std::string ShaderHeader(bool gles);
+// The shader programs the renderer uses (each a NAME.vert and NAME.frag).
+const std::vector<std::string>& ShaderProgramNames();
+// Compiles and links one program from the shader folder in a profile (a GL
+// context of that profile must be current); returns its GL name.
+Result<unsigned> BuildShaderProgram(const std::string& shaderDir, const std::string& name, bool gles);
+// The shipped shader folder.
+std::string DefaultShaderDir();
+
+}  // namespace ky

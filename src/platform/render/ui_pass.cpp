@@ -1,0 +1,318 @@
+// UI drawing on OpenGL 3.3 core / ES 3.0 (through libepoxy): one streamed
+// vertex buffer per frame, batched by texture and material. Reads the UI
+// module's canvases and graphics and the text module's glyph atlas.
+#include "platform/render/ui_pass.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/render/camera.h"
+#include "platform/render/gl_renderer.h"
+#include "platform/render/procedural_texture.h"
+#include "platform/text/text_service.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_text.h"
+
+namespace ky {
+
+namespace {
+
+struct Vertex {
+  float clip[4];
+  float uv[2];
+  float color[4];
+};
+
+struct Batch {
+  GLuint texture;
+  int mode;
+  const UiMaterial* material;
+  GLsizei first, count;
+};
+
+// Shapes an Image's sprite name can ask for besides the surface patterns.
+Bitmap MakeSprite(const std::string& name) {
+  constexpr int kSize = 64;
+  Bitmap b;
+  b.width = b.height = kSize;
+  b.rgba.assign(kSize * kSize * 4, 255);
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      float dx = (static_cast<float>(x) + 0.5f) / kSize * 2 - 1, dy = (static_cast<float>(y) + 0.5f) / kSize * 2 - 1;
+      float r = std::sqrt(dx * dx + dy * dy);
+      float a = 1;
+      float edge = 2.0f / kSize;
+      if (name == "circle") a = std::clamp((1 - r) / edge, 0.0f, 1.0f);
+      if (name == "ring") a = std::clamp((1 - r) / edge, 0.0f, 1.0f) * std::clamp((r - 0.8f) / edge, 0.0f, 1.0f);
+      if (name == "glow") a = std::clamp(1 - r, 0.0f, 1.0f) * std::clamp(1 - r, 0.0f, 1.0f);
+      b.rgba[static_cast<std::size_t>((y * kSize + x) * 4 + 3)] = static_cast<std::uint8_t>(std::lround(a * 255));
+    }
+  return b;
+}
+
+bool IsShapeSprite(const std::string& n) { return n == "circle" || n == "ring" || n == "glow"; }
+
+}  // namespace
+
+struct UiPass::Impl {
+  GLuint program = 0;
+  GLint locMode = -1, locTime = -1, locNoise = -1;
+  GLuint vao = 0, vbo = 0;
+  std::unordered_map<std::string, GLuint> textures;
+  std::vector<GLuint> glyphPages;
+  std::vector<Vertex> vertices;
+  std::vector<Batch> batches;
+  std::vector<Canvas*> order;
+  std::vector<Text*> texts;
+  int calls = 0;
+  int w = 1, h = 1;
+  Mat4 viewProj{1};
+  bool camera = false;
+
+  ~Impl() {
+    for (auto& [n, t] : textures) glDeleteTextures(1, &t);
+    if (!glyphPages.empty()) glDeleteTextures(static_cast<GLsizei>(glyphPages.size()), glyphPages.data());
+    if (vbo) glDeleteBuffers(1, &vbo);
+    if (vao) glDeleteVertexArrays(1, &vao);
+    if (program) glDeleteProgram(program);
+  }
+
+  GLuint Texture(const std::string& name) {
+    auto it = textures.find(name);
+    if (it != textures.end()) return it->second;
+    Bitmap img;
+    if (IsShapeSprite(name)) {
+      img = MakeSprite(name);
+    } else {
+      img = MakeTexture(IsKnownTexture(name) ? name : "none", name.empty() || !IsKnownTexture(name) ? 1 : 64);
+    }
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    textures.emplace(name, t);
+    return t;
+  }
+
+  // Brings the glyph pages on the GPU up to date with the atlas.
+  void UploadGlyphs(GlyphAtlas& atlas) {
+    const auto& pages = atlas.pages();
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+      const AtlasPage& p = pages[i];
+      bool fresh = i >= glyphPages.size();
+      if (fresh) {
+        GLuint t = 0;
+        glGenTextures(1, &t);
+        glBindTexture(GL_TEXTURE_2D, t);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, p.width, p.height, 0, GL_RED, GL_UNSIGNED_BYTE, p.pixels.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glyphPages.push_back(t);
+      } else if (p.dirty && !p.dirtyRect.empty()) {
+        const AtlasRect& r = p.dirtyRect;
+        glBindTexture(GL_TEXTURE_2D, glyphPages[i]);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, p.width);
+        glPixelStorei(GL_UNPACK_SKIP_PIXELS, r.x);
+        glPixelStorei(GL_UNPACK_SKIP_ROWS, r.y);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, r.x, r.y, r.width, r.height, GL_RED, GL_UNSIGNED_BYTE, p.pixels.data());
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+        glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+      }
+      atlas.ClearDirty(static_cast<int>(i));
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  }
+
+  Vec4 Clip(Vec3 world) const {
+    if (camera) return viewProj * Vec4(world, 1);
+    return Vec4(world.x / static_cast<float>(w) * 2 - 1, world.y / static_cast<float>(h) * 2 - 1, 0, 1);
+  }
+
+  void Quad(const Vec3 corners[4], Vec2 uvMin, Vec2 uvMax, Color c, GLuint tex, int mode, const UiMaterial* mat) {
+    // corners: bottom-left, top-left, top-right, bottom-right
+    if (batches.empty() || batches.back().texture != tex || batches.back().mode != mode ||
+        batches.back().material != mat)
+      batches.push_back(Batch{tex, mode, mat, static_cast<GLsizei>(vertices.size()), 0});
+    const Vec2 uvs[4] = {{uvMin.x, uvMin.y}, {uvMin.x, uvMax.y}, {uvMax.x, uvMax.y}, {uvMax.x, uvMin.y}};
+    for (int i : {0, 1, 2, 0, 2, 3}) {
+      Vec4 p = Clip(corners[i]);
+      vertices.push_back(Vertex{{p.x, p.y, p.z, p.w}, {uvs[i].x, uvs[i].y}, {c.r, c.g, c.b, c.a}});
+    }
+    batches.back().count += 6;
+  }
+
+  void DrawGraphic(Graphic& g, TextService* textService) {
+    RectTransform* rt = g.rectTransform();
+    if (!rt) return;
+    Color c = g.drawColor();
+    if (auto* text = dynamic_cast<Text*>(&g)) {
+      if (!textService || text->text.empty() || c.a <= 0) return;
+      const TextLayout& layout = text->layout();
+      Vec2 origin = text->layoutOrigin();
+      Mat4 m = rt->localToWorld();
+      const auto& pages = textService->atlas().pages();
+      for (const GlyphQuad& q : layout.glyphs) {
+        if (q.page < 0 || static_cast<std::size_t>(q.page) >= glyphPages.size() ||
+            static_cast<std::size_t>(q.page) >= pages.size())
+          continue;
+        Vec2 a = origin + q.min, b = origin + q.max;
+        Vec3 corners[4] = {Vec3(m * Vec4(a.x, a.y, 0, 1)), Vec3(m * Vec4(a.x, b.y, 0, 1)),
+                           Vec3(m * Vec4(b.x, b.y, 0, 1)), Vec3(m * Vec4(b.x, a.y, 0, 1))};
+        // Atlas v runs down from the page's top row, which is the texture's first row.
+        Quad(corners, Vec2(q.uvMin.x, q.uvMax.y), Vec2(q.uvMax.x, q.uvMin.y), c,
+             glyphPages[static_cast<std::size_t>(q.page)], 1, nullptr);
+      }
+      return;
+    }
+    if (c.a <= 0) return;
+    Vec3 corners[4];
+    rt->GetWorldCorners(corners);
+    Vec2 uvMin(0, 0), uvMax(1, 1);
+    GLuint tex = 0;
+    const UiMaterial* mat = nullptr;
+    if (auto* img = dynamic_cast<Image*>(&g)) {
+      tex = Texture(img->sprite);
+      if (!img->material.floats.empty()) mat = &img->material;
+      if (img->preserveAspect && !img->sprite.empty()) {
+        // Sprites are square: fit a square in the rectangle, centred.
+        Vec3 centre = (corners[0] + corners[2]) * 0.5f;
+        Vec3 right = (corners[3] - corners[0]) * 0.5f, up = (corners[1] - corners[0]) * 0.5f;
+        float lr = glm::length(right), lu = glm::length(up);
+        if (lr > lu && lr > 0) right *= lu / lr;
+        if (lu > lr && lu > 0) up *= lr / lu;
+        corners[0] = centre - right - up, corners[1] = centre - right + up;
+        corners[2] = centre + right + up, corners[3] = centre + right - up;
+      }
+      float fill = std::clamp(img->fillAmount, 0.0f, 1.0f);
+      if (fill <= 0) return;
+      if (fill < 1) {
+        corners[3] = corners[0] + (corners[3] - corners[0]) * fill;
+        corners[2] = corners[1] + (corners[2] - corners[1]) * fill;
+        uvMax.x = fill;
+      }
+    } else if (auto* raw = dynamic_cast<RawImage*>(&g)) {
+      tex = Texture(raw->texture);
+      uvMin = Vec2(raw->uvRect.x, raw->uvRect.y);
+      uvMax = uvMin + Vec2(raw->uvRect.z, raw->uvRect.w);
+    } else {
+      tex = Texture("");
+    }
+    Quad(corners, uvMin, uvMax, c, tex, 0, mat);
+  }
+
+  void Walk(GameObject& o, TextService* ts) {
+    if (!o.activeInHierarchy()) return;
+    for (auto& comp : o.components())
+      if (auto* g = dynamic_cast<Graphic*>(comp.get()); g && g->enabled()) DrawGraphic(*g, ts);
+    for (GameObject* ch : o.children()) Walk(*ch, ts);
+  }
+
+  void Flush(double time) {
+    if (vertices.empty()) return;
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
+                 GL_STREAM_DRAW);
+    glUseProgram(program);
+    glUniform1f(locTime, static_cast<float>(time));
+    glActiveTexture(GL_TEXTURE0);
+    for (const Batch& b : batches) {
+      glBindTexture(GL_TEXTURE_2D, b.texture);
+      glUniform1i(locMode, b.mode);
+      glUniform1f(locNoise, b.material ? b.material->GetFloat("_Noise") : 0.0f);
+      glDrawArrays(GL_TRIANGLES, b.first, b.count);
+      ++calls;
+    }
+    glBindVertexArray(0);
+    vertices.clear();
+    batches.clear();
+  }
+
+  void Draw(Engine& engine, int width, int height) {
+    calls = 0;
+    w = std::max(width, 1);
+    h = std::max(height, 1);
+    Scene* scene = engine.scene();
+    EventSystem* events = scene ? scene->GetSystem<EventSystem>() : nullptr;
+    if (!events) return;
+    order.clear();
+    for (Canvas* c : events->canvases())
+      if (c->isLive() && c->isRootCanvas()) order.push_back(c);
+    if (order.empty()) return;
+    // Camera canvases under overlays; within each, higher sortingOrder on top.
+    std::stable_sort(order.begin(), order.end(), [](Canvas* a, Canvas* b) {
+      bool oa = a->eventCamera() == nullptr, ob = b->eventCamera() == nullptr;
+      if (oa != ob) return !oa;
+      return a->sortingOrder < b->sortingOrder;
+    });
+    TextService* ts = engine.Service<TextService>();
+    // Lay texts out first so every glyph they need is in the atlas.
+    if (ts) {
+      texts.clear();
+      for (Canvas* c : order) c->gameObject().GetComponentsInChildren(texts, false);
+      for (Text* t : texts)
+        if (t->isActiveAndEnabled()) t->layout();
+      UploadGlyphs(ts->atlas());
+    }
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    for (Canvas* c : order) {
+      Camera* cam = c->eventCamera();
+      camera = cam != nullptr;
+      if (cam) viewProj = cam->projectionMatrix() * cam->viewMatrix();
+      Walk(c->gameObject(), ts);
+      Flush(engine.clock().time);
+    }
+    glDisable(GL_BLEND);
+  }
+};
+
+Result<std::unique_ptr<UiPass>> UiPass::Create(const std::string& shaderDir, bool gles) {
+  auto impl = std::make_unique<Impl>();
+  auto p = BuildShaderProgram(shaderDir, "ui", gles);
+  if (!p) return Error{p.error()};
+  impl->program = *p;
+  impl->locMode = glGetUniformLocation(impl->program, "uMode");
+  impl->locTime = glGetUniformLocation(impl->program, "uTime");
+  impl->locNoise = glGetUniformLocation(impl->program, "_Noise");
+  glUseProgram(impl->program);
+  glUniform1i(glGetUniformLocation(impl->program, "uTex"), 0);
+  glGenVertexArrays(1, &impl->vao);
+  glGenBuffers(1, &impl->vbo);
+  glBindVertexArray(impl->vao);
+  glBindBuffer(GL_ARRAY_BUFFER, impl->vbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, clip)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+  glBindVertexArray(0);
+  return std::unique_ptr<UiPass>(new UiPass(std::move(impl)));
+}
+
+UiPass::UiPass(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+UiPass::~UiPass() = default;
+void UiPass::Draw(Engine& engine, int width, int height) { impl_->Draw(engine, width, height); }
+int UiPass::drawCalls() const { return impl_->calls; }
+
+}  // namespace ky

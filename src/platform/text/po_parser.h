@@ -1,0 +1,33 @@
+// A small reader for gettext PO files, the format of the string tables
+// (content/text/<lang>.po). Each entry maps msgid (the Japanese source text,
+// which is the key) to msgstr (the text in the file's language). Supported:
+// comments (# ...), msgctxt (read and ignored), msgid_plural / msgstr[n]
+// (the first form is kept), strings continued over several lines, and the
+// escapes \n \t \r \" \\. The header entry (empty msgid) is skipped, and so
+// is an entry with an empty msgstr (gettext's "not translated yet").
+#pragma once
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "platform/core/result.h"
+
+namespace ky {
+
+struct StringTable {
+  std::string language;  // "ja", "en", ...
+  std::map<std::string, std::string, std::less<>> entries;
+
+  // The entry for `key`, or nullptr.
+  const std::string* Find(std::string_view key) const {
+    auto it = entries.find(key);
+    return it == entries.end() ? nullptr : &it->second;
+  }
+};
+
+// Parses PO text; errors read "<fileName>:<line>: <what was wrong>".
+Result<StringTable> ParsePo(std::string_view text, std::string_view fileName);
+// Reads and parses a PO file.
+Result<StringTable> LoadPoFile(const std::string& path);
+
+}  // namespace ky

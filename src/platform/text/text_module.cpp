@@ -1,0 +1,26 @@
+#include "platform/text/text_module.h"
+
+namespace ky {
+
+void RegisterTextComponents(ComponentRegistry& /*registry*/) {}
+
+void InstallText(Engine& engine, TextService* text, StringTables* strings) {
+  if (text) engine.SetService<TextService>(text);
+  if (strings) engine.SetService<StringTables>(strings);
+}
+
+std::string DefaultTablesDir() { return std::string(KURAYAMI_CONTENT_DIR) + "/text"; }
+
+Result<std::unique_ptr<TextModule>> InstallText(Engine& engine, const TextOptions& options) {
+  auto m = std::make_unique<TextModule>(engine.log());
+  if (Status s = m->text.Open(options.fontFile); !s) return Error{s.error()};
+  if (Status s = m->strings.LoadDirectory(options.tablesDir.empty() ? DefaultTablesDir() : options.tablesDir); !s)
+    return Error{s.error()};
+  std::string warning;
+  m->strings.Select(SelectLanguage(options.locale, &warning));
+  if (!warning.empty()) engine.log().Warn(warning);
+  InstallText(engine, &m->text, &m->strings);
+  return m;
+}
+
+}  // namespace ky

@@ -1,0 +1,93 @@
+#include "platform/ui/canvas.h"
+
+#include <cmath>
+
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/render/camera.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/rect_transform.h"
+
+namespace ky {
+
+float Canvas::scaleFactor() const {
+  if (!isRootCanvas()) {
+    // A nested canvas uses its root's factor.
+    for (GameObject* o = gameObject().parent(); o; o = o->parent())
+      if (auto* c = o->GetComponent<Canvas>(); c && c->isRootCanvas()) return c->scaleFactor();
+  }
+  const Engine::Screen& s = engine().screen;
+  if (s.width <= 0 || s.height <= 0 || referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
+  float lw = std::log2(static_cast<float>(s.width) / referenceResolution.x);
+  float lh = std::log2(static_cast<float>(s.height) / referenceResolution.y);
+  float m = Clamp01(matchWidthOrHeight);
+  return std::exp2(lw + (lh - lw) * m);
+}
+
+Vec2 Canvas::canvasSize() const {
+  const Engine::Screen& s = engine().screen;
+  float f = scaleFactor();
+  return {static_cast<float>(s.width) / f, static_cast<float>(s.height) / f};
+}
+
+bool Canvas::isRootCanvas() const {
+  for (GameObject* o = gameObject().parent(); o; o = o->parent())
+    if (o->GetComponent<Canvas>()) return false;
+  return true;
+}
+
+Canvas* Canvas::rootCanvas() {
+  Canvas* root = this;
+  for (GameObject* o = gameObject().parent(); o; o = o->parent())
+    if (auto* c = o->GetComponent<Canvas>()) root = c;
+  return root;
+}
+
+Camera* Canvas::eventCamera() const {
+  const Canvas* root = this;
+  for (GameObject* o = gameObject().parent(); o; o = o->parent())
+    if (auto* c = o->GetComponent<Canvas>()) root = c;
+  return root->renderMode == RenderMode::ScreenSpaceCamera ? root->worldCamera : nullptr;
+}
+
+RectTransform& Canvas::rectTransform() {
+  if (!rect_) {
+    rect_ = gameObject().GetComponent<RectTransform>();
+    if (!rect_) rect_ = gameObject().AddComponent<RectTransform>();
+  }
+  return *rect_;
+}
+
+void Canvas::Place() {
+  if (!isRootCanvas()) return;
+  RectTransform& rt = rectTransform();
+  Vec2 size = canvasSize();
+  float f = scaleFactor();
+  rt.anchorMin = rt.anchorMax = rt.pivot = {0.5f, 0.5f};
+  rt.anchoredPosition = {0, 0};
+  rt.sizeDelta = size;
+  Transform& t = transform();
+  if (renderMode == RenderMode::ScreenSpaceCamera && worldCamera) {
+    const Transform& ct = worldCamera->transform();
+    float worldHeight = 2 * planeDistance * std::tan(glm::radians(worldCamera->fieldOfView) * 0.5f);
+    float s = size.y > 0 ? worldHeight / size.y : 1;
+    t.SetPosition(ct.position() + ct.forward() * planeDistance);
+    t.SetRotation(ct.rotation());
+    t.SetLocalScale({s, s, s});
+  } else {
+    const Engine::Screen& sc = engine().screen;
+    t.SetPosition({static_cast<float>(sc.width) * 0.5f, static_cast<float>(sc.height) * 0.5f, 0});
+    t.SetRotation(Quat(1, 0, 0, 0));
+    t.SetLocalScale({f, f, 1});
+  }
+}
+
+void Canvas::OnCreate() { rectTransform(); }
+
+void Canvas::OnEnable() { EventSystem::Of(scene()).AddCanvas(this); }
+
+void Canvas::OnDisable() {
+  if (auto* es = scene().GetSystem<EventSystem>()) es->RemoveCanvas(this);
+}
+
+}  // namespace ky

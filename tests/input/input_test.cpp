@@ -1,0 +1,171 @@
+// SDL events into pointers and virtual controls, without a window: events
+// are built by hand and handed to SdlInput as the window loop would.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/input/sdl_input.h"
+#include "platform/input/virtual_input.h"
+
+namespace ky {
+namespace {
+
+struct InputFixture : ::testing::Test {
+  VirtualInput virt;
+  SdlInput input{virt};
+  std::vector<PointerEvent> events;
+  void SetUp() override {
+    // A window of 640x360 points drawn at 1280x720 pixels (a HiDPI screen).
+    input.SetScreen(640, 360, 1280, 720);
+    input.SetPointerSink([this](const PointerEvent& e) { events.push_back(e); });
+  }
+  void Mouse(Uint32 type, int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.x = x;
+      e.motion.y = y;
+      e.motion.which = which;
+    } else {
+      e.button.x = x;
+      e.button.y = y;
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.which = which;
+    }
+    input.HandleEvent(e);
+  }
+  void Finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    input.HandleEvent(e);
+  }
+  void Key(Uint32 type, SDL_Scancode code, bool repeat = false) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.scancode = code;
+    e.key.repeat = repeat ? 1 : 0;
+    input.HandleEvent(e);
+  }
+  void Pad(Uint32 type, Uint8 buttonOrAxis, Sint16 value = 0) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_CONTROLLERAXISMOTION) {
+      e.caxis.axis = buttonOrAxis;
+      e.caxis.value = value;
+    } else {
+      e.cbutton.button = buttonOrAxis;
+    }
+    input.HandleEvent(e);
+  }
+};
+
+TEST_F(InputFixture, MouseIsOnePointerInPixelsWithYUp) {
+  Mouse(SDL_MOUSEMOTION, 10, 10);  // hover: a move that is not pressed
+  Mouse(SDL_MOUSEBUTTONDOWN, 100, 50);
+  Mouse(SDL_MOUSEMOTION, 110, 40);
+  Mouse(SDL_MOUSEBUTTONUP, 110, 40);
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_FALSE(events[0].pressed);
+  EXPECT_EQ(events[1].type, PointerEvent::Type::Down);
+  EXPECT_EQ(events[1].pointerId, kMousePointer);
+  EXPECT_FALSE(events[1].touch);
+  EXPECT_EQ(events[1].position, Vec2(200, 620));  // 2x pixels, flipped
+  EXPECT_EQ(events[2].type, PointerEvent::Type::Move);
+  EXPECT_TRUE(events[2].pressed);
+  EXPECT_EQ(events[2].delta, Vec2(20, 20));
+  EXPECT_EQ(events[3].type, PointerEvent::Type::Up);
+  EXPECT_EQ(virt.touchCount(), 0);  // a mouse is not a touch
+}
+
+TEST_F(InputFixture, TouchesAreSeparatePointersAndNeverTheMouse) {
+  Finger(SDL_FINGERDOWN, 77, 0.25f, 0.5f);
+  Finger(SDL_FINGERDOWN, 91, 0.75f, 0.25f);
+  EXPECT_EQ(virt.touchCount(), 2);
+  Mouse(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_TOUCH_MOUSEID);  // SDL's copy of a touch: ignored
+  Finger(SDL_FINGERMOTION, 91, 0.8f, 0.25f);
+  Finger(SDL_FINGERUP, 77, 0.25f, 0.5f);
+  EXPECT_EQ(virt.touchCount(), 1);
+  Finger(SDL_FINGERDOWN, 12, 0.5f, 0.5f);  // takes the freed id 0
+  ASSERT_EQ(events.size(), 5u);
+  EXPECT_EQ(events[0].pointerId, 0);
+  EXPECT_TRUE(events[0].touch);
+  EXPECT_EQ(events[0].position, Vec2(320, 360));
+  EXPECT_EQ(events[1].pointerId, 1);
+  EXPECT_EQ(events[1].position, Vec2(960, 540));
+  EXPECT_EQ(events[2].type, PointerEvent::Type::Move);
+  EXPECT_EQ(events[2].pointerId, 1);
+  EXPECT_NEAR(events[2].delta.x, 64, 1e-3);
+  EXPECT_EQ(events[3].type, PointerEvent::Type::Up);
+  EXPECT_EQ(events[3].pointerId, 0);
+  EXPECT_EQ(events[4].pointerId, 0);
+  // A move or lift of a finger that never landed is dropped.
+  Finger(SDL_FINGERUP, 5, 0.1f, 0.1f);
+  EXPECT_EQ(events.size(), 5u);
+}
+
+TEST_F(InputFixture, KeysMakeAStickAndNamedButtonsWithEdges) {
+  Key(SDL_KEYDOWN, SDL_SCANCODE_W);
+  Key(SDL_KEYDOWN, SDL_SCANCODE_D);
+  EXPECT_NEAR(virt.stick().x, 0.7071f, 1e-3);
+  EXPECT_NEAR(virt.stick().y, 0.7071f, 1e-3);
+  Key(SDL_KEYDOWN, SDL_SCANCODE_S);  // W and S cancel
+  EXPECT_EQ(virt.stick(), Vec2(1, 0));
+  Key(SDL_KEYUP, SDL_SCANCODE_D);
+  Key(SDL_KEYDOWN, SDL_SCANCODE_LEFT);
+  EXPECT_EQ(virt.stick(), Vec2(-1, 0));
+
+  input.BeginFrame();
+  Key(SDL_KEYDOWN, SDL_SCANCODE_E);
+  EXPECT_TRUE(virt.Pressed("hand"));
+  EXPECT_TRUE(virt.Held(VirtualInput::kHand));
+  Key(SDL_KEYDOWN, SDL_SCANCODE_SPACE);  // the second key for the same button
+  Key(SDL_KEYDOWN, SDL_SCANCODE_E, true);  // key repeat is no new press
+  input.BeginFrame();
+  EXPECT_FALSE(virt.Pressed("hand"));
+  Key(SDL_KEYUP, SDL_SCANCODE_E);
+  EXPECT_TRUE(virt.Held("hand"));  // Space still holds it
+  Key(SDL_KEYUP, SDL_SCANCODE_SPACE);
+  EXPECT_FALSE(virt.Held("hand"));
+  EXPECT_TRUE(virt.Released(VirtualInput::kHand));
+
+  struct Case {
+    SDL_Scancode key;
+    const char* button;
+  };
+  for (Case c : {Case{SDL_SCANCODE_LSHIFT, "run"}, Case{SDL_SCANCODE_C, "crouch"}, Case{SDL_SCANCODE_LCTRL, "crouch"},
+                 Case{SDL_SCANCODE_ESCAPE, "pause"}, Case{SDL_SCANCODE_H, "help"}, Case{SDL_SCANCODE_F, "battery"},
+                 Case{SDL_SCANCODE_TAB, "inventory"}}) {
+    input.BeginFrame();
+    Key(SDL_KEYDOWN, c.key);
+    EXPECT_TRUE(virt.Pressed(c.button)) << c.button;
+    Key(SDL_KEYUP, c.key);
+    EXPECT_FALSE(virt.Held(c.button)) << c.button;
+  }
+  EXPECT_FALSE(virt.Held("no such button"));
+}
+
+TEST_F(InputFixture, GamepadSticksAndButtons) {
+  Pad(SDL_CONTROLLERAXISMOTION, SDL_CONTROLLER_AXIS_LEFTY, -32767);  // pushed forward
+  EXPECT_NEAR(virt.stick().y, 1, 1e-4);
+  Pad(SDL_CONTROLLERAXISMOTION, SDL_CONTROLLER_AXIS_LEFTY, -3000);  // inside the dead zone
+  EXPECT_EQ(virt.stick(), Vec2(0));
+  Pad(SDL_CONTROLLERAXISMOTION, SDL_CONTROLLER_AXIS_RIGHTX, 32767);
+  EXPECT_NEAR(virt.look().x, 1, 1e-4);
+  // Keys and the pad add up, never past unit length.
+  Key(SDL_KEYDOWN, SDL_SCANCODE_D);
+  Pad(SDL_CONTROLLERAXISMOTION, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+  EXPECT_NEAR(glm::length(virt.stick()), 1, 1e-4);
+  Pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A);
+  EXPECT_TRUE(virt.Pressed("hand"));
+  Pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_START);
+  EXPECT_TRUE(virt.Held("pause"));
+  Pad(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_START);
+  EXPECT_FALSE(virt.Held("pause"));
+}
+
+}  // namespace
+}  // namespace ky

@@ -1,0 +1,174 @@
+// GL render tests on Mesa's software renderer: SDL's offscreen video driver
+// (no display needed) unless the environment picks another. They make real
+// GL 3.3 core and GLES 3.0 contexts, so they carry the "render" label.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app_modules.h"
+#include "platform/core/engine.h"
+#include "platform/geometry/mesh_shape.h"
+#include "platform/render/gl_renderer.h"
+#include "platform/render/render_module.h"
+#include "platform/scene/scene_loader.h"
+#include "testutil/temp_dir.h"
+#include "window_loop.h"
+
+namespace ky {
+namespace {
+
+// A hidden window with a current context of the asked profile.
+class GlContext {
+ public:
+  explicit GlContext(bool gles) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
+    window_ = SDL_CreateWindow("test", 0, 0, 1280, 720, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (window_) context_ = SDL_GL_CreateContext(window_);
+  }
+  ~GlContext() {
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_Quit();
+  }
+  bool ok() const { return context_ != nullptr; }
+
+ private:
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext context_ = nullptr;
+};
+
+double MeanLuma(const Bitmap& img, int x0, int y0, int size) {
+  double sum = 0;
+  for (int y = y0; y < y0 + size; ++y)
+    for (int x = x0; x < x0 + size; ++x) {
+      const std::uint8_t* p = &img.rgba[static_cast<std::size_t>((y * img.width + x) * 4)];
+      sum += 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+    }
+  return sum / (size * size);
+}
+
+TEST(Shaders, CompileInGlCoreAndGles) {
+  for (bool gles : {false, true}) {
+    GlContext gl(gles);
+    ASSERT_TRUE(gl.ok()) << (gles ? "GLES 3.0" : "GL 3.3 core") << ": " << SDL_GetError();
+    for (const std::string& name : ShaderProgramNames()) {
+      auto p = BuildShaderProgram(DefaultShaderDir(), name, gles);
+      EXPECT_TRUE(p) << p.error();
+    }
+  }
+}
+
+struct LightingScene : ::testing::TestWithParam<bool> {};
+
+TEST_P(LightingScene, FlashlightConeIsBrighterThanTheCorners) {
+  bool gles = GetParam();
+  GlContext gl(gles);
+  ASSERT_TRUE(gl.ok()) << SDL_GetError();
+  CaptureLog log;
+  AppOptions options;
+  options.contentDir = KURAYAMI_CONTENT_DIR;
+  options.memoryPrefs = true;
+  App app(log, options);
+  Engine& engine = app.engine();
+  engine.screen = {1280, 720};
+  ASSERT_TRUE(engine.LoadScene("LightingTest"));
+  GlRendererOptions ro;
+  ro.gles = gles;
+  auto r = GlRenderer::Create(log, ro);
+  ASSERT_TRUE(r) << r.error();
+  ASSERT_TRUE(engine.Frame(1.0f / 60));
+  (*r)->RenderFrame(engine, 1280, 720);
+  Bitmap img;
+  ASSERT_TRUE((*r)->ReadFrame(img));
+  ASSERT_EQ(img.width, 1280);
+  ASSERT_EQ(img.height, 720);
+  EXPECT_EQ((*r)->stats().internalHeight, 270);
+  EXPECT_EQ((*r)->stats().internalWidth, 480);
+  EXPECT_EQ((*r)->stats().lights, 2);
+
+  double centre = MeanLuma(img, 640 - 48, 360 - 48, 96);
+  double corners[] = {MeanLuma(img, 0, 0, 96), MeanLuma(img, 1280 - 96, 0, 96), MeanLuma(img, 0, 720 - 96, 96),
+                      MeanLuma(img, 1280 - 96, 720 - 96, 96)};
+  for (double c : corners) EXPECT_GT(centre, c * 3 + 10) << "centre " << centre << " corner " << c;
+  EXPECT_GT(centre, 20);
+
+  // The upscale has no smoothing: the picture is made of 8/3-pixel blocks,
+  // so neighbouring columns repeat far more often than a smooth image's.
+  int repeats = 0, total = 0;
+  for (int x = 1; x < 1280; ++x, ++total) {
+    const std::uint8_t* a = &img.rgba[static_cast<std::size_t>((360 * 1280 + x - 1) * 4)];
+    const std::uint8_t* b = &img.rgba[static_cast<std::size_t>((360 * 1280 + x) * 4)];
+    repeats += a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+  }
+  EXPECT_GT(repeats, total / 2);
+
+  // Switching the flashlight off leaves the centre dark.
+  for (auto& o : engine.scene()->objects())
+    if (o->name() == "Flashlight") o->SetActive(false);
+  ASSERT_TRUE(engine.Frame(1.0f / 60));
+  (*r)->RenderFrame(engine, 1280, 720);
+  ASSERT_TRUE((*r)->ReadFrame(img));
+  EXPECT_LT(MeanLuma(img, 640 - 48, 360 - 48, 96), centre / 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, LightingScene, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Gles" : "GlCore"; });
+
+TEST(WindowLoop, ScreenshotsAndRecordingOnSimulatedTime) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  test::TempDir dir;
+  CaptureLog log;
+  AppOptions options;
+  options.contentDir = KURAYAMI_CONTENT_DIR;
+  options.memoryPrefs = true;
+  App app(log, options);
+  Engine& engine = app.engine();
+  WindowOptions o;
+  o.width = 640;
+  o.height = 360;
+  o.screenshots.push_back({0.25, (dir.path() / "quarter.png").string()});
+  o.recordDir = (dir.path() / "rec").string();
+  o.recordFps = 20;
+  o.quitAfter = 0.5;
+  int screenAtOpen = 0;
+  o.onOpen = [&](Engine& e) {
+    screenAtOpen = e.screen.width;
+    return e.LoadScene("LightingTest");
+  };
+  ASSERT_EQ(RunWindowed(engine, o), 0) << (log.lines.empty() ? "" : log.lines.back());
+  EXPECT_EQ(screenAtOpen, 640);
+  EXPECT_EQ(engine.screen.width, 640);
+  EXPECT_EQ(engine.screen.height, 360);
+  // Recording at 20 fps: 0.5 s of simulated time in 10 frames of 0.05 s.
+  EXPECT_NEAR(engine.clock().time, 0.5, 1e-4);
+  EXPECT_EQ(engine.clock().frameCount, 10u);
+  int w = 0, h = 0, n = 0;
+  ASSERT_TRUE(stbi_info((dir.path() / "quarter.png").c_str(), &w, &h, &n));
+  EXPECT_EQ(w, 640);
+  EXPECT_EQ(h, 360);
+  int frames = 0;
+  for (auto& f : std::filesystem::directory_iterator(dir.path() / "rec")) frames += f.path().extension() == ".png";
+  EXPECT_EQ(frames, 10);
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "rec" / "frame_00009.png"));
+  // The services the window swapped in are given back.
+  EXPECT_EQ(engine.Service<Renderer>()->name(), "null");
+}
+
+TEST(WindowLoop, ScreenshotOptionParsing) {
+  auto ok = ParseScreenshotAt("2.5:out/shot.png");
+  ASSERT_TRUE(ok);
+  EXPECT_DOUBLE_EQ(ok->seconds, 2.5);
+  EXPECT_EQ(ok->file, "out/shot.png");
+  for (const char* bad : {"shot.png", ":a.png", "2:", "x:a.png", "-1:a.png"}) EXPECT_FALSE(ParseScreenshotAt(bad)) << bad;
+}
+
+}  // namespace
+}  // namespace ky

@@ -1,0 +1,251 @@
+// Headless render tests: materials, per-object copies, blend shapes, the
+// winding every primitive shares, projection, and the lighting test scene
+// loading and running with the null renderer.
+#include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
+
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/geometry/mesh_shape.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/procedural_texture.h"
+#include "platform/render/render_module.h"
+#include "platform/render/render_world.h"
+#include "platform/render/renderer.h"
+#include "platform/scene/scene_loader.h"
+
+namespace ky {
+namespace {
+
+struct RenderFixture : ::testing::Test {
+  CaptureLog log;
+  ComponentRegistry registry;
+  NullRenderer renderer;
+  std::unique_ptr<Engine> engine;
+  void SetUp() override {
+    RegisterGeometryComponents(registry);
+    RegisterRenderComponents(registry);
+    engine = std::make_unique<Engine>(log, registry);
+    InstallRender(*engine, renderer);
+    InstallSceneLoader(*engine, std::string(KURAYAMI_CONTENT_DIR) + "/scenes");
+  }
+  Result<std::unique_ptr<Scene>> Load(const std::string& json) {
+    return LoadSceneText(*engine, json, "T", "T.json");
+  }
+};
+
+TEST_F(RenderFixture, MaterialDefinitionIsReadAndCheckedKeyByKey) {
+  auto ok = Load(R"({"assets": {"material": {"M": {"color": "#ff0000", "texture": "wood",
+      "textureScale": [2, 3], "floats": {"_Noise": 0.5}}}},
+      "objects": [{"name": "A", "components": [{"type": "MeshShape"}, {"type": "MeshRenderer", "material": "M"}]}]})");
+  ASSERT_TRUE(ok) << ok.error();
+  auto* r = (*ok)->Find("A")->GetComponent<MeshRenderer>();
+  ASSERT_NE(r->sharedMaterial, nullptr);
+  EXPECT_EQ(r->sharedMaterial->color, (Color{1, 0, 0, 1}));
+  EXPECT_EQ(r->sharedMaterial->texture, "wood");
+  EXPECT_EQ(r->sharedMaterial->GetTextureScale("_MainTex"), Vec2(2, 3));
+  EXPECT_FLOAT_EQ(r->sharedMaterial->GetFloat("_Noise"), 0.5f);
+
+  struct Case {
+    const char* def;
+    const char* message;
+  };
+  for (Case c : {Case{R"({"colour": [1, 0, 0]})", "unknown material property 'colour'"},
+                 Case{R"({"texture": "marble"})", "unknown pattern 'marble'"},
+                 Case{R"({"shader": "pbr"})", "'shader'"}, Case{R"({"floats": {"_X": "a"}})", "'floats._X'"},
+                 Case{R"({"textureOffset": [1]})", "'textureOffset'"}}) {
+    std::string json = std::string(R"({"assets": {"material": {"Bad": )") + c.def +
+                       R"(}}, "objects": [{"name": "A", "components": [{"type": "MeshRenderer", "material": "Bad"}]}]})";
+    auto bad = Load(json);
+    ASSERT_FALSE(bad) << c.def;
+    EXPECT_NE(bad.error().find(c.message), std::string::npos) << bad.error();
+  }
+}
+
+TEST(Material, RunTimeChangesGoToThePerObjectCopy) {
+  CaptureLog log;
+  ComponentRegistry registry;
+  RegisterGeometryComponents(registry);
+  RegisterRenderComponents(registry);
+  Engine engine(log, registry);
+  auto scene = engine.NewScene("S");
+  Material shared;
+  shared.SetFloat("_Noise", 0);
+  auto* a = scene->CreateObject("A").AddComponent<MeshRenderer>();
+  auto* b = scene->CreateObject("B").AddComponent<MeshRenderer>();
+  a->sharedMaterial = b->sharedMaterial = &shared;
+  a->material()->SetFloat("_Noise", 1);
+  a->material()->SetTextureOffset("_MainTex", {0, 0.5f});
+  EXPECT_EQ(a->material(), a->material());  // one copy, made once
+  EXPECT_FLOAT_EQ(a->drawnMaterial()->GetFloat("_Noise"), 1);
+  EXPECT_EQ(a->drawnMaterial()->textureOffset, Vec2(0, 0.5f));
+  EXPECT_FLOAT_EQ(shared.GetFloat("_Noise"), 0);
+  EXPECT_EQ(b->drawnMaterial(), &shared);
+  EXPECT_FLOAT_EQ(shared.GetFloat("_Missing", 7), 7);
+  // Other texture properties keep their own placement.
+  a->material()->SetTextureOffset("_Detail", {0.25f, 0});
+  EXPECT_EQ(a->material()->GetTextureOffset("_Detail"), Vec2(0.25f, 0));
+  EXPECT_EQ(a->material()->GetTextureOffset("_MainTex"), Vec2(0, 0.5f));
+}
+
+TEST(SkinnedMesh, CurtainBlendsTowardItsGatheredShape) {
+  CaptureLog log;
+  ComponentRegistry registry;
+  RegisterGeometryComponents(registry);
+  RegisterRenderComponents(registry);
+  Engine engine(log, registry);
+  auto scene = engine.NewScene("S");
+  GameObject& o = scene->CreateObject("Curtain");
+  auto* shape = o.AddComponent<MeshShape>();
+  shape->primitive = "curtain";
+  shape->size = {2, 2, 0};
+  auto* skin = o.AddComponent<SkinnedMeshRenderer>();
+  ASSERT_EQ(skin->blendShapeCount(), 1);
+
+  const MeshData& rest = shape->mesh();
+  Vec3 mn, mx;
+  skin->DrawnMesh()->Bounds(mn, mx);
+  EXPECT_NEAR(mx.x - mn.x, 2.0f, 1e-4f);
+
+  std::uint64_t v0 = skin->meshVersion();
+  skin->SetBlendShapeWeight(0, 100);
+  EXPECT_NE(skin->meshVersion(), v0);  // the renderer re-uploads
+  skin->DrawnMesh()->Bounds(mn, mx);
+  EXPECT_NEAR(mx.x - mn.x, 0.2f, 1e-3f);  // gathered into a tenth of the width, at +X
+  EXPECT_NEAR(mx.x, 1.0f, 1e-4f);
+
+  skin->SetBlendShapeWeight(0, 50);
+  const MeshData* half = skin->DrawnMesh();
+  for (std::size_t i = 0; i < rest.positions.size(); ++i) {
+    Vec3 expect = rest.positions[i] + rest.blendShapes[0][i] * 0.5f;
+    ASSERT_LT(glm::length(half->positions[i] - expect), 1e-5f) << i;
+  }
+  // Setting the same weight changes nothing; an index the mesh lacks is ignored.
+  std::uint64_t v1 = skin->meshVersion();
+  skin->SetBlendShapeWeight(0, 50);
+  skin->SetBlendShapeWeight(3, 20);
+  EXPECT_EQ(skin->meshVersion(), v1);
+  EXPECT_FLOAT_EQ(skin->GetBlendShapeWeight(3), 0);
+  // Weights past 100 extrapolate (the curtain's last step may overshoot).
+  skin->SetBlendShapeWeight(0, 104);
+  EXPECT_FLOAT_EQ(skin->GetBlendShapeWeight(0), 104);
+}
+
+// Every primitive is counter-clockwise seen from outside in the world's
+// left-handed frame, which is what the renderer keeps when it culls back
+// faces. In component terms: cross(b - a, c - a) points inward.
+TEST(Primitives, AllFaceOutwardWithOneWinding) {
+  struct Case {
+    const char* name;
+    MeshData mesh;
+  };
+  Case cases[] = {{"box", MakeBox({1, 2, 3})},          {"plane", MakePlane({2, 2})},
+                  {"cylinder", MakeCylinder(0.5f, 1)},   {"sphere", MakeSphere(0.5f)},
+                  {"capsule", MakeCapsule(0.5f, 2)},     {"torus", MakeTorus(1, 0.2f)},
+                  {"curtain", MakeCurtain({2, 2}, 8)}};
+  for (const Case& c : cases) {
+    const MeshData& m = c.mesh;
+    int wrong = 0;
+    for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+      Vec3 a = m.positions[m.indices[t]], b = m.positions[m.indices[t + 1]], d = m.positions[m.indices[t + 2]];
+      Vec3 cr = glm::cross(b - a, d - a);
+      if (glm::length(cr) < 1e-6f) continue;  // the pole rows of spheres collapse to points
+      Vec3 n = m.normals[m.indices[t]] + m.normals[m.indices[t + 1]] + m.normals[m.indices[t + 2]];
+      if (glm::dot(cr, n) >= 0) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0) << c.name;
+  }
+}
+
+TEST(Camera, WorldToScreenCentreAndBehind) {
+  CaptureLog log;
+  ComponentRegistry registry;
+  RegisterRenderComponents(registry);
+  Engine engine(log, registry);
+  engine.screen = {1280, 720};
+  auto scene = engine.NewScene("S");
+  GameObject& o = scene->CreateObject("Cam");
+  o.transform().SetPosition({1, 2, 3});
+  o.transform().SetEulerAngles({0, 90, 0});  // looking along +X
+  auto* cam = o.AddComponent<Camera>();
+  Vec3 ahead = cam->WorldToScreenPoint({6, 2, 3});
+  EXPECT_NEAR(ahead.x, 640, 1e-3);
+  EXPECT_NEAR(ahead.y, 360, 1e-3);
+  EXPECT_NEAR(ahead.z, 5, 1e-4);
+  // Up in the world is up on the screen; turned to +X, the camera's right
+  // is -Z, which is right on the screen.
+  Vec3 upRight = cam->WorldToScreenPoint({6, 3, 2});
+  EXPECT_GT(upRight.y, 360);
+  EXPECT_GT(upRight.x, 640);
+  // At 60 degrees vertical, a point tan(30) * d above the axis is the top edge.
+  Vec3 top = cam->WorldToScreenPoint({6, 2 + 5 * std::tan(glm::radians(30.0f)), 3});
+  EXPECT_NEAR(top.y, 720, 1e-2);
+  Vec3 behind = cam->WorldToScreenPoint({-4, 2, 3});
+  EXPECT_NEAR(behind.z, -5, 1e-4);
+}
+
+TEST(Textures, PatternsTileAndDiffer) {
+  for (const char* n : {"checker", "noise", "stripes", "tiles", "wood", "concrete", "fabric"}) {
+    ASSERT_TRUE(IsKnownTexture(n));
+    Bitmap img = MakeTexture(n, 32);
+    ASSERT_EQ(img.rgba.size(), 32u * 32u * 4u);
+    int lo = 255, hi = 0;
+    for (std::size_t i = 0; i < img.rgba.size(); i += 4) {
+      lo = std::min<int>(lo, img.rgba[i]);
+      hi = std::max<int>(hi, img.rgba[i]);
+    }
+    EXPECT_GT(hi - lo, 20) << n << " has no pattern";
+  }
+  EXPECT_FALSE(IsKnownTexture("marble"));
+}
+
+TEST_F(RenderFixture, LightingSceneLoadsAndRunsHeadless) {
+  ASSERT_TRUE(engine->LoadScene("LightingTest")) << (log.lines.empty() ? "" : log.lines.back());
+  for (int i = 0; i < 10; ++i) {
+    ASSERT_TRUE(engine->Frame(1.0f / 60));
+    engine->Service<Renderer>()->RenderFrame(*engine, 1280, 720);
+  }
+  EXPECT_EQ(renderer.framesRendered(), 10);
+  RenderWorld* w = RenderWorld::Of(*engine->scene());
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->cameras().size(), 1u);
+  ASSERT_EQ(w->lights().size(), 2u);
+  int shadowed = 0;
+  for (Light* l : w->lights()) shadowed += l->shadows && l->isSpot();
+  EXPECT_EQ(shadowed, 1);
+  EXPECT_GT(w->renderers().size(), 15u);
+  ASSERT_NE(w->settings(), nullptr);
+  EXPECT_TRUE(w->settings()->fog);
+}
+
+TEST_F(RenderFixture, HiddenObjectsLeaveTheDrawListsAndDebugLinesExpire) {
+  auto scene = engine->NewScene("S");
+  GameObject& o = scene->CreateObject("A");
+  o.AddComponent<MeshShape>();
+  o.AddComponent<MeshRenderer>();
+  o.AddComponent<Light>();
+  Scene& s = engine->SetScene(std::move(scene));
+  RenderWorld* w = RenderWorld::Of(s);
+  EXPECT_EQ(w->renderers().size(), 1u);
+  o.SetActive(false);
+  EXPECT_EQ(w->renderers().size(), 0u);
+  EXPECT_EQ(w->lights().size(), 0u);
+  o.SetActive(true);
+  EXPECT_EQ(w->renderers().size(), 1u);
+
+  ASSERT_TRUE(engine->Frame(0.1f));
+  w->DrawLine({0, 0, 0}, {1, 0, 0}, Color{1, 0, 0, 1});        // this frame only
+  w->DrawBox({0, 0, 0}, {1, 1, 1}, Color{0, 1, 0, 1}, 0.25f);  // 12 edges for a quarter second
+  EXPECT_EQ(w->lines().size(), 13u);
+  ASSERT_TRUE(engine->Frame(0.1f));
+  EXPECT_EQ(w->lines().size(), 12u);
+  ASSERT_TRUE(engine->Frame(0.1f));
+  ASSERT_TRUE(engine->Frame(0.1f));
+  EXPECT_EQ(w->lines().size(), 0u);
+}
+
+}  // namespace
+}  // namespace ky

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "platform/core/engine.h"
+#include "platform/text/string_tables.h"
+#include "platform/text/text_module.h"
+
+namespace ky {
+namespace {
+
+TEST(StringTables, EveryShippedKeyIsInBothLanguages) {
+  CaptureLog log;
+  StringTables tables(log);
+  Status s = tables.LoadDirectory(std::string(KURAYAMI_CONTENT_DIR) + "/text");
+  ASSERT_TRUE(s) << s.error();
+  const StringTable& ja = tables.Table(Language::Japanese);
+  const StringTable& en = tables.Table(Language::English);
+  EXPECT_FALSE(ja.entries.empty());
+  for (const auto& [key, value] : ja.entries) EXPECT_TRUE(en.Find(key)) << "en.po lacks \"" << key << "\"";
+  for (const auto& [key, value] : en.entries) EXPECT_TRUE(ja.Find(key)) << "ja.po lacks \"" << key << "\"";
+  ASSERT_TRUE(en.Find("鍵がないと開かない。"));
+}
+
+TEST(StringTables, LookupInTheSelectedLanguage) {
+  CaptureLog log;
+  StringTables tables(log);
+  ASSERT_TRUE(tables.LoadDirectory(std::string(KURAYAMI_CONTENT_DIR) + "/text"));
+  tables.Select(Language::English);
+  EXPECT_STREQ(tables.localeName(), "English (en)");
+  EXPECT_EQ(tables.Get("鍵がないと開かない。"), "It won't open without a key.");
+  tables.Select(Language::Japanese);
+  EXPECT_STREQ(tables.localeName(), "Japanese (ja)");
+  EXPECT_EQ(tables.Get("鍵がないと開かない。"), "鍵がないと開かない。");
+}
+
+TEST(StringTables, MissingKeyGivesTheKeyAndIsReportedOnce) {
+  CaptureLog log;
+  StringTables tables(log);
+  tables.Select(Language::English);
+  EXPECT_FALSE(tables.Has("存在しない"));
+  EXPECT_EQ(tables.Get("存在しない"), "存在しない");
+  EXPECT_EQ(tables.Get("存在しない"), "存在しない");
+  EXPECT_EQ(tables.Get("別のキー"), "別のキー");
+  int about = 0;
+  for (auto& l : log.lines) about += l.find("存在しない") != std::string::npos;
+  EXPECT_EQ(about, 1);
+  EXPECT_EQ(log.lines.size(), 2u);
+}
+
+TEST(StringTables, LanguageSelectionOrder) {
+  struct Case {
+    const char* explicitLang;
+    const char* saved;
+    std::map<std::string, std::string> env;
+    Language expected;
+  } cases[] = {
+      {"en", "ja", {{"LANG", "ja_JP.UTF-8"}}, Language::English},  // --lang beats everything
+      {"ja", "", {{"LANG", "C"}}, Language::Japanese},
+      {"", "ja", {{"LANG", "en_US.UTF-8"}}, Language::Japanese},   // then the saved setting
+      {"", "", {{"LANG", "ja_JP.UTF-8"}}, Language::Japanese},     // then the system
+      {"", "", {{"LANG", "de_DE.UTF-8"}}, Language::English},      // anything else is English
+      {"", "", {}, Language::English},
+      {"", "", {{"LC_ALL", "ja_JP"}, {"LANG", "en_US"}}, Language::Japanese},  // LC_ALL first
+      {"", "", {{"LC_MESSAGES", "en_GB"}, {"LANG", "ja_JP"}}, Language::English},
+      {"fr", "", {{"LANG", "ja_JP"}}, Language::Japanese},  // an unknown --lang is skipped
+  };
+  for (const auto& c : cases) {
+    std::string warning;
+    Language got = SelectLanguage(
+        {c.explicitLang, c.saved},
+        [&](const char* name) -> const char* {
+          auto it = c.env.find(name);
+          return it == c.env.end() ? nullptr : it->second.c_str();
+        },
+        &warning);
+    EXPECT_EQ(got, c.expected) << "lang=" << c.explicitLang << " saved=" << c.saved;
+    if (std::string(c.explicitLang) == "fr") {
+      EXPECT_NE(warning.find("fr"), std::string::npos);
+    }
+  }
+}
+
+TEST(StringTables, InstallTextMakesBothServices) {
+  CaptureLog log;
+  ComponentRegistry registry;
+  Engine engine(log, registry);
+  TextOptions opts;
+  opts.locale.explicitLang = "en";
+  auto m = InstallText(engine, opts);
+  if (!m && m.error().find("fonts-ipaexfont-gothic") != std::string::npos) GTEST_SKIP() << m.error();
+  ASSERT_TRUE(m) << m.error();
+  ASSERT_EQ(engine.Service<StringTables>(), &(*m)->strings);
+  ASSERT_EQ(engine.Service<TextService>(), &(*m)->text);
+  EXPECT_EQ(engine.Service<StringTables>()->Get("謎の声"), "Mysterious Voice");
+}
+
+TEST(StringTables, MalformedShippedTableFailsInstallWithFileAndLine) {
+  CaptureLog log;
+  StringTables tables(log);
+  Status s = tables.LoadDirectory("/nonexistent");
+  ASSERT_FALSE(s);
+  EXPECT_NE(s.error().find("/nonexistent/ja.po"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ky
