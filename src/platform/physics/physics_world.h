@@ -104,6 +104,8 @@ class PhysicsWorld : public SceneSystem {
   // (the world does it by itself at each step and before each frame).
   void SyncTransforms();
 
+  // The world's gravity, (0, -9.81, 0) unless set; bodies with useGravity
+  // off ignore it.
   Vec3 gravity() const;
   void SetGravity(Vec3 g);
 
@@ -112,6 +114,7 @@ class PhysicsWorld : public SceneSystem {
   // kinematic bodies blue.
   void AppendDebugLines(std::vector<DebugLine>& out) const;
 
+  // Enabled colliders and bodies.
   std::size_t colliderCount() const { return colliders_.size(); }
   std::size_t bodyCount() const { return bodies_.size(); }
   // Physics steps run so far.
