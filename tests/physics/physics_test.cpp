@@ -319,6 +319,22 @@ TEST_F(TriggerTest, StaticSceneryInsideAStaticTriggerIsNotReported) {
   for (Collider* c : detector->stays) EXPECT_NE(c->gameObject().name(), "Wall");
 }
 
+TEST_F(PhysicsFixture, ATriggerOnABodyRidesWithIt) {
+  Box("Table", {0, 0, 0}, {1, 0.2f, 1});
+  Rigidbody& rb = Ball("Carrier", {0, 3, 0}, 0.1f);
+  auto* reach = rb.gameObject().AddComponent<SphereCollider>();
+  reach->radius = 0.5f;
+  reach->isTrigger = true;
+  auto* probe = rb.gameObject().AddComponent<Probe>();
+  Steps(2);
+  EXPECT_TRUE(probe->stays.empty());  // 3 units up: the table is out of reach
+  Run(1.5f);                            // falls onto the table
+  ASSERT_FALSE(probe->stays.empty());
+  EXPECT_EQ(probe->stays.back()->gameObject().name(), "Table");
+  // The trigger never reports its own body's collider.
+  for (Collider* c : probe->stays) EXPECT_NE(&c->gameObject(), &rb.gameObject());
+}
+
 TEST_F(PhysicsFixture, ResizedTriggerBoxCatchesABodyItMissedBefore) {
   BoxCollider& box = Box("Curtain", {0, 0, 0}, {1, 1, 1}, 0, true);
   auto* probe = box.gameObject().AddComponent<Probe>();
