@@ -68,7 +68,7 @@ BENCHMARK(BM_AudioAllocationsPerFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_SynthesizeAllSounds(benchmark::State& state) {
   for (auto _ : state)
-    for (const auto& spec : soundgen::kSounds) benchmark::DoNotOptimize(soundgen::Synthesize(spec));
+    for (const auto& desc : soundgen::kSounds) benchmark::DoNotOptimize(soundgen::Synthesize(desc));
   state.counters["clips"] = static_cast<double>(std::size(soundgen::kSounds));
 }
 BENCHMARK(BM_SynthesizeAllSounds)->Unit(benchmark::kMillisecond)->Iterations(3);
