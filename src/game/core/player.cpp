@@ -1,0 +1,235 @@
+#include "game/core/player.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "game/core/drag_handler.h"
+#include "game/core/joystick.h"
+#include "game/items/item_manager.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/prefs/prefs_store.h"
+#include "platform/render/camera.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/ui_text.h"
+
+namespace ky {
+
+namespace {
+constexpr float kSitStep = 0.07f;    // camera drop per frame while seated
+constexpr float kStandStep = 0.1f;   // camera rise per frame while standing
+constexpr float kActiveAlpha = 1.0f;
+constexpr float kInactiveAlpha = 0.3f;
+}  // namespace
+
+void Player::OnCreate() {
+  if (_lookController) {
+    _lookController->OnBeginDragEvent.Add([this](const PointerEventData& e) { OnBeginDragLook(e); });
+    _lookController->OnDragEvent.Add([this](const PointerEventData& e) { OnDragLook(e); });
+  }
+  if (runImage) color_ = runImage->color;
+  if (_camera) cameraHeight_ = _camera->transform().localPosition();
+  PrefsStore* prefs = engine().Service<PrefsStore>();
+  if (sensitiveSlider) {
+    sensitiveSlider->SetValueWithoutNotify(prefs ? prefs->GetFloat("sensitive", 0.25f) : 0.25f);
+    SensitiveSlider();
+  }
+  if (prefs && prefs->GetInt("difficulty", 1) == 0) {
+    staminaUp *= 2;
+    staminaDown *= 0.3f;
+  }
+}
+
+void Player::SensitiveSlider() {
+  if (!sensitiveSlider) return;
+  float v = sensitiveSlider->value();
+  sensitive_ = v * 4 + 0.5f;
+  if (PrefsStore* prefs = engine().Service<PrefsStore>()) prefs->SetFloat("sensitive", v);
+}
+
+void Player::OnFrame() {
+  if (pause_) return;
+  clearTime += scene().clock().deltaTime;
+  MoveUpdate();
+  StaminaUpdate();
+  if (_camera) {
+    Transform& cam = _camera->transform();
+    float y = cam.localPosition().y;
+    if (sit_) {
+      if (y > sitHeight)
+        cameraHeight_.y -= kSitStep;
+      else
+        cameraHeight_.y = sitHeight;
+    } else {
+      if (y < defaultHeight)
+        cameraHeight_.y += kStandStep;
+      else
+        cameraHeight_.y = defaultHeight;
+    }
+    cam.SetLocalPosition(cameraHeight_);
+  }
+}
+
+void Player::MoveUpdate() {
+  float h = variableJoystick ? variableJoystick->Horizontal() : 0.0f;
+  float v = variableJoystick ? variableJoystick->Vertical() : 0.0f;
+  Vec3 d = transform().forward() * v + transform().right() * h;
+  if (glm::dot(d, d) < 1e-10f) {
+    if (move_) {
+      move_ = false;
+      StopFootsteps();
+    }
+    if (rb) rb->SetVelocity({0, 0, 0});
+    if (run_) RunButton();  // standing still ends a run
+    return;
+  }
+  if (rb) rb->SetVelocity(d * maxSpeed);
+  if (!move_) {
+    move_ = true;
+    if (!sit_) StartFootsteps();
+  }
+}
+
+void Player::RunButton() {
+  bool wasSitting = sit_;
+  SitReset();
+  if (run_) {
+    RunReset();
+    maxSpeed = defaultSpeed;
+    return;
+  }
+  if (Stamina() <= minStamina) {
+    // The request already stood the player up; standing means walking speed.
+    if (wasSitting) maxSpeed = defaultSpeed;
+    return;
+  }
+  if (audioSource && audioClips.size() > 1) audioSource->clip = audioClips[1];
+  if (move_) StartFootsteps();
+  run_ = true;
+  color_.a = kActiveAlpha;
+  if (runImage) runImage->color = color_;
+  maxSpeed = runSpeed;
+}
+
+void Player::SitButton() {
+  RunReset();
+  if (sit_) {
+    SitReset();
+    maxSpeed = defaultSpeed;
+    return;
+  }
+  StopFootsteps();
+  sit_ = true;
+  color_.a = kActiveAlpha;
+  if (sitImage) sitImage->color = color_;
+  maxSpeed = sitSpeed;
+}
+
+void Player::RunReset() {
+  if (audioSource && !audioClips.empty()) audioSource->clip = audioClips[0];
+  if (move_) StartFootsteps();
+  run_ = false;
+  color_.a = kInactiveAlpha;
+  if (runImage) runImage->color = color_;
+}
+
+void Player::SitReset() {
+  if (move_) StartFootsteps();
+  sit_ = false;
+  color_.a = kInactiveAlpha;
+  if (sitImage) sitImage->color = color_;
+}
+
+void Player::StaminaUpdate() {
+  if (!staminaSlider) return;
+  float dt = scene().clock().deltaTime;
+  if (!run_) {
+    if (Stamina() >= 1)
+      staminaSlider->gameObject().SetActive(false);
+    else
+      SetStamina(Stamina() + staminaUp * dt);
+    return;
+  }
+  staminaSlider->gameObject().SetActive(true);
+  SetStamina(Stamina() - staminaDown * dt);
+  if (Stamina() <= 0) {
+    ItemManager* items = ItemManager::instance.Get();
+    if (!items || items->candy < 1) {
+      RunButton();
+    } else {
+      items->CandyUse();
+      SetStamina(Stamina() + candyStamina);
+    }
+  }
+}
+
+void Player::StaminaReset() { SetStamina(1); }
+
+float Player::Stamina() const { return staminaSlider ? staminaSlider->value() : 0.0f; }
+void Player::SetStamina(float v) {
+  if (staminaSlider) staminaSlider->SetValue(v);
+}
+
+void Player::OnBeginDragLook(const PointerEventData& e) {
+  if (pause_ || !_lookController) return;
+  lookPointerPosPre_ = _lookController->GetPositionOnCanvas(e.position);
+}
+
+void Player::OnDragLook(const PointerEventData& e) {
+  if (pause_ || !_lookController) return;
+  Vec2 p = _lookController->GetPositionOnCanvas(e.position);
+  LookRotate({-(p.y - lookPointerPosPre_.y) * sensitive_, (p.x - lookPointerPosPre_.x) * sensitive_});
+  lookPointerPosPre_ = p;
+}
+
+void Player::LookRotate(Vec2 angles) {
+  Transform& body = transform();
+  Vec3 e = body.localEulerAngles();
+  e.y += angles.y * _angularPerPixel;
+  body.SetLocalEulerAngles(e);
+  if (!_camera) return;
+  Transform& cam = _camera->transform();
+  Vec3 c = cam.localEulerAngles();
+  float x = c.x + angles.x * _angularPerPixel;
+  // Held within 89 degrees above and below the horizon.
+  if (x > 89 && x < 180) x = 89;
+  if (x > 180 && x < 271) x = -89;
+  cam.SetLocalEulerAngles({x, c.y, c.z});
+}
+
+void Player::PauseButton() {
+  if (variableJoystick) variableJoystick->PauseButton();
+  if (rb) rb->SetVelocity({0, 0, 0});
+  move_ = false;
+  StopFootsteps();
+  pause_ = true;
+}
+
+void Player::PauseEnd() { pause_ = false; }
+
+void Player::SetClearTime() {
+  int m = static_cast<int>(std::floor(clearTime / 60));
+  int s = static_cast<int>(std::floor(clearTime - static_cast<float>(m) * 60));
+  if (ClearTimeText) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%d:%02d", m, s);
+    ClearTimeText->text = buf;
+  }
+  int t = static_cast<int>(std::floor(clearTime));
+  if (PrefsStore* prefs = engine().Service<PrefsStore>()) {
+    int best = prefs->GetInt("ClearTime", 0);
+    if (best == 0 || best > t) prefs->SetInt("ClearTime", t);
+  }
+}
+
+void Player::StartFootsteps() {
+  if (audioSource) audioSource->Play();
+}
+void Player::StopFootsteps() {
+  if (audioSource) audioSource->Stop();
+}
+
+}  // namespace ky

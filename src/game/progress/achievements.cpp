@@ -1,0 +1,77 @@
+#include "game/progress/achievements.h"
+
+#include <algorithm>
+
+#include "platform/anim/animator.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/prefs/prefs_store.h"
+#include "platform/text/string_tables.h"
+#include "platform/ui/ui_text.h"
+
+namespace ky {
+
+InstanceSlot<Achievement> Achievement::instance;
+
+namespace {
+// The popup sound plays at half the sound-effect level, read at every play.
+constexpr float kPopupVolumeScale = 0.5f;
+}  // namespace
+
+void Achievements::OnCreate() { list_.reserve(32); }
+
+void Achievements::GetAchievement(const std::string& name) { GetAchievement(std::string_view(name)); }
+
+void Achievements::GetAchievement(std::string_view name) {
+  auto it = std::find(_name.begin(), _name.end(), name);
+  if (it != _name.end()) Achieve(static_cast<int>(it - _name.begin()));
+}
+
+void Achievements::Achieve(int n) {
+  list_.push_back(n);
+  if (list_.size() == 1) AnimationStart(n);
+}
+
+void Achievements::AnimationStart(int n) {
+  if (audioSource) {
+    PrefsStore* prefs = engine().Service<PrefsStore>();
+    audioSource->volume = (prefs ? prefs->GetFloat("se", 0.5f) : 0.5f) * kPopupVolumeScale;
+    audioSource->Play();
+  }
+  if (_text && n >= 0 && static_cast<std::size_t>(n) < _name.size()) {
+    StringTables* strings = engine().Service<StringTables>();
+    _text->text = strings ? strings->Get(_name[n]) : _name[n];
+  }
+  if (_achievement) _achievement->gameObject().SetActive(true);
+}
+
+void Achievements::OnFrame() {
+  if (list_.empty()) return;
+  time_ += scene().clock().deltaTime;
+  if (time_ >= displayTime) {
+    Close(list_[0]);
+    time_ = 0;
+  }
+}
+
+void Achievements::Close(int n) {
+  auto it = std::find(list_.begin(), list_.end(), n);
+  if (it != list_.end()) list_.erase(it);
+  if (_achievement) _achievement->Play("Close");
+}
+
+void Achievements::AnimationEnd() {
+  if (_achievement) _achievement->gameObject().SetActive(false);
+  if (!list_.empty()) AnimationStart(list_[0]);
+}
+
+void Achievement::OnCreate() { instance.Claim(this); }
+
+void Achievement::GetAchievement(const std::string& name) { GetAchievement(std::string_view(name)); }
+
+void Achievement::GetAchievement(std::string_view name) {
+  if (achievements) achievements->GetAchievement(name);
+}
+
+}  // namespace ky
