@@ -356,8 +356,9 @@ Result<std::unique_ptr<Scene>> LoadSceneFile(Engine& engine, const std::filesyst
   return LoadSceneText(engine, ss.str(), path.stem().string(), path.string());
 }
 
-void InstallSceneLoader(Engine& engine, std::filesystem::path scenesDir) {
-  engine.SetSceneLoader([dir = std::move(scenesDir)](Engine& e, std::string_view name) -> Result<std::unique_ptr<Scene>> {
+void InstallSceneLoader(Engine& engine, std::filesystem::path scenesDir, SceneValidator validate) {
+  engine.SetSceneLoader([dir = std::move(scenesDir), validate = std::move(validate)](
+                            Engine& e, std::string_view name) -> Result<std::unique_ptr<Scene>> {
     if (name.empty() || name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos ||
         name.find("..") != std::string_view::npos)
       return Error{"no scene named '" + std::string(name) + "' (scene names are plain file names)"};
@@ -365,7 +366,11 @@ void InstallSceneLoader(Engine& engine, std::filesystem::path scenesDir) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(p, ec))
       return Error{"no scene named '" + std::string(name) + "' (looked for " + p.string() + ")"};
-    return LoadSceneFile(e, p);
+    auto scene = LoadSceneFile(e, p);
+    if (scene && validate) {
+      if (Status s = validate(*scene.value()); !s) return Error{p.string() + ": " + s.error()};
+    }
+    return scene;
   });
 }
 

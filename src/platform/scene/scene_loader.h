@@ -27,6 +27,7 @@
 // children are appended.
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,7 +45,12 @@ Result<std::unique_ptr<Scene>> LoadSceneFile(Engine& engine, const std::filesyst
 Result<std::unique_ptr<Scene>> LoadSceneText(Engine& engine, std::string_view text, std::string sceneName,
                                              std::string fileName);
 
-// Makes engine.LoadScene / SwitchScene find "<name>" as <dir>/<name>.json.
-void InstallSceneLoader(Engine& engine, std::filesystem::path scenesDir);
+// Checks a loaded scene beyond what the file format knows (for example that
+// every animation event names an operation some component has).
+using SceneValidator = std::function<Status(Scene&)>;
+
+// Makes engine.LoadScene / SwitchScene find "<name>" as <dir>/<name>.json,
+// and run `validate` on each scene loaded.
+void InstallSceneLoader(Engine& engine, std::filesystem::path scenesDir, SceneValidator validate = {});
 
 }  // namespace ky
