@@ -38,10 +38,10 @@ class RadarTest : public CreatureTest {
 TEST_F(RadarTest, RadiusIsAQuarterAndAHalfOfTheScreenWidth) { EXPECT_FLOAT_EQ(radar->radius, 240); }
 
 TEST_F(RadarTest, HiddenOutsideAChaseWhereverTheCreatureIs) {
-  // 20 units behind the creature, out of its sphere, looking at its back:
-  // far off the circle, yet no chase.
+  // 20 units behind the creature, out of its sphere, turned away from it:
+  // a chase would show the marker, but there is none.
   PutPlayerRelative(-20);
-  Find("Player")->transform().SetEulerAngles({0, 0, 0});
+  Find("Player")->transform().SetEulerAngles({0, 180, 0});
   Frames(2);
   EXPECT_NE(c->motion, 3);
   EXPECT_FALSE(markerRect->gameObject().activeSelf());
