@@ -15,6 +15,7 @@ TEST_F(CreatureTest, FirstLegHeadsFor10From3Or9From4AboutEvenly) {
     Load([&] { engine.random().Reseed(static_cast<std::uint64_t>(seed)); });
     ASSERT_TRUE(c->destPoint == 10 || c->destPoint == 9);
     EXPECT_EQ(c->prePoint, c->destPoint == 10 ? 3 : 4);
+    EXPECT_LT(glm::length(agent().destination() - Waypoint(c->destPoint)), 0.01f) << "asked for before play starts";
     toTen += c->destPoint == 10;
   }
   EXPECT_GT(toTen, 0);
