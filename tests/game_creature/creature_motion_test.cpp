@@ -148,16 +148,23 @@ TEST_F(ChaseTest, SightingStartsTheChaseWithItsMusicAndLosingThePlayerEndsItInLo
 }
 
 TEST_F(ChaseTest, GivingUpWarpsToARoomPointOtherThanThePlayersOnly) {
-  std::set<int> seen;
-  for (int i = 0; i < 12; ++i) {
-    StartChase();
-    LosePlayer();
-    ASSERT_TRUE(RunUntil([&] { return c->motion == 4; }, 2.5f));
-    seen.insert(c->warpPoint);
-    Load();
+  struct RoomCase {
+    int room;
+    std::set<int> allowed;
+  };
+  for (const RoomCase& k : {RoomCase{3, {0, 1, 2, 4, 5}}, RoomCase{6, {0, 1, 2, 3, 4}}}) {
+    SCOPED_TRACE(k.room);
+    std::set<int> seen;
+    for (int i = 0; i < 12; ++i) {
+      Load();
+      StartChase();
+      PutPlayer(kRoomSpot[k.room]);
+      ASSERT_TRUE(RunUntil([&] { return c->motion == 4; }, 2.5f));
+      seen.insert(c->warpPoint);
+    }
+    for (int w : seen) EXPECT_TRUE(k.allowed.count(w)) << w;
+    EXPECT_GE(seen.size(), 3u);
   }
-  for (int w : seen) EXPECT_TRUE(w == 0 || w == 1 || w == 2 || w == 4 || w == 5) << w;
-  EXPECT_GE(seen.size(), 3u);
 }
 
 TEST_F(ChaseTest, ChaseMusicDiesOutOverThirtyFramesThenTheNormalMusicReturns) {
@@ -299,6 +306,40 @@ TEST_F(CreatureTest, ReachingPoint2WithThePlayerInRoom2LosesItselfThenWarpsElsew
   ASSERT_TRUE(RunUntil([&] { return c->motion == 1; }, 2.1f));
   EXPECT_LT(HorizontalDistance(CreaturePos(), Waypoint(target)), 0.5f);
   EXPECT_EQ(c->prePoint, target) << "the patrol restarts from the warp point";
+}
+
+TEST_F(CreatureTest, AWarpLandingOnPoint2WithThePlayerInRoom2LosesItselfAgainAtOnce) {
+  PutPlayer(kRoomSpot[2]);
+  StartPlay();
+  c->maxUndetectTime = 0.05f;
+  ASSERT_TRUE(RunUntil([&] { return c->motion == 4; }, 1));
+  c->maxUndetectTime = 1000;
+  ASSERT_EQ(c->warpPoint, 2);
+  ASSERT_TRUE(RunUntil([&] { return c->motion == 5; }, 1.1f));
+  ASSERT_TRUE(RunUntil([&] { return c->motion != 5; }, 2.1f));
+  // The warp's end restarts the patrol at point 2, which sends it straight
+  // back into Lost toward another room point.
+  EXPECT_EQ(c->motion, 4);
+  EXPECT_LT(HorizontalDistance(CreaturePos(), Waypoint(2)), 0.5f);
+  EXPECT_TRUE(c->warpPoint == 0 || c->warpPoint == 1 || c->warpPoint == 3 || c->warpPoint == 5) << c->warpPoint;
+  EXPECT_TRUE(model().GetBool("Lost"));
+  EXPECT_EQ(Find("Creature/Creature")->transform().localPosition().y, 0.0f);
+}
+
+TEST_F(CreatureTest, UnseenTimeRunningOutDuringAWarpCutsItShortTowardThePlayersRoom) {
+  PutPlayer(kRoomSpot[5]);
+  StartPlay();
+  c->maxUndetectTime = 0.05f;
+  ASSERT_TRUE(RunUntil([&] { return c->motion == 4; }, 1));
+  c->maxUndetectTime = 1.5f;  // runs out half a second into the warp
+  ASSERT_TRUE(RunUntil([&] { return c->motion == 5; }, 1.1f));
+  PutPlayer(kRoomSpot[0]);
+  ASSERT_TRUE(RunUntil([&] { return c->motion != 5; }, 1));
+  EXPECT_EQ(c->motion, 4);
+  EXPECT_LT(c->warpTime, 1.0f) << "cut short in its first half";
+  EXPECT_EQ(c->warpPoint, 0) << "toward the player's room now";
+  EXPECT_EQ(c->prePoint, 5) << "the exit action restarted the patrol from the old warp point";
+  EXPECT_FALSE(Find("Particles/A")->activeSelf());
 }
 
 }  // namespace
