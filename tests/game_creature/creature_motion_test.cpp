@@ -4,6 +4,9 @@
 
 #include "creature_fixture.h"
 #include "game/interaction/door.h"
+#include "game/interaction/shokusenki.h"
+#include "game/interaction/shower_curtain.h"
+#include "game/interaction/slide_door.h"
 #include "platform/physics/collider.h"
 
 namespace ky::test {
@@ -108,6 +111,56 @@ TEST_F(CreatureTest, WalkingCreatureOpensAClosedDoorWaitsThenWalksOn) {
   Seconds(1);
   EXPECT_EQ(c->motion, 1) << "an open door costs nothing";
   EXPECT_GT(CreaturePos().z, at.z + 1);
+}
+
+TEST_F(CreatureTest, DoorRayOpensEachClosedFixtureKindAndIgnoresTheDishwasher) {
+  enum Kind { kSlide, kCurtain, kDouble, kDish };
+  struct Case {
+    const char* tag;
+    Kind kind;
+    bool waits;
+  };
+  const Case cases[] = {{"SlideDoor", kSlide, true},
+                        {"ShowerCurtain", kCurtain, true},
+                        {"DoubleDoor", kDouble, true},
+                        {"Shokusenki", kDish, false}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.tag);
+    Load();
+    GameObject& o = engine.scene()->CreateObject("Fixture");
+    o.transform().SetPosition(CreaturePos() + Vec3(0, 1.5f, 1.2f));
+    o.SetTag(k.tag);
+    o.AddComponent<BoxCollider>()->size = {2, 3, 0.2f};
+    o.AddComponent<AudioSource>()->playOnAwake = false;
+    std::function<bool()> isOpen;
+    switch (k.kind) {
+      case kSlide: {
+        auto* f = o.AddComponent<SlideDoor>();
+        f->minPos = f->maxPos = o.transform().localPosition().x;
+        isOpen = [f] { return f->isOpen; };
+        break;
+      }
+      case kCurtain: {
+        auto* f = o.AddComponent<ShowerCurtain>();
+        isOpen = [f] { return f->isOpen; };
+        break;
+      }
+      case kDouble: {
+        auto* f = o.AddComponent<DoubleDoor>();
+        isOpen = [f] { return f->isOpen; };
+        break;
+      }
+      case kDish: {
+        auto* f = o.AddComponent<Shokusenki>();
+        isOpen = [f] { return f->isOpen; };
+        break;
+      }
+    }
+    c->destPoint = 3;
+    StartPlay();
+    EXPECT_EQ(c->motion == 2, k.waits);
+    EXPECT_EQ(isOpen(), k.waits) << "the creature opens what it waits at, and nothing else";
+  }
 }
 
 // Sees the player 4 units ahead (inside the close-range rule), then loses
