@@ -22,6 +22,11 @@ class StoryTest : public ::testing::Test {
  protected:
   // Starts a game in `lang` ("" = the default) and loads scenes/<name>.json.
   void Play(const std::string& sceneName, const std::string& lang = "ja") {
+    Start(lang);
+    Load(sceneName);
+  }
+  // A new game in `lang`, with no scene yet.
+  void Start(const std::string& lang = "ja") {
     app.reset();
     ZarnLocalizationScript::ForgetSharedTable();  // every game is a fresh process
     AppOptions o;
@@ -30,7 +35,6 @@ class StoryTest : public ::testing::Test {
     o.contentDir = KURAYAMI_CONTENT_DIR;
     o.lang = lang;
     app = std::make_unique<App>(log, o);
-    Load(sceneName);
   }
   void Load(const std::string& sceneName) {
     auto scene = LoadSceneFile(engine(), std::string(KURAYAMI_SOURCE_DIR) + "/tests/game_story/scenes/" + sceneName + ".json");
