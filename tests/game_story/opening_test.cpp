@@ -28,9 +28,9 @@ class PauseCounter : public PauseListener {
 class OpeningTest : public StoryTest {
  protected:
   void SetUp() override { Begin("ja"); }
+  void RegisterTestComponents(ComponentRegistry& r) override { r.Register<PauseCounter>("PauseCounter"); }
   void Begin(const std::string& lang) {
     Start(lang);
-    app->registry().Register<PauseCounter>("PauseCounter");
     Load("opening");
   }
   StartText& Opening() { return Get<StartText>("Opening"); }

@@ -35,7 +35,10 @@ class StoryTest : public ::testing::Test {
     o.contentDir = KURAYAMI_CONTENT_DIR;
     o.lang = lang;
     app = std::make_unique<App>(log, o);
+    RegisterTestComponents(app->registry());
   }
+  // Stand-ins a fixture scene names (the creature's pause, a cassette player).
+  virtual void RegisterTestComponents(ComponentRegistry& /*registry*/) {}
   void Load(const std::string& sceneName) {
     auto scene = LoadSceneFile(engine(), std::string(KURAYAMI_SOURCE_DIR) + "/tests/game_story/scenes/" + sceneName + ".json");
     ASSERT_TRUE(scene) << scene.error();

@@ -4,6 +4,7 @@
 #include "game/core/pause_script.h"
 #include "game/story/text_manager.h"
 #include "game/story/text_manager2.h"
+#include "platform/prefs/prefs_store.h"
 #include "platform/text/string_tables.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/event_system.h"
@@ -16,8 +17,18 @@ namespace {
 
 constexpr double kF = 0.0625;  // the fixture boxes' interval (4 frames)
 
+// Stands in for the cassette collection's player.
+class CassettePlayer : public Component {
+ public:
+  std::vector<int> backs;
+  void Back(int number) { backs.push_back(number); }
+};
+
 class TextBoxTest : public StoryTest {
  protected:
+  void RegisterTestComponents(ComponentRegistry& r) override {
+    r.Register<CassettePlayer>("CassettePlayer").Op("Back", &CassettePlayer::Back);
+  }
   TextManager& Narration() { return Get<TextManager>("Canvas/Narration"); }
   TextManager2& Speaker() { return Get<TextManager2>("Canvas/Speaker"); }
   GameObject& Next() { return Obj("Canvas/Next"); }
@@ -274,6 +285,83 @@ TEST_F(TextBoxTest, SpeakerInEnglish) {
   const auto blips = Plays("type_voice_1");
   ASSERT_EQ(blips.size(), 2u) << "C and m, at positions 0 and 2";
   EXPECT_NEAR(blips[1] - t0, 2 * kF / 2, 1e-9);
+}
+
+TEST_F(TextBoxTest, NarrationListAndEndingNames) {
+  Play("typing");
+  Frames(1);
+  TextManager& tm = Narration();
+  tm.TextButton();
+  EXPECT_TRUE(Obj("Canvas/Skip").activeSelf());
+  EXPECT_EQ(tm.displayText, "一");
+  tm.BackText();
+  tm.TextButton();
+  tm.BackText();
+  EXPECT_EQ(tm.n, 2);
+  tm.TextButton();  // past the end: the ending's name follows 3 s later
+  EXPECT_EQ(tm.n, 0);
+  EXPECT_FALSE(Obj("Canvas/Skip").activeSelf());
+  EXPECT_FALSE(Obj("Canvas/Frame").activeSelf());
+  Seconds(3 - kDt);
+  EXPECT_FALSE(Obj("End0").activeSelf());
+  Frames(1);
+  EXPECT_TRUE(Obj("End0").activeSelf());
+  EXPECT_TRUE(Obj("ClearTime").activeSelf());
+
+  struct Case {
+    void (TextManager::*skip)();
+    const char* shown;
+    int end;  // the stored "end", -1 when left alone
+  } cases[] = {{&TextManager::End1Skip, "End0", 1}, {&TextManager::End2Skip, "End1", 2}, {&TextManager::End3Skip, "End0", -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    Play("typing");
+    Frames(1);
+    PrefsStore& p = app->prefs();
+    p.SetInt("end", 7);
+    Narration().SetText("あいうえお");
+    (Narration().*c.skip)();
+    EXPECT_FALSE(Obj("Canvas/Frame").activeSelf());
+    EXPECT_EQ(p.GetInt("end", 0), c.end < 0 ? 7 : c.end);
+    Seconds(3);
+    EXPECT_TRUE(Obj(c.shown).activeSelf());
+    EXPECT_TRUE(Obj("ClearTime").activeSelf());
+    EXPECT_FALSE(Obj("Canvas/Next").activeSelf()) << "the skipped text's step was cancelled";
+  }
+}
+
+TEST_F(TextBoxTest, SpeakerCollectionAndTrueEndFlows) {
+  Play("typing");
+  Frames(1);
+  TextManager2& sp = Speaker();
+  // The cassette flow: two lines, then the box closes and hands back.
+  sp.Collection();
+  EXPECT_EQ(sp.displayText, "一");
+  sp.BackText();
+  sp.Collection();
+  sp.BackText();
+  sp.Collection();
+  EXPECT_EQ(sp.n, 0);
+  EXPECT_EQ(Get<CassettePlayer>("Cassettes").backs, std::vector<int>{4});
+
+  // The true-end flow over the same two lines.
+  Audio().ClearLog();
+  sp.True();  // the next to last line: slower, the scene's objects go
+  EXPECT_FLOAT_EQ(sp.f, static_cast<float>(kF) + 0.1f);
+  EXPECT_FALSE(Obj("G0").activeSelf());
+  EXPECT_FALSE(Obj("G1").activeSelf());
+  sp.BackText();
+  sp.True();  // the last line: red, with the game-over sound and image
+  EXPECT_EQ(Get<Text>("Canvas/Speaker").color, (Color{1, 0, 0, 1}));
+  EXPECT_EQ(Plays("game_over").size(), 1u);
+  EXPECT_TRUE(Obj("GameOverImage").activeSelf());
+  sp.BackText();
+  sp.True();  // past the end: the title 3 s later
+  EXPECT_FALSE(Obj("Canvas/Skip2").activeSelf());
+  EXPECT_EQ(sp.n, 0);
+  Seconds(3);
+  EXPECT_TRUE(Obj("TrueEnd").activeSelf());
+  EXPECT_TRUE(Obj("ClearTime").activeSelf());
 }
 
 }  // namespace

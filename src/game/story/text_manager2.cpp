@@ -128,12 +128,17 @@ void TextManager2::CollectionSkip() {
   BackText();
   n = 0;
   if (!anntenn) return;
+  // The cassette player's Back(number), by its registered operation.
   for (const auto& c : anntenn->components()) {
     const ComponentType* t = c->type();
-    if (!t || t->name != "Anntenn") continue;
-    if (const Operation* back = t->FindOperation("Back"); back && back->arg == ArgKind::Int) back->call(*c, OpArg{number});
-    return;
+    const Operation* back = t ? t->FindOperation("Back") : nullptr;
+    if (back && back->arg == ArgKind::Int) {
+      back->call(*c, OpArg{number});
+      return;
+    }
   }
+  engine().log().Error("TextManager2 on '" + gameObject().path() + "': 'anntenn' (" + anntenn->path() +
+                       ") has no component with an operation Back(int)");
 }
 
 void TextManager2::True() {

@@ -45,9 +45,9 @@ class TextManager2 : public Component {
   GameObject* gameOverImage = nullptr;
   SoundEffect* se = nullptr;
   int soundNumber = 1;
-  // The cassette player (its component "Anntenn" on this object), reached
-  // through its registered operation "Back" so that this box does not link
-  // against the collection, which itself drives the box.
+  // The cassette player's object. Its component is reached through its
+  // registered operation Back(int), so that this box does not link against
+  // the collection, which itself drives the box.
   GameObject* anntenn = nullptr;
   int number = 0;
   ZarnLocalizationScript* localizationScript = nullptr;
