@@ -170,6 +170,25 @@ TEST_F(TextBoxTest, SkipThenNewTextTypesItExactlyOnce) {
   EXPECT_NEAR(Plays("type_narrator").back() - t0, 2 * kF, 1e-9);
 }
 
+// A box given a new text without a clear keeps its write position (the
+// owner is meant to clear it first); a shorter text must not be read past
+// its end: the box is complete at once.
+TEST_F(TextBoxTest, UnclearedBoxWithAShorterTextIsCompleteAtOnce) {
+  Play("typing");
+  Frames(1);
+  TextManager& tm = Narration();
+  tm.SetText("あいうえ");
+  Seconds(4 * kF);
+  ASSERT_EQ(tm.textCharNumber, 4);
+  Next().SetActive(false);
+  Audio().ClearLog();
+  tm.SetText("か");
+  EXPECT_TRUE(Next().activeSelf());
+  EXPECT_EQ(tm.displayText, "あいうえ");
+  EXPECT_TRUE(Plays("type_narrator").empty());
+  EXPECT_FALSE(tm.IsCallPending("WriteText"));
+}
+
 // The back button, pressed as a finger would, clears the box.
 TEST_F(TextBoxTest, NextControlClearsTheBox) {
   Play("typing");
@@ -245,7 +264,9 @@ TEST_F(TextBoxTest, SpeakerRedSlowAndList) {
   sp.SetText("あい");
   EXPECT_EQ(text.color, (Color{1, 0, 0, 1})) << "later lines are typed in red";
   EXPECT_EQ(Get<Text>("Canvas/Name").color, nameColor);
+  EXPECT_TRUE(sp.IsCallPending("WriteText"));
   sp.BackText();
+  EXPECT_FALSE(sp.IsCallPending("WriteText")) << "a clear cancels the pending step";
 
   sp.Slow();
   sp.Slow();
