@@ -189,6 +189,4 @@ BENCHMARK(BM_NavAgentFrame)->Unit(benchmark::kMicrosecond);
 }  // namespace
 }  // namespace ky
 
-#ifndef NAV_NO_MAIN
 BENCHMARK_MAIN();
-#endif

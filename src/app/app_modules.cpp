@@ -91,9 +91,13 @@ App::App(Log& log, const AppOptions& o) {
   engine_ = std::make_unique<Engine>(log, registry_);
   Engine& e = *engine_;
   InstallPrefs(e, *prefs_);
-  InstallSceneLoader(e, o.contentDir / "scenes");
+  InstallSceneLoader(e, o.contentDir / "scenes", [](Scene& s) { return ValidateAnimations(s); });
   InstallPhysics(e);
-  InstallNav(e);
+  // A run that keeps progress in memory (the tests) leaves nothing on disk,
+  // baked navigation meshes included.
+  NavOptions no;
+  no.useCache = !o.memoryPrefs;
+  InstallNav(e, no);
   InstallAnim(e);
   AudioOptions ao;
   ao.headless = o.headless;

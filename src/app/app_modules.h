@@ -20,7 +20,7 @@ struct AppOptions {
   bool headless = true;
   std::filesystem::path contentDir;
   // Saved progress folder; empty: the default location. `memoryPrefs` keeps
-  // progress in memory only (tests).
+  // progress in memory only and writes no caches (tests).
   std::filesystem::path dataDir;
   bool memoryPrefs = false;
   std::string lang;

@@ -3,6 +3,9 @@
 // space, except shapes that are hidden or disabled, on a layer outside
 // `layerMask`, or on (or below) an object carrying a NavObstacle or a
 // NavAgent. The bake runs when the scene has loaded and is cached on disk.
+// Anything that moves in play (sliding doors, curtains, props that fall)
+// must be kept out of the bake: a NavObstacle (carving off if it should cut
+// nothing) or a layer outside `layerMask`.
 #pragma once
 #include "platform/core/component.h"
 #include "platform/nav/nav_types.h"

@@ -56,7 +56,8 @@ namespace {
 bool SolidOf(const MeshShape& shape, const Mat4& world, NavSolid& out) {
   const bool box = shape.primitive == "box", cyl = shape.primitive == "cylinder";
   if (!box && !cyl) return false;
-  if (std::abs(glm::normalize(Vec3(world[1])).y) < 0.9999f) return false;  // tilted: its inside is not a prism
+  // Tilted (or squashed flat): its inside is not an upright prism.
+  if (!(std::abs(glm::normalize(Vec3(world[1])).y) >= 0.9999f)) return false;
   const float h = box ? shape.size.y * 0.5f : shape.height * 0.5f;
   out.footprint.clear();
   auto add = [&](float x, float z) {

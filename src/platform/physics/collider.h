@@ -7,13 +7,16 @@
 //
 // A collider on an object that also has a Rigidbody is part of that body
 // (unless it is a trigger, which never pushes anything and only follows the
-// body). Every other collider is static scenery.
+// body); a Rigidbody on a parent object does not take it. Every other
+// collider is static scenery. isTrigger is read when the collider enters
+// the world (on enable).
 #pragma once
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/debug_line.h"
 #include "platform/core/math.h"
 
 class btCollisionShape;
@@ -24,7 +27,6 @@ namespace ky {
 class PhysicsWorld;
 class Rigidbody;
 class MeshShape;
-struct DebugLine;
 
 // An axis-aligned box in world space.
 struct Bounds {
