@@ -286,7 +286,7 @@ def hinged_door(path, name, center, yaw, width=1.2, to_front=True):
         {"type": "AudioSource", "volume": 0.6, "playOnAwake": False, "spatialBlend": 1, "maxDistance": 15},
         {"type": "Animator", "controller": "LvDoorToFront" if to_front else "LvDoorToBack"},
         {"type": "DoorSE", "audioClips": ["door_open", "door_close"]},
-        {"type": "NavObstacle", "center": [lw / 2, 1.0, 0], "size": [lw, 2.0, LEAF_T], "carving": True},
+        {"type": "NavObstacle", "center": [lw / 2, 1.0, 0], "size": [lw, 2.0, LEAF_T], "carving": False},
         {"type": "Door", "animator": door_path},
     ], children=[
         deco("Leaf", (lw / 2, DOOR_H / 2 - 0.05, 0), (lw, DOOR_H - 0.1, LEAF_T), "LvDoor"),
@@ -325,7 +325,7 @@ def double_door(path, name, center, yaw, width=2.0, tag="DoubleDoor", exit_door=
         if side == "L":
             comps.append({"type": "DoorSE", "audioClips": ["door_open", "door_close"]})
         comps += [
-            {"type": "NavObstacle", "center": [lw / 2, 1.0, 0], "size": [lw, 2.0, LEAF_T], "carving": True},
+            {"type": "NavObstacle", "center": [lw / 2, 1.0, 0], "size": [lw, 2.0, LEAF_T], "carving": False},
             {"type": "DoubleDoor", "animators": [f"{base}/Leaf{side}", f"{base}/Leaf{other}"]},
         ]
         # The right leaf is the left one turned half round, so its hinge is
@@ -534,7 +534,7 @@ def structure():
     # Walls along z (x fixed).
     w += wall_run("Wout", "z", -24, -6, 2, mat="LvTileWall")
     w += wall_run("WoutN", "z", -24, 10, 21)
-    w += wall_run("W14", "z", -14, -6, 21, [(0, 1.0), (-4, 1.0), (12.5, 1.2), (18.5, 1.2)])
+    w += wall_run("W14", "z", -14, -6, 21, [(0, 1.2), (-4, 1.2), (12.5, 1.2), (18.5, 1.2)])
     w += wall_run("W10z", "z", -10, -6, 18, [(-3, 2.0), (14, 1.2)], mat="LvPlaster")
     w += wall_run("Dorms", "z", 0, 10, 18, mat="LvDormWall")
     w += wall_run("E10z", "z", 10, -6, 18, [(-1, 2.0), (16, 1.2)], mat="LvPlaster")
