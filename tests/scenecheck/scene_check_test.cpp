@@ -106,6 +106,14 @@ const BrokenCase kCases[] = {
      "Level/Rooms/DormWest/SouthDoor/Door", "layer 2"},
     {"curtain without its tag", [](json& l) { Object(l, "Level/Rooms/Showers/BoyStall0/Curtain").erase("tag"); },
      "Level/Rooms/Showers/BoyStall0/Curtain", "expected 'ShowerCurtain'"},
+    // An open leaf is cut out of the mesh; one that cuts away the hall
+    // shows only once the doors are open.
+    {"door whose open leaf cuts the hall away",
+     [](json& l) {
+       for (auto& c : Object(l, "Level/Rooms/DormWest/SouthDoor/Door")["components"])
+         if (c["type"] == "NavObstacle") c["size"] = {30, 2, 30};
+     },
+     "Level/Waypoints/P14", "not on the navigation mesh with every door open"},
     {"exit door without its tag", [](json& l) { Object(l, "Level/ExitDoor").erase("tag"); }, "Level/ExitDoor",
      "expected 'Exit'"},
 };

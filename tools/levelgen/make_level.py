@@ -100,7 +100,7 @@ def material(color, texture=None, scale=None, shader=None, emission=None):
 MATERIALS = {
     "LvConcrete": material("#6f6a62", "concrete", [0.7, 0.7]),
     "LvPlaster": material("#8a8478", "noise", [0.5, 0.5]),
-    "LvDormWall": material("#7c7466", "stripes", [1.0, 0.5]),
+    "LvDormWall": material("#5e5a52", "noise", [0.6, 0.6]),
     "LvTileWall": material("#9aa3a0", "tiles", [2.5, 2.5]),
     "LvTileFloor": material("#59605d", "tiles", [2.0, 2.0]),
     "LvHallFloor": material("#5a554c", "tiles", [1.0, 1.0]),

@@ -65,7 +65,8 @@ constexpr int kRedSpawns = 34;
 
 class Checker {
  public:
-  Checker(Scene& scene, const SceneSources& sources) : scene_(scene), sources_(sources) {}
+  Checker(Scene& scene, const SceneSources& sources, bool doorsOpen)
+      : scene_(scene), sources_(sources), open_(doorsOpen), suffix_(doorsOpen ? " with every door open" : "") {}
 
   SceneCheckResult Run() {
     level_ = scene_.Find("Level");
@@ -83,6 +84,11 @@ class Checker {
     std::vector<GameObject*> blue = Numbered("Level/Spawns/Blue", "B", kBlueSpawns);
     std::vector<GameObject*> red = Numbered("Level/Spawns/Red", "R", kRedSpawns);
     GameObject* start = Required("Level/PlayerStart", "");
+    if (open_) {
+      CheckWays(points, blue, red, start);
+      if (result_.errors.empty()) result_.summary = fmt::format("{}: ways ok{}", scene_.name(), suffix_);
+      return std::move(result_);
+    }
     Required("Level/CreatureStart", "");
     Required("Level/Box", "");
     Required("Level/TVSpot", "");
@@ -93,27 +99,7 @@ class Checker {
     bool haveMarkers = Complete(markers);
     if (haveMarkers) CheckMarkers(markers);
     bool navOk = nav_ && nav_->ready();
-    int onMesh = 0, inRoom = 0, edges = 0, reachable = 0;
-    std::vector<Vec3> snapped(points.size());
-    std::vector<bool> placed(points.size(), false);
-    if (navOk) {
-      for (std::size_t i = 0; i < points.size(); ++i) {
-        if (!points[i]) continue;
-        placed[i] = OnMesh(*points[i], snapped[i], "waypoint");
-        onMesh += placed[i];
-      }
-      for (auto [a, b] : PatrolEdges()) {
-        if (!placed[a] || !placed[b]) continue;
-        NavPath path;
-        NavPathStatus st = nav_->CalculatePath(snapped[a], snapped[b], path);
-        if (st == NavPathStatus::Complete)
-          ++edges;
-        else
-          Fail(*points[a], fmt::format("patrol edge {}-{}: no walkable way to '{}' ({} path ends {:.2f} m short)", a, b,
-                                       points[b]->path(), st == NavPathStatus::Partial ? "partial" : "no",
-                                       Distance(path, snapped[b])));
-      }
-    }
+    int inRoom = 0;
     if (haveMarkers) {
       std::array<Vec3, kRoomMarkerCount> m{};
       for (int k = 0; k < kRoomMarkerCount; ++k) m[k] = markers[k]->transform().position();
@@ -126,22 +112,7 @@ class Checker {
           Fail(*points[r], fmt::format("room point {} lies in room {} by the room markers", r, got));
       }
     }
-    Vec3 from{};
-    bool startOk = navOk && start && OnMesh(*start, from, "player start");
-    int spawns = 0;
-    for (auto* group : {&blue, &red})
-      for (GameObject* s : *group) {
-        if (!s || !navOk) continue;
-        Vec3 at;
-        if (!OnMesh(*s, at, "spawn point")) continue;
-        ++spawns;
-        if (!startOk) continue;
-        NavPath path;
-        if (nav_->CalculatePath(from, at, path) == NavPathStatus::Complete)
-          ++reachable;
-        else
-          Fail(*s, fmt::format("cannot be reached from '{}' on the navigation mesh", start->path()));
-      }
+    Ways w = CheckWays(points, blue, red, start);
     if (GameObject* cs = scene_.Find("Level/CreatureStart"); cs && navOk) {
       Vec3 at;
       OnMesh(*cs, at, "creature start");
@@ -153,12 +124,54 @@ class Checker {
       result_.summary = fmt::format(
           "{}: level ok: {} waypoints on the mesh, {} room points in their rooms, {} patrol edges walkable, "
           "{} spawn points reachable, {} fixtures",
-          scene_.name(), onMesh, inRoom, edges, reachable, fixtures);
-    (void)spawns;
+          scene_.name(), w.onMesh, inRoom, w.edges, w.reachable, fixtures);
     return std::move(result_);
   }
 
  private:
+  struct Ways {
+    int onMesh = 0, edges = 0, reachable = 0;
+  };
+
+  // Waypoints and spawn points on the mesh, each patrol edge walkable and
+  // each spawn point reachable from the player's start.
+  Ways CheckWays(const std::vector<GameObject*>& points, const std::vector<GameObject*>& blue,
+                 const std::vector<GameObject*>& red, GameObject* start) {
+    Ways w;
+    if (!nav_ || !nav_->ready()) return w;
+    std::vector<Vec3> snapped(points.size());
+    std::vector<bool> placed(points.size(), false);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      if (!points[i]) continue;
+      placed[i] = OnMesh(*points[i], snapped[i], "waypoint");
+      w.onMesh += placed[i];
+    }
+    for (auto [a, b] : PatrolEdges()) {
+      if (!placed[a] || !placed[b]) continue;
+      NavPath path;
+      NavPathStatus st = nav_->CalculatePath(snapped[a], snapped[b], path);
+      if (st == NavPathStatus::Complete)
+        ++w.edges;
+      else
+        Fail(*points[a], fmt::format("patrol edge {}-{}: no walkable way to '{}'{} ({} path ends {:.2f} m short)", a,
+                                     b, points[b]->path(), suffix_, st == NavPathStatus::Partial ? "partial" : "no",
+                                     Distance(path, snapped[b])));
+    }
+    Vec3 from{};
+    bool startOk = start && OnMesh(*start, from, "player start");
+    for (auto* group : {&blue, &red})
+      for (GameObject* s : *group) {
+        Vec3 at;
+        if (!s || !OnMesh(*s, at, "spawn point") || !startOk) continue;
+        NavPath path;
+        if (nav_->CalculatePath(from, at, path) == NavPathStatus::Complete)
+          ++w.reachable;
+        else
+          Fail(*s, fmt::format("cannot be reached from '{}' on the navigation mesh{}", start->path(), suffix_));
+      }
+    return w;
+  }
+
   void Fail(const GameObject& o, const std::string& what) {
     std::string path = o.path();
     result_.errors.push_back(fmt::format("{}: object '{}': {}", sources_.FileOf(path), path, what));
@@ -213,8 +226,8 @@ class Checker {
       Vec3 d = out - p;
       if (d.x * d.x + d.z * d.z <= kOnMeshDistance * kOnMeshDistance) return true;
     }
-    Fail(o, fmt::format("{} at ({:.2f}, {:.2f}, {:.2f}) is not on the navigation mesh (nothing within {} m)", what, p.x,
-                        p.y, p.z, kOnMeshDistance));
+    Fail(o, fmt::format("{} at ({:.2f}, {:.2f}, {:.2f}) is not on the navigation mesh{} (nothing within {} m)", what,
+                        p.x, p.y, p.z, suffix_, kOnMeshDistance));
     return false;
   }
 
@@ -324,13 +337,27 @@ class Checker {
   Scene& scene_;
   const SceneSources& sources_;
   SceneCheckResult result_;
+  bool open_ = false;
+  std::string suffix_;
   GameObject* level_ = nullptr;
   NavWorld* nav_ = nullptr;
 };
 
 }  // namespace
 
-SceneCheckResult CheckScene(Scene& scene, const SceneSources& sources) { return Checker(scene, sources).Run(); }
+SceneCheckResult CheckScene(Scene& scene, const SceneSources& sources, bool doorsOpen) {
+  return Checker(scene, sources, doorsOpen).Run();
+}
+
+void OpenEveryDoor(Scene& scene) {
+  for (auto& o : scene.objects()) {
+    if (!o->activeInHierarchy()) continue;
+    if (auto* d = o->GetComponent<Door>()) d->Open();
+    if (auto* d = o->GetComponent<DoubleDoor>()) d->Open();
+    if (auto* d = o->GetComponent<SlideDoor>()) d->Open();
+    if (auto* d = o->GetComponent<ShowerCurtain>()) d->Open();
+  }
+}
 
 }  // namespace ky
 
@@ -373,7 +400,21 @@ SceneCheckResult CheckSceneAt(const std::filesystem::path& contentDir, const std
     failed.errors.push_back(s.error());
     return failed;
   }
-  return CheckScene(*engine.scene(), ReadSceneSources(file, shown));
+  SceneSources sources = ReadSceneSources(file, shown);
+  SceneCheckResult r = CheckScene(*engine.scene(), sources);
+  if (!r.hasLevel || !r.ok()) return r;
+  // Long enough for every leaf to finish its swing and carve, and for the
+  // sliding doors and curtains to travel.
+  OpenEveryDoor(*engine.scene());
+  for (int i = 0; i < 120; ++i)
+    if (Status s = engine.Frame(1.0f / 60); !s.ok()) {
+      r.errors.push_back(s.error());
+      return r;
+    }
+  SceneCheckResult open = CheckScene(*engine.scene(), sources, true);
+  if (!open.ok()) return open;
+  r.summary += "; the same with every door open";
+  return r;
 }
 
 }  // namespace ky

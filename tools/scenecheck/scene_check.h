@@ -37,11 +37,18 @@ struct SceneCheckResult {
 inline constexpr float kOnMeshDistance = 0.5f;
 
 // Checks a loaded, activated scene whose navigation mesh has been baked
-// (run one frame after loading).
-SceneCheckResult CheckScene(Scene& scene, const SceneSources& sources);
+// (run one frame after loading). With `doorsOpen` only the ways are checked
+// (patrol edges and spawn points), for a scene whose doors have been opened:
+// an open leaf is cut out of the mesh and must not close a corridor.
+SceneCheckResult CheckScene(Scene& scene, const SceneSources& sources, bool doorsOpen = false);
+
+// Opens every hinged and two-leaf door, sliding door and curtain, as the
+// creature would on its way.
+void OpenEveryDoor(Scene& scene);
 
 // Loads a scene through the game's own App (headless, progress in memory),
-// runs one frame so the navigation mesh is baked, and checks it. `scene` is
+// runs one frame so the navigation mesh is baked, and checks it; then opens
+// every door, lets the leaves swing and carve, and checks the ways again. `scene` is
 // a scene name under <contentDir>/scenes or a path to a .json file; a scene
 // that does not load gives that error alone.
 SceneCheckResult CheckSceneAt(const std::filesystem::path& contentDir, const std::string& scene);
