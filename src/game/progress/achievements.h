@@ -35,6 +35,7 @@ class Achievements : public Component {
   // Neither reads nor writes its stored state.
   void GetAchievement(const std::string& name);
   void GetAchievement(std::string_view name);
+  void GetAchievement(const char* name) { GetAchievement(std::string_view(name)); }
   // Queues the announcement of row n.
   void Achieve(int n);
   // Raised by the popup's closing animation.
@@ -63,6 +64,7 @@ class Achievement : public Component {
 
   void GetAchievement(const std::string& name);
   void GetAchievement(std::string_view name);
+  void GetAchievement(const char* name) { GetAchievement(std::string_view(name)); }
 
   void OnCreate() override;
 };
