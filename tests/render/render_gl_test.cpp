@@ -11,9 +11,12 @@
 #include "app_modules.h"
 #include "platform/core/engine.h"
 #include "platform/geometry/mesh_shape.h"
+#include "platform/render/camera.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/render_module.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_text.h"
 #include "testutil/temp_dir.h"
 #include "window_loop.h"
 
@@ -85,6 +88,9 @@ TEST_P(LightingScene, FlashlightConeIsBrighterThanTheCorners) {
   ro.gles = gles;
   auto r = GlRenderer::Create(log, ro);
   ASSERT_TRUE(r) << r.error();
+  // The 3D picture alone: the HUD sits in the corners.
+  engine.scene()->Find("HUD")->SetActive(false);
+  engine.scene()->Find("CameraCanvas")->SetActive(false);
   ASSERT_TRUE(engine.Frame(1.0f / 60));
   (*r)->RenderFrame(engine, 1280, 720);
   Bitmap img;
@@ -118,6 +124,70 @@ TEST_P(LightingScene, FlashlightConeIsBrighterThanTheCorners) {
   (*r)->RenderFrame(engine, 1280, 720);
   ASSERT_TRUE((*r)->ReadFrame(img));
   EXPECT_LT(MeanLuma(img, 640 - 48, 360 - 48, 96), centre / 3);
+}
+
+// Counts the bright pixels (text is near white) inside a screen rectangle.
+int BrightPixels(const Bitmap& img, Vec3 corners[4]) {
+  int x0 = static_cast<int>(corners[0].x), x1 = static_cast<int>(corners[2].x);
+  // Screen y is up, picture rows run down.
+  int r0 = img.height - static_cast<int>(corners[1].y), r1 = img.height - static_cast<int>(corners[0].y);
+  int n = 0;
+  for (int y = std::max(r0, 0); y < std::min(r1, img.height); ++y)
+    for (int x = std::max(x0, 0); x < std::min(x1, img.width); ++x) {
+      const std::uint8_t* p = &img.rgba[static_cast<std::size_t>((y * img.width + x) * 4)];
+      n += p[0] > 170 && p[1] > 170 && p[2] > 170;
+    }
+  return n;
+}
+
+TEST(LightingSceneUi, JapaneseLabelIsDrawnInItsBox) {
+  GlContext gl(false);
+  ASSERT_TRUE(gl.ok()) << SDL_GetError();
+  CaptureLog log;
+  ComponentRegistry registry;
+  RegisterAllComponents(registry);
+  Engine engine(log, registry);
+  AppOptions app;
+  app.contentDir = KURAYAMI_CONTENT_DIR;
+  InstallAllModules(engine, app);
+  engine.screen = {1280, 720};
+  ASSERT_TRUE(engine.LoadScene("LightingTest"));
+  auto r = GlRenderer::Create(log, GlRendererOptions{});
+  ASSERT_TRUE(r) << r.error();
+  ASSERT_TRUE(engine.Frame(1.0f / 60));
+  GameObject* label = engine.scene()->Find("HUD/Label");
+  ASSERT_NE(label, nullptr);
+  auto* text = label->GetComponent<Text>();
+  ASSERT_NE(text->text.find("暗闇"), std::string::npos);
+  if (text->layout().glyphs.empty()) GTEST_SKIP() << "no Japanese font installed";
+  Vec3 box[4];
+  label->GetComponent<RectTransform>()->GetWorldCorners(box);  // an overlay: screen pixels
+
+  (*r)->RenderFrame(engine, 1280, 720);
+  Bitmap img;
+  ASSERT_TRUE((*r)->ReadFrame(img));
+  int withText = BrightPixels(img, box);
+  label->SetActive(false);
+  (*r)->RenderFrame(engine, 1280, 720);
+  ASSERT_TRUE((*r)->ReadFrame(img));
+  int without = BrightPixels(img, box);
+  EXPECT_GT(withText, 2000);
+  EXPECT_LT(without, withText / 20);
+
+  // The camera canvas's caption is drawn too (through the camera, at the
+  // bottom centre of the view).
+  GameObject* caption = engine.scene()->Find("CameraCanvas/Caption");
+  ASSERT_NE(caption, nullptr);
+  Vec3 c[4];
+  caption->GetComponent<RectTransform>()->GetWorldCorners(c);
+  Camera* cam = engine.scene()->Find("Camera")->GetComponent<Camera>();
+  Vec3 s[4];
+  for (int i = 0; i < 4; ++i) s[i] = cam->WorldToScreenPoint(c[i]);
+  EXPECT_NEAR((s[0].x + s[2].x) / 2, 640, 2);
+  caption->GetComponent<Text>()->color = Color{1, 1, 1, 1};
+  (*r)->RenderFrame(engine, 1280, 720);
+  ASSERT_TRUE((*r)->ReadFrame(img));
+  EXPECT_GT(BrightPixels(img, s), 300);
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, LightingScene, ::testing::Values(false, true),
