@@ -13,6 +13,8 @@
 #include "platform/geometry/mesh_shape.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl_renderer.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/render/render_module.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/ui/rect_transform.h"
@@ -192,6 +194,68 @@ TEST(LightingSceneUi, JapaneseLabelIsDrawnInItsBox) {
 
 INSTANTIATE_TEST_SUITE_P(Profiles, LightingScene, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Gles" : "GlCore"; });
+
+// A box between a shadowed spot light and the floor darkens the floor
+// behind it; the same light without shadows does not.
+TEST(Shadows, ABoxShadowsTheFloorBehindIt) {
+  GlContext gl(false);
+  ASSERT_TRUE(gl.ok()) << SDL_GetError();
+  CaptureLog log;
+  ComponentRegistry registry;
+  RegisterAllComponents(registry);
+  Engine engine(log, registry);
+  AppOptions app;
+  app.contentDir = KURAYAMI_CONTENT_DIR;
+  InstallAllModules(engine, app);
+  engine.screen = {640, 360};
+  auto scene = engine.NewScene("Shadow");
+  auto shape = [&](const char* name, const char* prim, Vec3 size, Vec3 pos) {
+    GameObject& o = scene->CreateObject(name);
+    auto* s = o.AddComponent<MeshShape>();
+    s->primitive = prim;
+    s->size = size;
+    o.AddComponent<MeshRenderer>();
+    o.transform().SetPosition(pos);
+  };
+  shape("Floor", "box", {10, 0.1f, 10}, {0, -0.05f, 0});
+  shape("Box", "box", {1, 1, 1}, {0, 1.5f, 0});
+  GameObject& cam = scene->CreateObject("Cam");
+  cam.transform().SetPosition({0, 8, 0});
+  cam.transform().SetEulerAngles({90, 0, 0});  // looking straight down
+  cam.AddComponent<Camera>();
+  GameObject& lo = scene->CreateObject("Spot");
+  lo.transform().SetPosition({0, 4, 0});
+  lo.transform().SetEulerAngles({90, 0, 0});
+  auto* light = lo.AddComponent<Light>();
+  light->lightType = "spot";
+  light->spotAngle = 90;
+  light->range = 10;
+  light->intensity = 2;
+  light->shadows = true;
+  // Seen from above the box hides what is right under it, so move the
+  // light aside: the shadow falls on the far side.
+  lo.transform().SetPosition({2.5f, 4, 0});
+  lo.transform().LookAt({0, 0, 0});
+  engine.SetScene(std::move(scene));
+  ASSERT_TRUE(engine.Frame(1.0f / 60));
+  auto r = GlRenderer::Create(log, GlRendererOptions{});
+  ASSERT_TRUE(r) << r.error();
+  Camera* c = engine.scene()->Find("Cam")->GetComponent<Camera>();
+  Vec3 behind = c->WorldToScreenPoint({-1.3f, 0, 0});  // in the box's shadow
+  Vec3 lit = c->WorldToScreenPoint({0, 0, 1.3f});      // beside the box, as near the light
+  auto sample = [&](Vec3 p) {
+    Bitmap img;
+    EXPECT_TRUE((*r)->ReadFrame(img));
+    return MeanLuma(img, static_cast<int>(p.x) - 6, img.height - static_cast<int>(p.y) - 6, 12);
+  };
+  (*r)->RenderFrame(engine, 640, 360);
+  double shadowed = sample(behind), open = sample(lit);
+  light->shadows = false;
+  (*r)->RenderFrame(engine, 640, 360);
+  double unshadowed = sample(behind);
+  EXPECT_LT(shadowed, open * 0.5) << "shadow " << shadowed << " lit " << open;
+  EXPECT_GT(unshadowed, shadowed * 2) << "without shadows " << unshadowed;
+}
 
 TEST(WindowLoop, ScreenshotsAndRecordingOnSimulatedTime) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);

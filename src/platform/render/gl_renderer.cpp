@@ -405,6 +405,9 @@ struct GlRenderer::Impl {
     int s = std::max(opts.shadowMapSize, 64);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glViewport(0, 0, s, s);
+    // Without the depth test GL writes no depth at all.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     glUseProgram(depth.id);
