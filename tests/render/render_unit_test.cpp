@@ -16,6 +16,7 @@
 #include "platform/render/render_world.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/ui/ui_module.h"
 
 namespace ky {
 namespace {
@@ -28,8 +29,10 @@ struct RenderFixture : ::testing::Test {
   void SetUp() override {
     RegisterGeometryComponents(registry);
     RegisterRenderComponents(registry);
+    RegisterUiComponents(registry);
     engine = std::make_unique<Engine>(log, registry);
     InstallRender(*engine, renderer);
+    InstallUi(*engine);
     InstallSceneLoader(*engine, std::string(KURAYAMI_CONTENT_DIR) + "/scenes");
   }
   Result<std::unique_ptr<Scene>> Load(const std::string& json) {
@@ -203,7 +206,8 @@ TEST(Textures, PatternsTileAndDiffer) {
 }
 
 TEST_F(RenderFixture, LightingSceneLoadsAndRunsHeadless) {
-  ASSERT_TRUE(engine->LoadScene("LightingTest")) << (log.lines.empty() ? "" : log.lines.back());
+  Status loaded = engine->LoadScene("LightingTest");
+  ASSERT_TRUE(loaded) << loaded.error();
   for (int i = 0; i < 10; ++i) {
     ASSERT_TRUE(engine->Frame(1.0f / 60));
     engine->Service<Renderer>()->RenderFrame(*engine, 1280, 720);
