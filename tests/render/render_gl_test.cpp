@@ -15,6 +15,7 @@
 #include "platform/render/gl_renderer.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/render_world.h"
 #include "platform/render/render_module.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/ui/rect_transform.h"
@@ -253,6 +254,20 @@ TEST(Shadows, ABoxShadowsTheFloorBehindIt) {
   light->shadows = false;
   (*r)->RenderFrame(engine, 640, 360);
   double unshadowed = sample(behind);
+
+  // Debug lines draw in the world, through the same camera.
+  RenderWorld::Of(*engine.scene())->DrawLine({-4, 0.2f, -1}, {4, 0.2f, -1}, Color{1, 0, 0, 1}, 1);
+  (*r)->RenderFrame(engine, 640, 360);
+  Bitmap img;
+  ASSERT_TRUE((*r)->ReadFrame(img));
+  Vec3 mid = c->WorldToScreenPoint({0, 0.2f, -1});
+  int red = 0;
+  for (int dy = -3; dy <= 3; ++dy) {
+    const std::uint8_t* p =
+        &img.rgba[static_cast<std::size_t>(((img.height - static_cast<int>(mid.y) + dy) * img.width + static_cast<int>(mid.x)) * 4)];
+    red += p[0] > 200 && p[1] < 60;
+  }
+  EXPECT_GT(red, 0);
   EXPECT_LT(shadowed, open * 0.5) << "shadow " << shadowed << " lit " << open;
   EXPECT_GT(unshadowed, shadowed * 2) << "without shadows " << unshadowed;
 }
