@@ -102,7 +102,7 @@ TEST_P(LightingScene, FlashlightConeIsBrighterThanTheCorners) {
   ASSERT_EQ(img.height, 720);
   EXPECT_EQ((*r)->stats().internalHeight, 270);
   EXPECT_EQ((*r)->stats().internalWidth, 480);
-  EXPECT_EQ((*r)->stats().lights, 2);
+  EXPECT_EQ((*r)->stats().lights, 3);  // flashlight, lamp, the item viewer's light
 
   double centre = MeanLuma(img, 640 - 48, 360 - 48, 96);
   double corners[] = {MeanLuma(img, 0, 0, 96), MeanLuma(img, 1280 - 96, 0, 96), MeanLuma(img, 0, 720 - 96, 96),
@@ -176,6 +176,12 @@ TEST(LightingSceneUi, JapaneseLabelIsDrawnInItsBox) {
   int without = BrightPixels(img, box);
   EXPECT_GT(withText, 2000);
   EXPECT_LT(without, withText / 20);
+
+  // The raw image shows the item camera's render texture: the lit ring on
+  // its own layer, which the main camera leaves out.
+  Vec3 view[4];
+  engine.scene()->Find("HUD/ItemView")->GetComponent<RectTransform>()->GetWorldCorners(view);
+  EXPECT_GT(BrightPixels(img, view), 500);
 
   // The camera canvas's caption is drawn too (through the camera, at the
   // bottom centre of the view).

@@ -188,6 +188,12 @@ TEST(Camera, WorldToScreenCentreAndBehind) {
   EXPECT_NEAR(top.y, 720, 1e-2);
   Vec3 behind = cam->WorldToScreenPoint({-4, 2, 3});
   EXPECT_NEAR(behind.z, -5, 1e-4);
+  // A camera drawing into a render texture measures in its pixels.
+  cam->targetTexture = "View";
+  cam->targetWidth = 128;
+  cam->targetHeight = 64;
+  EXPECT_NEAR(cam->WorldToScreenPoint({6, 2, 3}).x, 64, 1e-3);
+  EXPECT_FLOAT_EQ(cam->aspect(), 2);
 }
 
 TEST(Textures, PatternsTileAndDiffer) {
@@ -215,8 +221,11 @@ TEST_F(RenderFixture, LightingSceneLoadsAndRunsHeadless) {
   EXPECT_EQ(renderer.framesRendered(), 10);
   RenderWorld* w = RenderWorld::Of(*engine->scene());
   ASSERT_NE(w, nullptr);
-  EXPECT_EQ(w->cameras().size(), 1u);
-  ASSERT_EQ(w->lights().size(), 2u);
+  // The player's camera and the item viewer's, which draws first.
+  ASSERT_EQ(w->cameras().size(), 2u);
+  EXPECT_EQ(w->cameras()[0]->targetTexture, "ItemView");
+  EXPECT_TRUE(w->cameras()[1]->targetTexture.empty());
+  ASSERT_EQ(w->lights().size(), 3u);
   int shadowed = 0;
   for (Light* l : w->lights()) shadowed += l->shadows && l->isSpot();
   EXPECT_EQ(shadowed, 1);

@@ -28,8 +28,15 @@ class Camera : public Component {
   // before it (a second camera for the held item, say).
   std::string clearFlags = "color";
   int cullingMask = -1;  // bit n set: objects on layer n are drawn
+  // A render texture name: the camera draws into it (targetWidth x
+  // targetHeight) instead of the screen, and a RawImage whose texture has
+  // the same name shows it (the inventory's turning item models).
+  std::string targetTexture;
+  int targetWidth = 256;
+  int targetHeight = 256;
 
-  // Pixel size of what the camera draws into (the engine's screen).
+  // Pixel size of what the camera draws into (its target texture, else the
+  // engine's screen).
   int pixelWidth() const;
   int pixelHeight() const;
   float aspect() const;

@@ -75,6 +75,7 @@ struct UiPass::Impl {
   std::vector<Text*> texts;
   int calls = 0;
   int w = 1, h = 1;
+  UiPass::TextureLookup renderTexture;
   Mat4 viewProj{1};
   bool camera = false;
 
@@ -208,7 +209,8 @@ struct UiPass::Impl {
         uvMax.x = fill;
       }
     } else if (auto* raw = dynamic_cast<RawImage*>(&g)) {
-      tex = Texture(raw->texture);
+      GLuint target = renderTexture ? renderTexture(raw->texture) : 0;
+      tex = target ? target : Texture(raw->texture);
       uvMin = Vec2(raw->uvRect.x, raw->uvRect.y);
       uvMax = uvMin + Vec2(raw->uvRect.z, raw->uvRect.w);
     } else {
@@ -286,8 +288,9 @@ struct UiPass::Impl {
   }
 };
 
-Result<std::unique_ptr<UiPass>> UiPass::Create(const std::string& shaderDir, bool gles) {
+Result<std::unique_ptr<UiPass>> UiPass::Create(const std::string& shaderDir, bool gles, TextureLookup renderTexture) {
   auto impl = std::make_unique<Impl>();
+  impl->renderTexture = std::move(renderTexture);
   auto p = BuildShaderProgram(shaderDir, "ui", gles);
   if (!p) return Error{p.error()};
   impl->program = *p;
