@@ -35,3 +35,13 @@ function(kurayami_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
                        PROPERTIES LABELS ${T_LABEL} ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")
 endfunction()
+
+# kurayami_game_module(name SOURCES... DEPS...): a game subsystem's library,
+# kurayami_game_<name>, built on the platform modules it names.
+function(kurayami_game_module name)
+  cmake_parse_arguments(M "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(kurayami_game_${name} STATIC ${M_SOURCES})
+  target_include_directories(kurayami_game_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(kurayami_game_${name} PUBLIC kurayami_core ${M_DEPS})
+  kurayami_warnings(kurayami_game_${name})
+endfunction()

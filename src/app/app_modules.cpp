@@ -1,55 +1,127 @@
 #include "app_modules.h"
 
 #include "demo_components.h"
-#include "platform/core/engine.h"
-#include "platform/geometry/mesh_shape.h"
+#include "platform/anim/anim_module.h"
+#include "platform/audio/audio_device.h"
+#include "platform/audio/audio_module.h"
 #include "platform/device/device_module.h"
 #include "platform/device/vibration.h"
+#include "platform/geometry/mesh_shape.h"
 #include "platform/input/input_module.h"
 #include "platform/input/virtual_input.h"
+#include "platform/nav/nav_module.h"
+#include "platform/physics/physics_module.h"
+#include "platform/prefs/prefs_module.h"
+#include "platform/prefs/prefs_store.h"
 #include "platform/render/render_module.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/text/text_module.h"
 #include "platform/ui/ui_module.h"
 
+// Each game subsystem registers its components through
+// game/<subsystem>/<subsystem>_components.h.
+#if __has_include("game/core/core_components.h")
+#include "game/core/core_components.h"
+#define KY_HAS_GAME_CORE 1
+#endif
+#if __has_include("game/creature/creature_components.h")
+#include "game/creature/creature_components.h"
+#define KY_HAS_GAME_CREATURE 1
+#endif
+#if __has_include("game/interaction/interaction_components.h")
+#include "game/interaction/interaction_components.h"
+#define KY_HAS_GAME_INTERACTION 1
+#endif
+#if __has_include("game/items/items_components.h")
+#include "game/items/items_components.h"
+#define KY_HAS_GAME_ITEMS 1
+#endif
+#if __has_include("game/story/story_components.h")
+#include "game/story/story_components.h"
+#define KY_HAS_GAME_STORY 1
+#endif
+#if __has_include("game/progress/progress_components.h")
+#include "game/progress/progress_components.h"
+#define KY_HAS_GAME_PROGRESS 1
+#endif
+
 namespace ky {
 
 void RegisterAllComponents(ComponentRegistry& registry) {
   RegisterGeometryComponents(registry);
+  RegisterPhysicsComponents(registry);
+  RegisterNavComponents(registry);
+  RegisterAnimComponents(registry);
+  RegisterAudioComponents(registry);
   RegisterRenderComponents(registry);
   RegisterInputComponents(registry);
   RegisterDeviceComponents(registry);
   RegisterUiComponents(registry);
   RegisterTextComponents(registry);
   RegisterDemoComponents(registry);
+#ifdef KY_HAS_GAME_CORE
+  RegisterCoreGameComponents(registry);
+#endif
+#ifdef KY_HAS_GAME_CREATURE
+  RegisterCreatureGameComponents(registry);
+#endif
+#ifdef KY_HAS_GAME_INTERACTION
+  RegisterInteractionGameComponents(registry);
+#endif
+#ifdef KY_HAS_GAME_ITEMS
+  RegisterItemsGameComponents(registry);
+#endif
+#ifdef KY_HAS_GAME_STORY
+  RegisterStoryGameComponents(registry);
+#endif
+#ifdef KY_HAS_GAME_PROGRESS
+  RegisterProgressGameComponents(registry);
+#endif
 }
 
-void InstallAllModules(Engine& engine, const AppOptions& options) {
-  InstallSceneLoader(engine, options.contentDir / "scenes");
-  // Headless services for the whole process; the window loop swaps in the
-  // GL renderer and SDL rumble while it runs.
-  static NullRenderer nullRenderer;
-  static VirtualInput virtualInput;
-  static Vibration noVibration;
-  InstallRender(engine, nullRenderer);
-  InstallInput(engine, virtualInput);
-  InstallDevice(engine, noVibration);
-  InstallUi(engine);
-  // Fonts and string tables for the process; without a font the UI still
-  // lays out rectangles, and texts stay empty.
-  static std::unique_ptr<TextModule> text;
-  if (!text) {
-    TextOptions to;
-    to.locale.explicitLang = options.lang;
-    auto made = InstallText(engine, to);
-    if (made)
-      text = std::move(*made);
-    else
-      engine.log().Warn(made.error());
+App::App(Log& log, const AppOptions& o) {
+  RegisterAllComponents(registry_);
+  if (o.memoryPrefs) {
+    prefs_ = PrefsStore::OpenInMemory();
   } else {
-    InstallText(engine, &text->text, &text->strings);
+    auto opened = PrefsStore::Open(o.dataDir.empty() ? DefaultDataDir() : o.dataDir, log);
+    prefs_ = opened ? std::move(opened.value()) : PrefsStore::OpenInMemory();
   }
+  engine_ = std::make_unique<Engine>(log, registry_);
+  Engine& e = *engine_;
+  InstallPrefs(e, *prefs_);
+  InstallSceneLoader(e, o.contentDir / "scenes");
+  InstallPhysics(e);
+  // A run that keeps progress in memory (the tests) leaves nothing on disk,
+  // baked navigation meshes included.
+  NavOptions no;
+  no.useCache = !o.memoryPrefs;
+  InstallNav(e, no);
+  InstallAnim(e);
+  AudioOptions ao;
+  ao.headless = o.headless;
+  ao.soundDir = DefaultSoundDir();
+  ao.extraSoundDirs = {(o.contentDir / "sounds").string()};
+  audio_ = InstallAudio(e, ao);
+  // Headless services; the window loop swaps in the GL renderer and SDL
+  // rumble while it runs.
+  nullRenderer_ = std::make_unique<NullRenderer>();
+  virtualInput_ = std::make_unique<VirtualInput>();
+  vibration_ = std::make_unique<Vibration>();
+  InstallRender(e, *nullRenderer_);
+  InstallInput(e, *virtualInput_);
+  InstallDevice(e, *vibration_);
+  InstallUi(e);
+  TextOptions to;
+  to.locale.explicitLang = o.lang;
+  auto text = InstallText(e, to);
+  if (text)
+    text_ = std::move(*text);
+  else
+    log.Warn(text.error());  // without a font the UI lays out boxes and texts stay empty
 }
+
+App::~App() { engine_.reset(); }
 
 }  // namespace ky

@@ -1,24 +1,55 @@
 // Everything the program registers and installs, in one place, so the game,
-// the scene checker and the scene tests see the same registry.
+// the scene checker and the scene tests see the same registry and services.
 #pragma once
 #include <filesystem>
+#include <memory>
 #include <string>
+
+#include "platform/core/engine.h"
 
 namespace ky {
 
-class ComponentRegistry;
-class Engine;
+class PrefsStore;
+class AudioDevice;
+class NullRenderer;
+class VirtualInput;
+class Vibration;
+struct TextModule;
 
 struct AppOptions {
   bool headless = true;
   std::filesystem::path contentDir;
+  // Saved progress folder; empty: the default location. `memoryPrefs` keeps
+  // progress in memory only and writes no caches (tests).
   std::filesystem::path dataDir;
+  bool memoryPrefs = false;
   std::string lang;
 };
 
 // Registers every component type of the platform and the game.
 void RegisterAllComponents(ComponentRegistry& registry);
-// Installs every module's systems, asset kinds and services.
-void InstallAllModules(Engine& engine, const AppOptions& options);
+
+// The running program's parts: registry, engine and the services it holds.
+class App {
+ public:
+  App(Log& log, const AppOptions& options);
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  Engine& engine() { return *engine_; }
+  ComponentRegistry& registry() { return registry_; }
+  PrefsStore& prefs() { return *prefs_; }
+
+ private:
+  ComponentRegistry registry_;
+  std::unique_ptr<PrefsStore> prefs_;
+  std::unique_ptr<AudioDevice> audio_;
+  std::unique_ptr<NullRenderer> nullRenderer_;
+  std::unique_ptr<VirtualInput> virtualInput_;
+  std::unique_ptr<Vibration> vibration_;
+  std::unique_ptr<TextModule> text_;
+  std::unique_ptr<Engine> engine_;
+};
 
 }  // namespace ky

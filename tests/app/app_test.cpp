@@ -11,15 +11,15 @@ namespace {
 
 class AppTest : public testing::Test {
  protected:
-  void SetUp() override {
-    RegisterAllComponents(registry);
+  static AppOptions Options() {
     AppOptions o;
     o.contentDir = KURAYAMI_CONTENT_DIR;
-    InstallAllModules(engine, o);
+    o.memoryPrefs = true;
+    return o;
   }
   CaptureLog log;
-  ComponentRegistry registry;
-  Engine engine{log, registry};
+  App app{log, Options()};
+  Engine& engine = app.engine();
 };
 
 // Every shipped scene loads with the game's own registry and runs a few frames.

@@ -35,13 +35,12 @@ int main(int argc, char** argv) {
     opts.screenshots.push_back(*shot);
   }
   ky::StderrLog log;
-  ky::ComponentRegistry registry;
-  ky::RegisterAllComponents(registry);
-  ky::Engine engine(log, registry);
-  ky::AppOptions app;
-  app.headless = false;
-  app.contentDir = KURAYAMI_CONTENT_DIR;
-  ky::InstallAllModules(engine, app);
+  ky::AppOptions options;
+  options.headless = false;
+  options.memoryPrefs = true;
+  options.contentDir = KURAYAMI_CONTENT_DIR;
+  ky::App app(log, options);
+  ky::Engine& engine = app.engine();
   opts.onOpen = [scene](ky::Engine& e) { return e.LoadScene(scene); };
   return ky::RunWindowed(engine, opts);
 }

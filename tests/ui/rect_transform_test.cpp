@@ -40,6 +40,8 @@ TEST_F(RectMath, AnchorsPivotPositionAndSizeTable) {
     rt.transform().SetLocalScale(c.scale);
     rt.transform().SetLocalEulerAngles({0, 0, c.zDegrees});
     ExpectVec(rt.rect().size(), c.rectSize, c.what);
+    if (c.zDegrees == 0 && c.scale.x == 1)  // unturned, unscaled: the parent-space rect is the world one moved
+      ExpectVec(rt.rectInParentSpace().min() + Vec2(960, 540), c.worldBottomLeft, c.what);  // parent pivot at the centre
     Vec3 corners[4];
     rt.GetWorldCorners(corners);
     ExpectVec(Vec2(corners[0]), c.worldBottomLeft, c.what);
@@ -118,6 +120,37 @@ TEST_F(RectMath, LayoutFollowsAnimatedFieldsAfterAFrame) {
     for (const char* ch : {"color.r", "color.g", "color.b", "color.a", "alpha"})
       EXPECT_TRUE(registry.Find(name)->FindAnimatable(ch)) << name << " " << ch;
   EXPECT_TRUE(registry.Find("Slider")->FindAnimatable("value"));
+}
+
+TEST_F(RectMath, DrawListIsBackToFrontWithWorldMatrices) {
+  GameObject& camObj = scene->CreateObject("Camera");
+  auto* cam = camObj.AddComponent<Camera>();
+  Canvas& world = MakeCanvas("World", 50);
+  world.renderMode = RenderMode::ScreenSpaceCamera;
+  world.worldCamera = cam;
+  Canvas& hud = MakeCanvas("Hud", 1);
+  Canvas& menu = MakeCanvas("Menu", 0);
+  MakeImage("InWorld", world.gameObject(), {0, 0}, {10, 10}, false);
+  GameObject& back = MakeImage("HudBack", hud.gameObject(), {0, 0}, {10, 10}, false);
+  GameObject& front = MakeImage("HudFront", back, {5, 0}, {10, 10}, false);
+  front.transform().SetLocalEulerAngles({0, 0, 30});
+  MakeImage("MenuItem", menu.gameObject(), {0, 0}, {10, 10}, false);
+  GameObject& hidden = MakeImage("Hidden", menu.gameObject(), {0, 0}, {10, 10}, false);
+  Start();
+  hidden.SetActive(false);
+  std::vector<EventSystem::DrawItem> items;
+  events().CollectGraphics(items);
+  std::vector<std::string> names;
+  for (const auto& it : items) {
+    names.push_back(it.graphic->gameObject().name());
+    // The composed matrix agrees with the transform's own.
+    Mat4 m = it.graphic->transform().localToWorld();
+    for (int col = 0; col < 4; ++col)
+      for (int row = 0; row < 4; ++row) EXPECT_NEAR(it.world[col][row], m[col][row], 1e-3) << names.back();
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"InWorld", "MenuItem", "HudBack", "HudFront"}));
+  EXPECT_EQ(items[0].canvas, &world);
+  EXPECT_FLOAT_EQ(items[3].width, 10);
 }
 
 }  // namespace

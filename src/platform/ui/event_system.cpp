@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -55,51 +58,110 @@ bool IsAncestorOrSelf(const GameObject* ancestor, const GameObject* o) {
   return false;
 }
 
-// Depth-first walk of a canvas tree that syncs each rectangle's transform
-// and tracks its world matrix, so hit testing costs one matrix per element.
+// Writes the local x, y the anchors give into the object's transform.
+void SyncPosition(Transform& t, Vec2 lp) {
+  Vec3 cur = t.localPosition();
+  if (cur.x != lp.x || cur.y != lp.y) t.SetLocalPosition({lp.x, lp.y, cur.z});
+}
+
+// The RectTransform of an object and whether it has a live raycast-target
+// Graphic, in one pass over its components.
+RectTransform* Scan(const GameObject& o, bool* wantHit) {
+  RectTransform* rt = nullptr;
+  for (const auto& c : o.components()) {
+    Component* p = c.get();
+    if (typeid(*p) == typeid(RectTransform)) {
+      rt = static_cast<RectTransform*>(p);
+    } else if (wantHit && !*wantHit) {
+      auto* g = dynamic_cast<Graphic*>(p);
+      *wantHit = g && g->raycastTarget && g->isActiveAndEnabled();
+    }
+  }
+  return rt;
+}
+
+// Depth-first walk of a canvas tree for hit testing. Each element's
+// rectangle comes from its parent's (passed down, not recomputed up the
+// chain), its transform is synced on the way, and the pointer's ray is
+// carried down in each element's local space (inverse translate, rotate,
+// scale), so an element costs a few vector operations and no matrix inverse.
 struct Walker {
-  Vec2 screen;
-  const Camera* camera;
+  bool checkBehind = false;  // through a camera: a plane behind it cannot be hit
   GameObject* hit = nullptr;
 
-  void Visit(GameObject& o, const Mat4& parentWorld, const RectTransform* parentRt, bool isRoot) {
-    RectTransform* rt = o.GetComponent<RectTransform>();
+  // `origin` and `dir` are in the parent's space (the object's own for the root).
+  void Visit(GameObject& o, Vec3 origin, Vec3 dir, const Rect* parentRect, bool isRoot) {
+    bool wantHit = false;
+    RectTransform* rt = Scan(o, &wantHit);
     Transform& t = o.transform();
-    if (rt && parentRt && !isRoot) {
-      Vec2 lp = rt->LocalPivotPosition();
-      Vec3 cur = t.localPosition();
-      if (cur.x != lp.x || cur.y != lp.y) t.SetLocalPosition({lp.x, lp.y, cur.z});
-    }
-    Mat4 world = isRoot ? t.localToWorld()
-                        : parentWorld * glm::translate(Mat4(1), t.localPosition()) *
-                              glm::mat4_cast(t.localRotation()) * glm::scale(Mat4(1), t.localScale());
+    Rect r{};
     if (rt) {
-      bool wantHit = false;
-      for (const auto& c : o.components())
-        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->raycastTarget && g->isActiveAndEnabled()) {
-          wantHit = true;
-          break;
-        }
-      if (wantHit) {
-        Vec2 local;
-        if (ScreenPointToLocal(glm::inverse(world), screen, camera, local) && rt->rect().Contains(local)) hit = &o;
+      if (parentRect) {
+        r = rt->RectIn(parentRect->size());
+        SyncPosition(t, rt->PivotPositionIn(*parentRect));
+      } else {
+        r = rt->rect();
+      }
+    }
+    if (!isRoot) {
+      Vec3 s = t.localScale();
+      if (s.x == 0 || s.y == 0 || s.z == 0) return;  // collapsed: nothing inside can be hit
+      Quat inv = glm::conjugate(t.localRotation());
+      origin = (inv * (origin - t.localPosition())) / s;
+      dir = (inv * dir) / s;
+    }
+    if (rt && wantHit && std::abs(dir.z) > 1e-12f) {
+      float d = -origin.z / dir.z;
+      if (!(checkBehind && d < 0)) {
+        Vec3 p = origin + dir * d;
+        if (r.Contains({p.x, p.y})) hit = &o;
       }
     }
     for (GameObject* ch : o.children())
-      if (ch->activeSelf()) Visit(*ch, world, rt, false);
+      if (ch->activeSelf()) Visit(*ch, origin, dir, rt ? &r : nullptr, false);
   }
 };
 
-// Layout pass: only syncs positions.
-void SyncTree(GameObject& o, bool isRoot) {
-  if (!isRoot)
-    if (RectTransform* rt = o.GetComponent<RectTransform>(); rt && o.parent() && o.parent()->GetComponent<RectTransform>()) {
-      Vec2 lp = rt->LocalPivotPosition();
-      Vec3 cur = o.transform().localPosition();
-      if (cur.x != lp.x || cur.y != lp.y) o.transform().SetLocalPosition({lp.x, lp.y, cur.z});
+// Draw-list pass: world matrices composed top-down, graphics in tree order.
+void CollectTree(GameObject& o, const Mat4& parentWorld, const Rect* parentRect, bool isRoot, Canvas* canvas,
+                 std::vector<EventSystem::DrawItem>& out) {
+  RectTransform* rt = Scan(o, nullptr);
+  Transform& t = o.transform();
+  Rect r{};
+  if (rt) {
+    if (parentRect) {
+      r = rt->RectIn(parentRect->size());
+      SyncPosition(t, rt->PivotPositionIn(*parentRect));
+    } else {
+      r = rt->rect();
     }
+  }
+  Mat4 world = isRoot ? t.localToWorld()
+                      : parentWorld * glm::translate(Mat4(1), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
+                            glm::scale(Mat4(1), t.localScale());
+  if (rt)
+    for (const auto& c : o.components())
+      if (typeid(*c) != typeid(RectTransform))
+        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->isActiveAndEnabled())
+          out.push_back({g, canvas, world, r.x, r.y, r.width, r.height});
   for (GameObject* ch : o.children())
-    if (ch->activeSelf()) SyncTree(*ch, false);
+    if (ch->activeSelf()) CollectTree(*ch, world, rt ? &r : nullptr, false, canvas, out);
+}
+
+// Layout pass: syncs every rectangle's transform, top-down.
+void SyncTree(GameObject& o, const Rect* parentRect) {
+  RectTransform* rt = Scan(o, nullptr);
+  Rect r{};
+  if (rt) {
+    if (parentRect) {
+      r = rt->RectIn(parentRect->size());
+      SyncPosition(o.transform(), rt->PivotPositionIn(*parentRect));
+    } else {
+      r = rt->rect();
+    }
+  }
+  for (GameObject* ch : o.children())
+    if (ch->activeSelf()) SyncTree(*ch, rt ? &r : nullptr);
 }
 
 }  // namespace
@@ -122,11 +184,14 @@ const std::vector<Canvas*>& EventSystem::SortedCanvases() {
   sorted_.clear();
   for (Canvas* c : canvases_)
     if (c->isRootCanvas()) sorted_.push_back(c);
-  std::stable_sort(sorted_.begin(), sorted_.end(), [](const Canvas* a, const Canvas* b) {
+  // Insertion sort: stable, and unlike std::stable_sort it needs no buffer.
+  auto above = [](const Canvas* a, const Canvas* b) {
     bool ao = a->eventCamera() == nullptr, bo = b->eventCamera() == nullptr;
     if (ao != bo) return ao;  // overlays are drawn over camera canvases
     return a->sortingOrder > b->sortingOrder;
-  });
+  };
+  for (std::size_t i = 1; i < sorted_.size(); ++i)
+    for (std::size_t j = i; j > 0 && above(sorted_[j], sorted_[j - 1]); --j) std::swap(sorted_[j], sorted_[j - 1]);
   return sorted_;
 }
 
@@ -138,18 +203,37 @@ void EventSystem::UpdateLayout() {
     f->SetLayoutVertical();
   }
   for (Canvas* c : canvases_)
-    if (c->isRootCanvas()) SyncTree(c->gameObject(), true);
+    if (c->isRootCanvas()) SyncTree(c->gameObject(), nullptr);
 }
 
 void EventSystem::AfterFrame(float) { UpdateLayout(); }
 
+void EventSystem::CollectGraphics(std::vector<DrawItem>& out) {
+  out.clear();
+  const std::vector<Canvas*>& order = SortedCanvases();
+  for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    Canvas* c = *it;
+    c->Place();
+    CollectTree(c->gameObject(), Mat4(1), nullptr, true, c, out);
+  }
+}
+
 GameObject* EventSystem::Raycast(Vec2 screen, Camera** camera) {
   for (Canvas* c : SortedCanvases()) {
     c->Place();
-    Walker w{screen, c->eventCamera()};
-    w.Visit(c->gameObject(), Mat4(1), nullptr, true);
+    Camera* cam = c->eventCamera();
+    Vec3 origin{screen.x, screen.y, 0}, dir{0, 0, 1};
+    if (cam) {
+      Ray ray = cam->ScreenPointToRay(screen);
+      origin = ray.origin;
+      dir = ray.direction;
+    }
+    Mat4 toLocal = glm::inverse(c->transform().localToWorld());
+    Walker w;
+    w.checkBehind = cam != nullptr;
+    w.Visit(c->gameObject(), Vec3(toLocal * Vec4(origin, 1)), Vec3(toLocal * Vec4(dir, 0)), nullptr, true);
     if (w.hit) {
-      if (camera) *camera = c->eventCamera();
+      if (camera) *camera = cam;
       return w.hit;
     }
   }

@@ -28,6 +28,7 @@ namespace ky {
 
 class Canvas;
 class Graphic;
+struct Rect;
 class RectTransform;
 class TextSizeFitter;
 
@@ -39,7 +40,8 @@ class EventSystem : public SceneSystem {
   // The scene's event system, added on first use.
   static EventSystem& Of(Scene& scene);
 
-  // Raw input (from the input layer, or from tests).
+  // Raw input (from the input layer, or from tests). Pointer ids: any
+  // negative id is the mouse (kMousePointerId), 0 and up are fingers.
   // A pointer went down at `screen`.
   void PointerDown(int pointerId, Vec2 screen);
   // A pointer moved (the mouse may move without being down).
@@ -82,6 +84,19 @@ class EventSystem : public SceneSystem {
   const std::vector<Canvas*>& canvases() const { return canvases_; }
   // Canvases in hit-testing order, topmost first.
   const std::vector<Canvas*>& SortedCanvases();
+
+  // What the renderer draws, back to front: every live Graphic of every
+  // live root canvas (camera canvases first, then overlays; lower
+  // sortingOrder first; within a canvas in tree order), with its world
+  // matrix and its rectangle in its own local space. `out` is cleared and
+  // refilled; its storage is reused, so a steady frame allocates nothing.
+  struct DrawItem {
+    Graphic* graphic = nullptr;
+    Canvas* canvas = nullptr;  // the root canvas
+    Mat4 world{1};
+    float x = 0, y = 0, width = 0, height = 0;  // the rectangle (local space)
+  };
+  void CollectGraphics(std::vector<DrawItem>& out);
 
   // Bookkeeping for the components (their enable and disable hooks).
   void AddCanvas(Canvas* c);

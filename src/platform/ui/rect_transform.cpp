@@ -18,10 +18,7 @@ Vec2 RectTransform::parentSize() const {
   return p ? p->rect().size() : Vec2(0);
 }
 
-Rect RectTransform::rect() const {
-  Vec2 size = parentSize() * (anchorMax - anchorMin) + sizeDelta;
-  return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
-}
+Rect RectTransform::rect() const { return RectIn(parentSize()); }
 
 Vec2 RectTransform::LocalPivotPosition() const {
   RectTransform* p = parentRect();
@@ -29,9 +26,7 @@ Vec2 RectTransform::LocalPivotPosition() const {
     Vec3 lp = transform().localPosition();
     return {lp.x, lp.y};
   }
-  Rect pr = p->rect();
-  Vec2 anchorRef = anchorMin + (anchorMax - anchorMin) * pivot;
-  return pr.min() + pr.size() * anchorRef + anchoredPosition;
+  return PivotPositionIn(p->rect());
 }
 
 void RectTransform::SyncTransform() {

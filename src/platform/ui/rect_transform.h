@@ -41,6 +41,22 @@ class RectTransform : public Component {
 
   // The rectangle in its own local space (the pivot at the origin).
   Rect rect() const;
+  // The rectangle for a parent rectangle of `parentSize`.
+  Rect RectIn(Vec2 parentSize) const {
+    Vec2 size = parentSize * (anchorMax - anchorMin) + sizeDelta;
+    return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+  }
+  // The pivot's local x, y inside a parent rectangle `parent`.
+  Vec2 PivotPositionIn(const Rect& parent) const {
+    return parent.min() + parent.size() * (anchorMin + (anchorMax - anchorMin) * pivot) + anchoredPosition;
+  }
+  // The rectangle placed in the parent's space (by the anchors and the
+  // anchored position; the object's own rotation and scale not applied).
+  Rect rectInParentSpace() const {
+    Rect r = rect();
+    Vec2 p = LocalPivotPosition();
+    return {p.x + r.x, p.y + r.y, r.width, r.height};
+  }
   // The parent's RectTransform, or nullptr.
   RectTransform* parentRect() const;
   // Size of the parent's rectangle (zero without one).

@@ -1,0 +1,55 @@
+// What the audio device asks of a backend: start, change, pause and stop
+// voices (one playing clip each) in numbered slots the device hands out.
+// Backends: OpenAL Soft (openal_backend.h) and the null backend
+// (null_audio_backend.h) used headless and in tests.
+#pragma once
+#include <string_view>
+
+#include "platform/core/math.h"
+
+namespace ky {
+
+class AudioClip;
+
+// How a voice sounds right now. `gain` already includes the source's volume
+// and its distance attenuation; `direction` is where it comes from relative
+// to the listener (x right, y up, z forward), zero for a 2D sound.
+struct VoiceParams {
+  float gain = 1;
+  float pitch = 1;
+  bool loop = false;
+  Vec3 direction{0, 0, 0};
+};
+
+// Who started a voice, for the null backend's log.
+struct VoiceInfo {
+  std::string_view clip;
+  std::string_view source;  // the source object's path
+  bool oneShot = false;
+  double time = 0;          // seconds since start
+};
+
+class AudioBackend {
+ public:
+  virtual ~AudioBackend() = default;
+  // What the backend is, for the log ("OpenAL Soft (device)", "null").
+  virtual const char* name() const = 0;
+  // Starts `clip` from its beginning in `slot`; false when it cannot.
+  virtual bool Start(int slot, const AudioClip& clip, const VoiceParams& p, const VoiceInfo& info) = 0;
+  // Applies new gain, pitch and direction to a playing voice.
+  virtual void Update(int slot, const VoiceParams& p) = 0;
+  virtual void SetPaused(int slot, bool paused, double time) = 0;
+  // Stops a voice before its end.
+  virtual void Stop(int slot, double time) = 0;
+  // True once a voice that does not loop has played to its end.
+  virtual bool Finished(int slot) = 0;
+  // Seconds played into the clip.
+  virtual float Time(int slot) = 0;
+  // Moves playback on by dt seconds (the null backend keeps its own clock;
+  // a real device plays on its own).
+  virtual void Advance(float /*dt*/, double /*time*/) {}
+  // A voice that played to its end is being released (logged by the null backend).
+  virtual void Ended(int /*slot*/, double /*time*/) {}
+};
+
+}  // namespace ky

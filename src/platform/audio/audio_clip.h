@@ -1,0 +1,20 @@
+// A sound clip: 16-bit PCM loaded from a WAV file, an asset of kind "sound"
+// named by the file's stem ("footstep_walk_1" is footstep_walk_1.wav in one
+// of the sound folders given to InstallAudio).
+#pragma once
+#include "platform/audio/wav.h"
+#include "platform/core/asset.h"
+
+namespace ky {
+
+class AudioClip : public Asset {
+ public:
+  static constexpr const char* kKind = "sound";
+
+  PcmData pcm;
+
+  // Seconds of sound at normal pitch.
+  float length() const { return static_cast<float>(pcm.seconds()); }
+};
+
+}  // namespace ky

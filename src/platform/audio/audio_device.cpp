@@ -1,0 +1,94 @@
+#include "platform/audio/audio_device.h"
+
+#include <algorithm>
+
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/null_audio_backend.h"
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+
+namespace ky {
+
+float DistanceAttenuation(float d, float minDistance, float maxDistance) {
+  minDistance = std::max(minDistance, 1e-3f);
+  if (d <= minDistance) return 1;
+  if (d >= maxDistance) return 0;
+  // Inverse distance, as sound falls off, eased to nothing at the far edge
+  // so that leaving the range is not a step.
+  const float taper = (maxDistance - d) / std::max(maxDistance - minDistance, 1e-3f);
+  return minDistance / d * std::min(1.f, taper * 4);
+}
+
+AudioDevice::AudioDevice(Log& log, const Clock& clock, std::unique_ptr<AudioBackend> backend)
+    : log_(log), clock_(clock), backend_(std::move(backend)), slots_(kSlots) {}
+
+void AudioDevice::AttachTo(Engine& engine) {
+  engine_ = &engine;
+  engine.SetService<AudioDevice>(this);
+}
+
+AudioDevice::~AudioDevice() {
+  if (engine_ && engine_->Service<AudioDevice>() == this) engine_->SetService<AudioDevice>(nullptr);
+  for (std::size_t i = 0; i < slots_.size(); ++i)
+    if (slots_[i].live) backend_->Stop(static_cast<int>(i), clock_.time);
+}
+
+NullAudioBackend* AudioDevice::nullBackend() const { return dynamic_cast<NullAudioBackend*>(backend_.get()); }
+
+bool AudioDevice::Valid(VoiceHandle v) const {
+  return v.slot >= 0 && v.slot < static_cast<int>(slots_.size()) && slots_[v.slot].live &&
+         slots_[v.slot].serial == v.serial;
+}
+
+VoiceHandle AudioDevice::Play(const AudioClip& clip, const VoiceParams& p, std::string_view source, bool oneShot) {
+  auto it = std::find_if(slots_.begin(), slots_.end(), [](const Slot& s) { return !s.live; });
+  if (it == slots_.end()) {
+    if (!warnedFull_) log_.Warn("audio: all " + std::to_string(kSlots) + " voices are busy; '" + clip.name() +
+                                "' and later sounds are dropped while they stay busy");
+    warnedFull_ = true;
+    return {};
+  }
+  const int slot = static_cast<int>(it - slots_.begin());
+  if (!backend_->Start(slot, clip, p, VoiceInfo{clip.name(), source, oneShot, clock_.time})) return {};
+  it->live = true;
+  it->loop = p.loop;
+  it->serial = nextSerial_++;
+  return VoiceHandle{slot, it->serial};
+}
+
+void AudioDevice::Update(VoiceHandle v, const VoiceParams& p) {
+  if (Valid(v)) backend_->Update(v.slot, p);
+}
+
+void AudioDevice::SetPaused(VoiceHandle v, bool paused) {
+  if (Valid(v)) backend_->SetPaused(v.slot, paused, clock_.time);
+}
+
+void AudioDevice::Stop(VoiceHandle v) {
+  if (!Valid(v)) return;
+  backend_->Stop(v.slot, clock_.time);
+  slots_[v.slot].live = false;
+  warnedFull_ = false;
+}
+
+bool AudioDevice::IsLive(VoiceHandle v) const { return Valid(v); }
+
+float AudioDevice::Time(VoiceHandle v) const { return Valid(v) ? backend_->Time(v.slot) : 0.f; }
+
+void AudioDevice::Step(float dt) {
+  backend_->Advance(dt, clock_.time);
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    Slot& s = slots_[i];
+    if (s.live && !s.loop && backend_->Finished(static_cast<int>(i))) {
+      backend_->Ended(static_cast<int>(i), clock_.time);
+      s.live = false;
+      warnedFull_ = false;
+    }
+  }
+}
+
+int AudioDevice::liveVoices() const {
+  return static_cast<int>(std::count_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.live; }));
+}
+
+}  // namespace ky

@@ -1,0 +1,83 @@
+// The audio device: an engine service (Engine::Service<AudioDevice>()) that
+// owns the backend and hands out voices, each one clip playing in a slot.
+// Voices are named by handles that go stale when the voice ends or is
+// stopped, so a source can ask about a voice long gone.
+//
+// Loudness: a voice's gain is volume × volumeScale, and for a 3D source
+// (spatialBlend 1) times the distance attenuation: 1 within minDistance,
+// minDistance / d beyond it, tapering to silence at maxDistance; a partial
+// spatialBlend mixes the 2D and 3D gains and panning.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/audio/audio_backend.h"
+#include "platform/core/clock.h"
+
+namespace ky {
+
+class Log;
+class Engine;
+class AudioClip;
+class NullAudioBackend;
+
+struct VoiceHandle {
+  std::int32_t slot = -1;
+  std::uint32_t serial = 0;
+  explicit operator bool() const { return slot >= 0; }
+};
+
+class AudioDevice {
+ public:
+  static constexpr int kSlots = 48;
+
+  AudioDevice(Log& log, const Clock& clock, std::unique_ptr<AudioBackend> backend);
+  ~AudioDevice();
+  AudioDevice(const AudioDevice&) = delete;
+  AudioDevice& operator=(const AudioDevice&) = delete;
+
+  // Starts a voice; an empty handle when every slot is busy (logged once).
+  VoiceHandle Play(const AudioClip& clip, const VoiceParams& p, std::string_view source, bool oneShot);
+  // Changes a voice's gain, pitch and direction while it plays.
+  void Update(VoiceHandle v, const VoiceParams& p);
+  void SetPaused(VoiceHandle v, bool paused);
+  void Stop(VoiceHandle v);
+  // True while the voice plays (or is paused).
+  bool IsLive(VoiceHandle v) const;
+  // Seconds played into the voice's clip; 0 for a stale handle.
+  float Time(VoiceHandle v) const;
+  // Retires voices that played to their end and moves the backend's clock.
+  void Step(float dt);
+
+  // Registers the device as the engine's AudioDevice service; the device
+  // withdraws it when destroyed.
+  void AttachTo(Engine& engine);
+
+  AudioBackend& backend() { return *backend_; }
+  // The null backend, when that is what plays (tests assert on its log).
+  NullAudioBackend* nullBackend() const;
+  int liveVoices() const;
+
+ private:
+  struct Slot {
+    std::uint32_t serial = 0;
+    bool live = false;
+    bool loop = false;
+  };
+  bool Valid(VoiceHandle v) const;
+
+  Log& log_;
+  const Clock& clock_;
+  Engine* engine_ = nullptr;
+  std::unique_ptr<AudioBackend> backend_;
+  std::vector<Slot> slots_;
+  std::uint32_t nextSerial_ = 1;
+  bool warnedFull_ = false;
+};
+
+// The gain factor of a 3D sound at distance d (see the file comment).
+float DistanceAttenuation(float d, float minDistance, float maxDistance);
+
+}  // namespace ky

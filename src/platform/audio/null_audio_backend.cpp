@@ -1,0 +1,103 @@
+#include "platform/audio/null_audio_backend.h"
+
+#include <cstdio>
+
+#include "platform/audio/audio_clip.h"
+
+namespace ky {
+
+const char* AudioLogKindName(AudioLogEntry::Kind k) {
+  switch (k) {
+    case AudioLogEntry::Kind::Start: return "start";
+    case AudioLogEntry::Kind::Stop: return "stop";
+    case AudioLogEntry::Kind::End: return "end";
+    case AudioLogEntry::Kind::Pause: return "pause";
+    case AudioLogEntry::Kind::Resume: return "resume";
+  }
+  return "?";
+}
+
+NullAudioBackend::NullAudioBackend(int slots) : voices_(static_cast<std::size_t>(slots)) { log_.reserve(1024); }
+
+void NullAudioBackend::Record(AudioLogEntry::Kind kind, const Voice& v, double time) {
+  if (log_.size() >= kMaxLog) log_.erase(log_.begin(), log_.begin() + kMaxLog / 2);
+  log_.push_back(AudioLogEntry{kind, v.clip, v.source, v.params.gain, v.params.loop, v.oneShot, time});
+}
+
+bool NullAudioBackend::Start(int slot, const AudioClip& clip, const VoiceParams& p, const VoiceInfo& info) {
+  Voice& v = voices_[static_cast<std::size_t>(slot)];
+  v.active = true;
+  v.paused = false;
+  v.clip = std::string(info.clip);
+  v.source = std::string(info.source);
+  v.oneShot = info.oneShot;
+  v.params = p;
+  v.length = clip.length();
+  v.position = 0;
+  Record(AudioLogEntry::Kind::Start, v, info.time);
+  return true;
+}
+
+void NullAudioBackend::Update(int slot, const VoiceParams& p) { voices_[static_cast<std::size_t>(slot)].params = p; }
+
+void NullAudioBackend::SetPaused(int slot, bool paused, double time) {
+  Voice& v = voices_[static_cast<std::size_t>(slot)];
+  if (!v.active || v.paused == paused) return;
+  v.paused = paused;
+  Record(paused ? AudioLogEntry::Kind::Pause : AudioLogEntry::Kind::Resume, v, time);
+}
+
+void NullAudioBackend::Stop(int slot, double time) {
+  Voice& v = voices_[static_cast<std::size_t>(slot)];
+  if (!v.active) return;
+  Record(AudioLogEntry::Kind::Stop, v, time);
+  v.active = false;
+}
+
+void NullAudioBackend::Ended(int slot, double time) {
+  Voice& v = voices_[static_cast<std::size_t>(slot)];
+  if (!v.active) return;
+  Record(AudioLogEntry::Kind::End, v, time);
+  v.active = false;
+}
+
+bool NullAudioBackend::Finished(int slot) {
+  const Voice& v = voices_[static_cast<std::size_t>(slot)];
+  return v.active && !v.params.loop && v.position >= v.length;
+}
+
+float NullAudioBackend::Time(int slot) { return voices_[static_cast<std::size_t>(slot)].position; }
+
+void NullAudioBackend::Advance(float dt, double /*time*/) {
+  for (Voice& v : voices_) {
+    if (!v.active || v.paused) continue;
+    v.position += dt * v.params.pitch;
+    if (v.params.loop && v.length > 0)
+      while (v.position >= v.length) v.position -= v.length;
+  }
+}
+
+const NullAudioBackend::Voice* NullAudioBackend::Find(std::string_view clip, std::string_view source) const {
+  for (const Voice& v : voices_)
+    if (v.active && v.clip == clip && (source.empty() || v.source == source)) return &v;
+  return nullptr;
+}
+
+std::string NullAudioBackend::LogText() const {
+  std::string out;
+  char buf[64];
+  for (const auto& e : log_) {
+    std::snprintf(buf, sizeof buf, "%.3f ", e.time);
+    out += buf;
+    out += AudioLogKindName(e.kind);
+    out += ' ' + e.clip + ' ' + e.source;
+    std::snprintf(buf, sizeof buf, " vol=%.2f", static_cast<double>(e.volume));
+    out += buf;
+    if (e.loop) out += " loop";
+    if (e.oneShot) out += " oneshot";
+    out += '\n';
+  }
+  return out;
+}
+
+}  // namespace ky

@@ -1,0 +1,71 @@
+// The null audio backend: plays nothing, needs no sound card, and keeps a
+// log of what started, stopped, paused and ended, with the clip, the source
+// object, the volume, loop and one-shot flags and the time, so that tests can
+// assert on what a scene played. Its voices advance with the frame clock and
+// clips that do not loop end at their length. Depends on nothing.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/audio/audio_backend.h"
+
+namespace ky {
+
+struct AudioLogEntry {
+  enum class Kind { Start, Stop, End, Pause, Resume };
+  Kind kind = Kind::Start;
+  std::string clip;
+  std::string source;
+  float volume = 0;  // the voice's gain at that moment
+  bool loop = false;
+  bool oneShot = false;
+  double time = 0;
+};
+
+const char* AudioLogKindName(AudioLogEntry::Kind k);
+
+class NullAudioBackend final : public AudioBackend {
+ public:
+  // The oldest half of the log is dropped past this many entries, so a long
+  // headless run does not grow without bound.
+  static constexpr std::size_t kMaxLog = 8192;
+
+  explicit NullAudioBackend(int slots);
+  const char* name() const override { return "null"; }
+  bool Start(int slot, const AudioClip& clip, const VoiceParams& p, const VoiceInfo& info) override;
+  void Update(int slot, const VoiceParams& p) override;
+  void SetPaused(int slot, bool paused, double time) override;
+  void Stop(int slot, double time) override;
+  bool Finished(int slot) override;
+  float Time(int slot) override;
+  void Advance(float dt, double time) override;
+  void Ended(int slot, double time) override;
+
+  // A voice as it sounds now.
+  struct Voice {
+    bool active = false;
+    bool paused = false;
+    std::string clip;
+    std::string source;
+    bool oneShot = false;
+    VoiceParams params;
+    float length = 0;
+    float position = 0;
+  };
+  const std::vector<Voice>& voices() const { return voices_; }
+  // The playing voice of `clip` started by the object at `source` (the
+  // first one), or nullptr.
+  const Voice* Find(std::string_view clip, std::string_view source = {}) const;
+
+  const std::vector<AudioLogEntry>& log() const { return log_; }
+  void ClearLog() { log_.clear(); }
+  // The log, one line per entry: "0.500 start footstep_walk_1 Player/Feet vol=0.50 loop".
+  std::string LogText() const;
+
+ private:
+  void Record(AudioLogEntry::Kind kind, const Voice& v, double time);
+  std::vector<Voice> voices_;
+  std::vector<AudioLogEntry> log_;
+};
+
+}  // namespace ky

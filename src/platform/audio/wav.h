@@ -1,0 +1,30 @@
+// RIFF/WAVE files of 16-bit PCM, mono or stereo: what the sound generator
+// writes and the "sound" asset kind reads. Other encodings are refused with
+// a message that says what the file holds.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/result.h"
+
+namespace ky {
+
+struct PcmData {
+  int sampleRate = 0;
+  int channels = 0;                    // 1 or 2
+  std::vector<std::int16_t> samples;   // interleaved
+
+  std::size_t frames() const { return channels ? samples.size() / static_cast<std::size_t>(channels) : 0; }
+  double seconds() const { return sampleRate ? static_cast<double>(frames()) / sampleRate : 0; }
+};
+
+// Parses a WAV image held in memory.
+Result<PcmData> ParseWav(const std::uint8_t* data, std::size_t size);
+// Reads and parses a WAV file; errors name the file.
+Result<PcmData> ReadWavFile(const std::string& path);
+// Writes 16-bit PCM as a canonical 44-byte-header WAV file.
+Status WriteWavFile(const std::string& path, const PcmData& pcm);
+
+}  // namespace ky

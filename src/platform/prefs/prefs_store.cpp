@@ -1,0 +1,402 @@
+// SQLite backend of the saved progress store.
+//
+// Supports: one table `prefs(key TEXT, type INTEGER, value INTEGER)` in a
+// WAL-journalled database; integers stored as themselves and floats as their
+// 32-bit pattern; a memory mirror loaded at open so that reads never touch
+// SQLite; two prepared statements (upsert and erase-all) kept for the whole
+// session. Depends on SQLite 3 (3.24 or later for the upsert) and POSIX
+// (getpwuid for the home folder fallback).
+//
+// Durability: every write is its own autocommit transaction and is committed
+// to the write-ahead log before the call returns. With synchronous=NORMAL the
+// log is written but not fsync'ed per commit: the committed frames sit in the
+// kernel's page cache, which a killed process does not take with it, so a
+// returned write survives a kill and the next open replays it. SQLite's WAL
+// frames are checksummed, so an interrupted write is discarded whole and the
+// store is never left half-written. On a power loss the store stays
+// consistent but may lose the writes made since the last checkpoint (those
+// fsync the log); per-write fsyncs would cost a disk flush per slider step
+// on phone storage, which is not worth it for that case.
+#include "platform/prefs/prefs_store.h"
+
+#include <pwd.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <system_error>
+#include <utility>
+
+namespace ky {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Marks the file as ours ("KRAY"), so a stranger's database is never read as
+// progress.
+constexpr int kApplicationId = 0x4B524159;
+constexpr int kSchemaVersion = 1;
+
+// Why an open failed: a corrupt store is moved aside and replaced; an
+// unavailable one (no permission, I/O error, locked) is left alone.
+struct OpenFailure {
+  bool corrupt;
+  std::string reason;
+};
+
+bool IsCorruptCode(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+OpenFailure FailureFrom(sqlite3* db, int rc, std::string_view doing) {
+  std::string reason(doing);
+  reason += ": ";
+  reason += db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  return {IsCorruptCode(rc), std::move(reason)};
+}
+
+// Owns a statement until it is released or goes out of scope.
+struct Stmt {
+  sqlite3_stmt* s = nullptr;
+  ~Stmt() { sqlite3_finalize(s); }
+  sqlite3_stmt* release() { return std::exchange(s, nullptr); }
+};
+
+int Prepare(sqlite3* db, const char* sql, Stmt& out, unsigned flags = 0) {
+  return sqlite3_prepare_v3(db, sql, -1, flags, &out.s, nullptr);
+}
+
+// Runs statements that return no rows worth reading.
+std::optional<OpenFailure> Exec(sqlite3* db, const char* sql, std::string_view doing) {
+  const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return FailureFrom(db, rc, doing);
+  return std::nullopt;
+}
+
+// Runs a statement that returns one row with one column.
+std::optional<OpenFailure> QueryOne(sqlite3* db, const char* sql, std::string_view doing, std::string* text,
+                                    sqlite3_int64* number) {
+  Stmt st;
+  int rc = Prepare(db, sql, st);
+  if (rc == SQLITE_OK) rc = sqlite3_step(st.s);
+  if (rc != SQLITE_ROW) return FailureFrom(db, rc, doing);
+  if (text) {
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st.s, 0));
+    *text = t ? t : "";
+  }
+  if (number) *number = sqlite3_column_int64(st.s, 0);
+  return std::nullopt;
+}
+
+std::string UtcStamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
+  return buf;
+}
+
+// SQLite's companion files, moved together with the database so the set
+// stays openable for anyone who wants to recover it by hand.
+constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
+
+// Renames the database and its companions to "<name>.corrupt-<stamp>";
+// returns the new name of the database, or an error.
+Result<fs::path> MoveAside(const fs::path& file) {
+  const std::string stem = file.string() + ".corrupt-" + UtcStamp();
+  fs::path target = stem;
+  // Two failures within one second must not overwrite the first copy.
+  for (int n = 2; fs::exists(target) && n < 1000; ++n) target = stem + "-" + std::to_string(n);
+  std::error_code ec;
+  fs::rename(file, target, ec);
+  if (ec) return Error{"cannot move " + file.string() + " aside: " + ec.message()};
+  for (const char* suffix : kCompanions) {
+    const fs::path from = file.string() + suffix;
+    if (fs::exists(from, ec)) {
+      fs::rename(from, target.string() + suffix, ec);
+      // A companion left behind would be replayed into the fresh store.
+      if (ec) fs::remove(from, ec);
+    }
+  }
+  return target;
+}
+
+}  // namespace
+
+// Opens one database file into a store; kept apart so the store's header
+// shows no SQLite types beyond two opaque handles.
+class PrefsOpener {
+ public:
+  static std::optional<OpenFailure> Open(PrefsStore& store, const fs::path& file) {
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                   nullptr);
+    if (rc != SQLITE_OK) {
+      OpenFailure f = FailureFrom(db, rc, "opening");
+      sqlite3_close_v2(db);
+      return f;
+    }
+    auto failure = Setup(store, db);
+    if (failure) {
+      Close(store);
+      sqlite3_close_v2(db);
+      store.values_.clear();
+      return failure;
+    }
+    store.db_ = db;
+    store.file_ = file;
+    return std::nullopt;
+  }
+
+  static void Close(PrefsStore& store) {
+    sqlite3_finalize(std::exchange(store.upsert_, nullptr));
+    sqlite3_finalize(std::exchange(store.deleteAll_, nullptr));
+    sqlite3_close_v2(std::exchange(store.db_, nullptr));
+  }
+
+ private:
+  static std::optional<OpenFailure> Setup(PrefsStore& store, sqlite3* db) {
+    sqlite3_extended_result_codes(db, 1);
+    // Another running copy of the game may hold the write lock for a moment.
+    sqlite3_busy_timeout(db, 1000);
+
+    std::string text;
+    if (auto f = QueryOne(db, "PRAGMA quick_check", "checking", &text, nullptr)) return f;
+    if (text != "ok") return OpenFailure{true, "integrity check failed: " + text};
+
+    // Identify and read the file before changing anything in it, so that a
+    // stranger's database is moved aside exactly as it was.
+    bool fresh = false;
+    if (auto f = Identify(db, fresh)) return f;
+    if (!fresh)
+      if (auto f = Load(store, db)) return f;
+
+    if (auto f = QueryOne(db, "PRAGMA journal_mode=WAL", "choosing the journal", &text, nullptr)) return f;
+    // A file system without shared memory keeps the rollback journal, which
+    // is just as safe with a flush per commit.
+    const char* sync = text == "wal" ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL";
+    if (auto f = Exec(db, sync, "setting durability")) return f;
+
+    if (fresh) {
+      // Laid out in one transaction, so a kill here leaves an empty file
+      // that the next start initialises again.
+      const std::string sql = std::string(
+                                  "BEGIN;"
+                                  "CREATE TABLE prefs("
+                                  " key TEXT PRIMARY KEY NOT NULL,"
+                                  " type INTEGER NOT NULL CHECK (type IN (0, 1)),"
+                                  " value INTEGER NOT NULL CHECK (typeof(value) = 'integer')"
+                                  ") WITHOUT ROWID;"
+                                  "PRAGMA application_id = ") +
+                              std::to_string(kApplicationId) + "; PRAGMA user_version = " +
+                              std::to_string(kSchemaVersion) + "; COMMIT;";
+      if (auto f = Exec(db, sql.c_str(), "creating the store")) return f;
+    }
+
+    Stmt upsert, deleteAll;
+    int rc = Prepare(db,
+                     "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
+                     "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
+                     upsert, SQLITE_PREPARE_PERSISTENT);
+    if (rc == SQLITE_OK) rc = Prepare(db, "DELETE FROM prefs", deleteAll, SQLITE_PREPARE_PERSISTENT);
+    if (rc != SQLITE_OK) return FailureFrom(db, rc, "preparing");
+    store.upsert_ = upsert.release();
+    store.deleteAll_ = deleteAll.release();
+    return std::nullopt;
+  }
+
+  // Tells an empty new file (fresh) from one of ours; anything else fails.
+  static std::optional<OpenFailure> Identify(sqlite3* db, bool& fresh) {
+    sqlite3_int64 appId = 0, version = 0, objects = 0;
+    if (auto f = QueryOne(db, "PRAGMA application_id", "reading the header", nullptr, &appId)) return f;
+    if (auto f = QueryOne(db, "PRAGMA user_version", "reading the header", nullptr, &version)) return f;
+    if (auto f = QueryOne(db, "SELECT count(*) FROM sqlite_master", "reading the schema", nullptr, &objects)) return f;
+    fresh = appId == 0 && version == 0 && objects == 0;
+    if (fresh) return std::nullopt;
+    if (appId != kApplicationId) return OpenFailure{true, "not a kurayami progress store"};
+    if (version != kSchemaVersion)
+      return OpenFailure{true, "store format " + std::to_string(version) + ", this game reads format " +
+                                   std::to_string(kSchemaVersion)};
+    return std::nullopt;
+  }
+
+  static std::optional<OpenFailure> Load(PrefsStore& store, sqlite3* db) {
+    Stmt st;
+    int rc = Prepare(db, "SELECT key, type, value FROM prefs", st);
+    if (rc != SQLITE_OK) {
+      OpenFailure f = FailureFrom(db, rc, "reading the table");
+      // A missing table or column is a wrong layout, not a passing I/O fault.
+      if ((rc & 0xff) == SQLITE_ERROR) f.corrupt = true;
+      return f;
+    }
+    while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {
+      const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(st.s, 0));
+      const int keyLen = sqlite3_column_bytes(st.s, 0);
+      const sqlite3_int64 type = sqlite3_column_int64(st.s, 1);
+      const sqlite3_int64 value = sqlite3_column_int64(st.s, 2);
+      const bool valueIsInt = sqlite3_column_type(st.s, 2) == SQLITE_INTEGER;
+      PrefsStore::Value v{};
+      if (!key || !valueIsInt) return OpenFailure{true, "a row is not a key with a number"};
+      if (type == 0 && value >= INT32_MIN && value <= INT32_MAX) {
+        v = {PrefsStore::Type::Int, false, static_cast<std::uint32_t>(static_cast<std::int32_t>(value))};
+      } else if (type == 1 && value >= 0 && value <= UINT32_MAX) {
+        v = {PrefsStore::Type::Float, false, static_cast<std::uint32_t>(value)};
+      } else {
+        return OpenFailure{true, "key \"" + std::string(key, static_cast<std::size_t>(keyLen)) +
+                                     "\" holds a value out of range"};
+      }
+      store.values_.insert_or_assign(std::string(key, static_cast<std::size_t>(keyLen)), v);
+    }
+    if (rc != SQLITE_DONE) return FailureFrom(db, rc, "reading the table");
+    return std::nullopt;
+  }
+};
+
+Result<std::unique_ptr<PrefsStore>> PrefsStore::Open(const std::filesystem::path& dir, Log& log) {
+  const fs::path file = dir / kFileName;
+  auto fallback = [&log](const std::string& why) -> std::unique_ptr<PrefsStore> {
+    log.Error("cannot open the saved progress store (" + why + "); progress will not be saved in this session");
+    auto store = OpenInMemory();
+    store->log_ = &log;
+    return store;
+  };
+
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) return fallback("cannot create the folder " + dir.string() + ": " + ec.message());
+
+  std::unique_ptr<PrefsStore> store(new PrefsStore);
+  store->log_ = &log;
+  auto failure = PrefsOpener::Open(*store, file);
+  if (failure && failure->corrupt) {
+    auto moved = MoveAside(file);
+    if (!moved) return fallback(file.string() + " is unreadable (" + failure->reason + ") and " + moved.error());
+    log.Warn("saved progress " + file.string() + " could not be read (" + failure->reason + "); moved it to " +
+             moved->string() + " and started afresh");
+    failure = PrefsOpener::Open(*store, file);
+  }
+  if (failure) return fallback(file.string() + ": " + failure->reason);
+  return store;
+}
+
+std::unique_ptr<PrefsStore> PrefsStore::OpenInMemory() { return std::unique_ptr<PrefsStore>(new PrefsStore); }
+
+PrefsStore::~PrefsStore() { PrefsOpener::Close(*this); }
+
+int PrefsStore::GetInt(std::string_view key, int defaultValue) const {
+  auto it = values_.find(key);
+  if (it == values_.end() || it->second.type != Type::Int) return defaultValue;
+  return static_cast<int>(static_cast<std::int32_t>(it->second.bits));
+}
+
+float PrefsStore::GetFloat(std::string_view key, float defaultValue) const {
+  auto it = values_.find(key);
+  if (it == values_.end() || it->second.type != Type::Float) return defaultValue;
+  return std::bit_cast<float>(it->second.bits);
+}
+
+void PrefsStore::SetInt(std::string_view key, int value) {
+  Write(key, {Type::Int, false, static_cast<std::uint32_t>(static_cast<std::int32_t>(value))});
+}
+
+void PrefsStore::SetFloat(std::string_view key, float value) {
+  static_assert(sizeof(float) == sizeof(std::uint32_t));
+  Write(key, {Type::Float, false, std::bit_cast<std::uint32_t>(value)});
+}
+
+void PrefsStore::Write(std::string_view key, Value v) {
+  auto it = values_.find(key);
+  // Sliders write every frame while held; an unchanged value is already on
+  // disk, so skip the transaction.
+  if (it != values_.end() && it->second.type == v.type && it->second.bits == v.bits && !it->second.unsaved) return;
+  v.unsaved = db_ && !Upsert(key, v);
+  // The game sees its own write even when the disk refused it.
+  if (it != values_.end())
+    it->second = v;
+  else
+    values_.emplace(std::string(key), v);
+  if (v.unsaved)
+    WriteFailed(key);
+  else if (writeFailing_)
+    SaveHeldBack();
+}
+
+bool PrefsStore::Upsert(std::string_view key, Value v) {
+  // An empty view may carry a null pointer, which SQLite would bind as NULL.
+  const char* text = key.empty() ? "" : key.data();
+  const sqlite3_int64 stored =
+      v.type == Type::Int ? sqlite3_int64{static_cast<std::int32_t>(v.bits)} : sqlite3_int64{v.bits};
+  sqlite3_bind_text(upsert_, 1, text, static_cast<int>(key.size()), SQLITE_STATIC);
+  sqlite3_bind_int(upsert_, 2, static_cast<int>(v.type));
+  sqlite3_bind_int64(upsert_, 3, stored);
+  const int rc = sqlite3_step(upsert_);
+  sqlite3_reset(upsert_);
+  // The key's bytes belong to the caller; drop the reference now.
+  sqlite3_clear_bindings(upsert_);
+  return rc == SQLITE_DONE;
+}
+
+bool PrefsStore::EraseTable() {
+  const int rc = sqlite3_step(deleteAll_);
+  sqlite3_reset(deleteAll_);
+  return rc == SQLITE_DONE;
+}
+
+void PrefsStore::DeleteAll() {
+  values_.clear();
+  if (!db_) return;
+  erasePending_ = !EraseTable();
+  if (erasePending_) {
+    WriteFailed("erase all");
+  } else if (writeFailing_) {
+    writeFailing_ = false;
+    if (log_) log_->Info("saving progress works again");
+  }
+}
+
+void PrefsStore::WriteFailed(std::string_view what) {
+  // Once per run of failures: a full disk must not flood the log every frame.
+  if (!writeFailing_ && log_) {
+    log_->Error("cannot save progress (" + std::string(what) + "): " + sqlite3_errmsg(db_) +
+                "; the game goes on, and what it writes meanwhile is saved once the disk takes writes again");
+  }
+  writeFailing_ = true;
+}
+
+void PrefsStore::SaveHeldBack() {
+  // A refused erase-all leaves old rows on disk: erase again, then every
+  // value the session holds is the one to save.
+  if (erasePending_) {
+    if (!EraseTable()) return;
+    erasePending_ = false;
+    for (auto& [key, v] : values_) v.unsaved = true;
+  }
+  for (auto& [key, v] : values_) {
+    if (!v.unsaved) continue;
+    if (!Upsert(key, v)) return;
+    v.unsaved = false;
+  }
+  writeFailing_ = false;
+  if (log_) log_->Info("saving progress works again");
+}
+
+std::filesystem::path DefaultDataDir() {
+  // Relative values are to be ignored, as the XDG base directory rules say.
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute())
+    return fs::path(xdg) / "kurayami";
+  const char* home = std::getenv("HOME");
+  if (!home || !*home) {
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) home = pw->pw_dir;
+  }
+  if (home && *home) return fs::path(home) / ".local" / "share" / "kurayami";
+  return fs::path("kurayami-data");
+}
+
+}  // namespace ky

@@ -1,0 +1,59 @@
+// Every sound clip the game uses, by file stem: the generator makes each one
+// as <stem>.wav, and scene data names them as "sound" assets. Loops are made
+// to join seamlessly; the others start and end in silence.
+#pragma once
+
+namespace ky::soundgen {
+
+struct SoundSpec {
+  const char* name;
+  bool loop;
+  const char* what;
+};
+
+inline constexpr SoundSpec kSounds[] = {
+    {"footstep_walk_1", false, "player step, walking"},
+    {"footstep_walk_2", false, "player step, walking"},
+    {"footstep_walk_3", false, "player step, walking"},
+    {"footstep_walk_4", false, "player step, walking"},
+    {"footstep_run_1", false, "player step, running"},
+    {"footstep_run_2", false, "player step, running"},
+    {"footstep_run_3", false, "player step, running"},
+    {"footstep_walk_loop", true, "player walking, a steady loop of steps"},
+    {"footstep_run_loop", true, "player running, a steady loop of steps"},
+    {"creature_step_1", false, "heavy creature step"},
+    {"creature_step_2", false, "heavy creature step"},
+    {"creature_step_3", false, "heavy creature step"},
+    {"creature_walk_loop", true, "creature patrolling: slow heavy steps"},
+    {"creature_run_loop", true, "creature chasing: fast heavy steps and breath"},
+    {"creature_growl", false, "creature growl (also its lost, searching sound)"},
+    {"creature_roar", false, "creature attack roar"},
+    {"warp", false, "creature warp whoosh"},
+    {"chase_music", true, "chase music, tense ostinato"},
+    {"ambient_music", true, "background drone of the facility"},
+    {"title_music", true, "title screen music"},
+    {"collection_music", true, "cassette collection music box"},
+    {"type_narrator", false, "typing blip of the narration box"},
+    {"type_voice_1", false, "typing blip of the first speaker"},
+    {"type_voice_2", false, "typing blip of the second speaker"},
+    {"item_pickup", false, "item picked up"},
+    {"ring_fit", false, "swim ring fitted into the box"},
+    {"key_get", false, "exit key obtained"},
+    {"door_open", false, "door opening creak"},
+    {"door_close", false, "door closing with a thud"},
+    {"shower_curtain", false, "shower curtain drawn along its rod"},
+    {"slide_door", false, "sliding door rolling"},
+    {"stone_throw", false, "stone thrown"},
+    {"stone_impact", false, "stone striking a hard floor"},
+    {"tv_voice", false, "garbled voice from the TV"},
+    {"tv_scare", false, "TV static burst and screech"},
+    {"ring_break", false, "ring shattering"},
+    {"ui_click", false, "interface button"},
+    {"game_over", false, "game over sting"},
+    {"achievement", false, "achievement chime"},
+    {"wake_up", false, "waking breath"},
+    {"unlock", false, "hard level unlocked"},
+    {"radar_scan", false, "item radar ping"},
+};
+
+}  // namespace ky::soundgen
