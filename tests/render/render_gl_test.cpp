@@ -146,12 +146,11 @@ TEST(LightingSceneUi, JapaneseLabelIsDrawnInItsBox) {
   GlContext gl(false);
   ASSERT_TRUE(gl.ok()) << SDL_GetError();
   CaptureLog log;
-  ComponentRegistry registry;
-  RegisterAllComponents(registry);
-  Engine engine(log, registry);
-  AppOptions app;
-  app.contentDir = KURAYAMI_CONTENT_DIR;
-  InstallAllModules(engine, app);
+  AppOptions options;
+  options.contentDir = KURAYAMI_CONTENT_DIR;
+  options.memoryPrefs = true;
+  App app(log, options);
+  Engine& engine = app.engine();
   engine.screen = {1280, 720};
   ASSERT_TRUE(engine.LoadScene("LightingTest"));
   auto r = GlRenderer::Create(log, GlRendererOptions{});
@@ -207,12 +206,11 @@ TEST(Shadows, ABoxShadowsTheFloorBehindIt) {
   GlContext gl(false);
   ASSERT_TRUE(gl.ok()) << SDL_GetError();
   CaptureLog log;
-  ComponentRegistry registry;
-  RegisterAllComponents(registry);
-  Engine engine(log, registry);
-  AppOptions app;
-  app.contentDir = KURAYAMI_CONTENT_DIR;
-  InstallAllModules(engine, app);
+  AppOptions options;
+  options.contentDir = KURAYAMI_CONTENT_DIR;
+  options.memoryPrefs = true;
+  App app(log, options);
+  Engine& engine = app.engine();
   engine.screen = {640, 360};
   auto scene = engine.NewScene("Shadow");
   auto shape = [&](const char* name, const char* prim, Vec3 size, Vec3 pos) {
