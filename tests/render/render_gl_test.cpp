@@ -231,7 +231,7 @@ TEST(Shadows, ABoxShadowsTheFloorBehindIt) {
   lo.transform().SetPosition({0, 4, 0});
   lo.transform().SetEulerAngles({90, 0, 0});
   auto* light = lo.AddComponent<Light>();
-  light->lightType = "spot";
+  light->lightType = LightType::Spot;
   light->spotAngle = 90;
   light->range = 10;
   light->intensity = 2;

@@ -68,6 +68,18 @@ TEST_F(RenderFixture, MaterialDefinitionIsReadAndCheckedKeyByKey) {
   }
 }
 
+TEST_F(RenderFixture, ChoiceFieldsRejectUnknownNames) {
+  auto ok = Load(R"({"objects": [{"name": "L", "components": [{"type": "Light", "lightType": "spot"},
+      {"type": "RenderSettings", "fogMode": "exp2"}, {"type": "Camera", "clearFlags": "depth"}]}]})");
+  ASSERT_TRUE(ok) << ok.error();
+  EXPECT_TRUE((*ok)->Find("L")->GetComponent<Light>()->isSpot());
+  EXPECT_EQ((*ok)->Find("L")->GetComponent<RenderSettings>()->fogMode, FogMode::Exp2);
+  EXPECT_EQ((*ok)->Find("L")->GetComponent<Camera>()->clearFlags, CameraClear::Depth);
+  auto bad = Load(R"({"objects": [{"name": "L", "components": [{"type": "Light", "lightType": "sun"}]}]})");
+  ASSERT_FALSE(bad);
+  EXPECT_NE(bad.error().find("'sun' is not one of \"point\", \"spot\""), std::string::npos) << bad.error();
+}
+
 TEST(Material, RunTimeChangesGoToThePerObjectCopy) {
   CaptureLog log;
   ComponentRegistry registry;

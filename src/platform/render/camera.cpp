@@ -4,6 +4,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/render/render_fields.h"
 #include "platform/render/render_world.h"
 
 namespace ky {

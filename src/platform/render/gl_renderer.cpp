@@ -489,7 +489,7 @@ struct GlRenderer::Impl {
     float ai = rs ? rs->ambientIntensity : 0.05f;
     glUniform3f(lit["uAmbient"], amb.r * ai, amb.g * ai, amb.b * ai);
     float mode = 0;
-    if (rs && rs->fog) mode = rs->fogMode == "exp" ? 2.0f : rs->fogMode == "exp2" ? 3.0f : 1.0f;
+    if (rs && rs->fog) mode = rs->fogMode == FogMode::Exp ? 2.0f : rs->fogMode == FogMode::Exp2 ? 3.0f : 1.0f;
     Color fc = rs ? rs->fogColor : Color{0, 0, 0, 1};
     glUniform4f(lit["uFogColor"], fc.r, fc.g, fc.b, fc.a);
     glUniform4f(lit["uFogParams"], rs ? rs->fogStart : 0, rs ? rs->fogEnd : 1, rs ? rs->fogDensity : 0, mode);
@@ -551,7 +551,7 @@ struct GlRenderer::Impl {
 
   void DrawCamera(RenderWorld& world, Camera& cam, bool first) {
     Mat4 viewProj = cam.projectionMatrix() * cam.viewMatrix();
-    if (first || cam.clearFlags != "depth") {
+    if (first || cam.clearFlags != CameraClear::Depth) {
       Color bg = cam.backgroundColor;
       glClearColor(bg.r, bg.g, bg.b, 1);
       glDepthMask(GL_TRUE);

@@ -57,7 +57,6 @@ class RenderWorld final : public SceneSystem {
   std::vector<MeshRenderer*> renderers_;
   std::vector<Light*> lights_;
   std::vector<Camera*> cameras_;
-  bool camerasSorted_ = true;
   std::vector<RenderSettings*> settings_;
   std::vector<DebugLine> lines_;
 };
