@@ -18,6 +18,8 @@
 #include "platform/render/render_world.h"
 #include "platform/render/render_module.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_text.h"
 #include "testutil/temp_dir.h"
@@ -273,6 +275,53 @@ TEST(Shadows, ABoxShadowsTheFloorBehindIt) {
   EXPECT_GT(red, 0);
   EXPECT_LT(shadowed, open * 0.5) << "shadow " << shadowed << " lit " << open;
   EXPECT_GT(unshadowed, shadowed * 2) << "without shadows " << unshadowed;
+}
+
+// The ripple material: a pulse starts when the game sets "_StartTime" and
+// grows from the centre to the edge over "_AnimationTime" seconds.
+TEST(UiMaterials, RipplePulseGrowsAndEnds) {
+  GlContext gl(false);
+  ASSERT_TRUE(gl.ok()) << SDL_GetError();
+  CaptureLog log;
+  AppOptions options;
+  options.contentDir = KURAYAMI_CONTENT_DIR;
+  options.memoryPrefs = true;
+  App app(log, options);
+  Engine& engine = app.engine();
+  engine.screen = {640, 360};
+  auto scene = engine.NewScene("Ripple");
+  GameObject& canvas = scene->CreateObject("Canvas");
+  canvas.AddComponent<RectTransform>();
+  canvas.AddComponent<Canvas>();
+  GameObject& tap = scene->CreateObject("Tap", &canvas);
+  tap.AddComponent<RectTransform>()->sizeDelta = {600, 600};  // 200 pixels across at this scale
+  auto* img = tap.AddComponent<Image>();
+  img->material.shader = "ripple";
+  img->material.SetFloat("_AnimationTime", 1);
+  engine.SetScene(std::move(scene));
+  ASSERT_TRUE(engine.Frame(0.01f));
+  auto r = GlRenderer::Create(log, GlRendererOptions{});
+  ASSERT_TRUE(r) << r.error();
+  auto luma = [&](int dx) {
+    Bitmap b;
+    EXPECT_TRUE((*r)->ReadFrame(b));
+    return MeanLuma(b, 320 + dx - 2, 180 - 2, 4);
+  };
+  (*r)->RenderFrame(engine, 640, 360);
+  EXPECT_LT(luma(0), 5);  // no pulse before the first _StartTime
+  img->material.SetFloat("_StartTime", 3);
+  (*r)->RenderFrame(engine, 640, 360);
+  EXPECT_GT(luma(0), 100);  // just started: a spot at the centre
+  ASSERT_TRUE(engine.Frame(0.5f));
+  (*r)->RenderFrame(engine, 640, 360);
+  EXPECT_LT(luma(0), 5);    // half way: the ring has left the centre...
+  EXPECT_GT(luma(50), 40);  // ...and is half way out (radius 100 pixels)
+  ASSERT_TRUE(engine.Frame(0.6f));
+  (*r)->RenderFrame(engine, 640, 360);
+  EXPECT_LT(luma(50), 5);  // over
+  img->material.SetFloat("_StartTime", 5);  // the next pulse
+  (*r)->RenderFrame(engine, 640, 360);
+  EXPECT_GT(luma(0), 100);
 }
 
 TEST(WindowLoop, ScreenshotsAndRecordingOnSimulatedTime) {
