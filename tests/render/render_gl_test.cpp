@@ -260,6 +260,17 @@ TEST(Shadows, ABoxShadowsTheFloorBehindIt) {
   (*r)->RenderFrame(engine, 640, 360);
   double unshadowed = sample(behind);
 
+  // A material float the shader reads by name: "_Noise" turns the floor
+  // into bright static, on this object's copy only.
+  auto* floor = engine.scene()->Find("Floor")->GetComponent<MeshRenderer>();
+  floor->material()->color = Color{0.6f, 0.6f, 0.6f, 1};
+  (*r)->RenderFrame(engine, 640, 360);
+  double clean = sample(behind);
+  floor->material()->SetFloat("_Noise", 1);
+  (*r)->RenderFrame(engine, 640, 360);
+  EXPECT_GT(sample(behind), clean + 30);
+  floor->material()->SetFloat("_Noise", 0);
+
   // Debug lines draw in the world, through the same camera.
   RenderWorld::Of(*engine.scene())->DrawLine({-4, 0.2f, -1}, {4, 0.2f, -1}, Color{1, 0, 0, 1}, 1);
   (*r)->RenderFrame(engine, 640, 360);

@@ -484,6 +484,7 @@ struct GlRenderer::Impl {
     glUniformMatrix4fv(lit["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
     Vec3 eye = cam.transform().position();
     glUniform3f(lit["uCameraPos"], eye.x, eye.y, eye.z);
+    glUniform1f(lit["uTime"], static_cast<float>(cam.engine().clock().time));
     RenderSettings* rs = world.settings();
     Color amb = rs ? rs->ambientColor : Color{1, 1, 1, 1};
     float ai = rs ? rs->ambientIntensity : 0.05f;
