@@ -585,6 +585,9 @@ struct GlRenderer::Impl {
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
     glActiveTexture(GL_TEXTURE0);
+    // Near to far, so the depth test spares the lighting of hidden pixels.
+    std::sort(opaque.begin(), opaque.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
     for (const DrawItem& it : opaque) Draw(it);
     if (!transparent.empty()) {
       std::sort(transparent.begin(), transparent.end(),
