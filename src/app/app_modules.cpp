@@ -91,7 +91,7 @@ App::App(Log& log, const AppOptions& o) {
   engine_ = std::make_unique<Engine>(log, registry_);
   Engine& e = *engine_;
   InstallPrefs(e, *prefs_);
-  InstallSceneLoader(e, o.contentDir / "scenes");
+  InstallSceneLoader(e, o.contentDir / "scenes", [](Scene& s) { return ValidateAnimations(s); });
   InstallPhysics(e);
   // A run that keeps progress in memory (the tests) leaves nothing on disk,
   // baked navigation meshes included.

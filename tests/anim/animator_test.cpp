@@ -218,7 +218,50 @@ TEST_F(AnimTest, UnknownStatesAndParametersAreLoggedNotFatal) {
   EXPECT_TRUE(a.IsInState("Idle"));
   EXPECT_TRUE(log.Contains("has no state 'Nowhere'"));
   EXPECT_TRUE(log.Contains("no trigger parameter 'Open'"));
+  const auto logged = log.lines.size();
+  for (int i = 0; i < 5; ++i) a.SetTrigger("Open");  // said once, not every call
+  EXPECT_EQ(log.lines.size(), logged);
   EXPECT_FLOAT_EQ(a.normalizedTime(), 1);  // a state without a clip counts as done
+}
+
+}  // namespace
+}  // namespace ky::test
+
+namespace ky::test {
+namespace {
+
+TEST_F(AnimTest, TransitionsWithADurationCrossFadeTheChannels) {
+  auto& c = NewController("Fade");
+  int go = c.AddParameter("Go", ParamType::Trigger);
+  auto hold = [](const char* name, float x) {
+    AnimationClip clip;
+    clip.name = name;
+    clip.length = 1;
+    clip.loop = true;
+    clip.curves.push_back(AnimationCurve{"", "", "localPosition.x", false, {{0, x}, {1, x}}});
+    return clip;
+  };
+  int a = c.AddState("A", c.AddClip(hold("A", 0)));
+  int b = c.AddState("B", c.AddClip(hold("B", 10)));
+  AnimatorTransition& t = c.AddTransition(a, b);
+  t.conditions = {{go, TransitionCondition::Mode::If}};
+  t.duration = 0.5f;
+  ASSERT_TRUE(c.Finish().ok());
+  GameObject* o = nullptr;
+  Animator& anim = Animated(c, &o);
+  Frames(1, 0.1f);
+  anim.SetTrigger("Go");
+  Frames(1, 0.25f);
+  EXPECT_TRUE(anim.IsInState("B"));  // the new state is current from the start of the fade
+  EXPECT_NEAR(o->transform().localPosition().x, 5, 1e-4f);
+  Frames(1, 0.25f);
+  EXPECT_NEAR(o->transform().localPosition().x, 10, 1e-4f);
+  anim.CrossFade("A", 1);
+  Frames(1, 0.5f);
+  EXPECT_NEAR(o->transform().localPosition().x, 5, 1e-4f);
+  anim.Play("B");  // Play snaps, cancelling the fade
+  Frames(1, 0.1f);
+  EXPECT_NEAR(o->transform().localPosition().x, 10, 1e-4f);
 }
 
 }  // namespace

@@ -86,6 +86,9 @@ TEST_F(AudioTest, VolumeChangesTakeEffectWhilePlaying) {
   src.mute = true;
   Frames(1);
   EXPECT_FLOAT_EQ(null->Find("chase")->params.gain, 0);
+  src.loop = false;  // it now ends at the clip's end
+  Frames(101);
+  EXPECT_FALSE(src.isPlaying());
 }
 
 TEST_F(AudioTest, AClipThatDoesNotLoopEndsAndPauseHoldsItsTime) {

@@ -22,8 +22,8 @@ using soundgen::SoundSpec;
 class GeneratedSound : public ::testing::TestWithParam<SoundSpec> {};
 
 TEST_P(GeneratedSound, IsThereAtSensibleLevelsWithoutClicks) {
-  const SoundSpec& spec = GetParam();
-  auto pcm = ReadWavFile(DefaultSoundDir() + "/" + spec.name + ".wav");
+  const SoundSpec& desc = GetParam();
+  auto pcm = ReadWavFile(DefaultSoundDir() + "/" + desc.name + ".wav");
   ASSERT_TRUE(pcm.ok()) << pcm.error();
   const auto& s = pcm->samples;
   ASSERT_EQ(pcm->channels, 1);
@@ -37,7 +37,7 @@ TEST_P(GeneratedSound, IsThereAtSensibleLevelsWithoutClicks) {
   const double peakDb = 20 * std::log10(peak / 32767.0);
   EXPECT_LE(peakDb, -1.0) << "too hot";
   EXPECT_GE(peakDb, -12.0) << "too quiet: not normalised";
-  if (spec.loop) {
+  if (desc.loop) {
     // The wrap from the last sample to the first is no bigger a step than
     // the sound takes anyway.
     EXPECT_LE(std::abs(s.front() - s.back()), maxStep) << "loop seam clicks";
@@ -67,19 +67,19 @@ TEST(SoundGen, TheIndexListsEveryClip) {
   std::stringstream ss;
   ss << f.rdbuf();
   const std::string index = ss.str();
-  for (const auto& spec : kSounds) EXPECT_NE(index.find(std::string(spec.name) + " "), std::string::npos) << spec.name;
+  for (const auto& desc : kSounds) EXPECT_NE(index.find(std::string(desc.name) + " "), std::string::npos) << desc.name;
 }
 
 TEST(SoundGen, IsDeterministic) {
   // Rendering again gives the samples on disk.
-  for (const auto& spec : {kSounds[0], kSounds[20]}) {
-    auto buf = soundgen::Synthesize(spec);
+  for (const auto& desc : {kSounds[0], kSounds[20]}) {
+    auto buf = soundgen::Synthesize(desc);
     ASSERT_TRUE(buf.ok());
-    auto pcm = ReadWavFile(DefaultSoundDir() + "/" + spec.name + ".wav");
+    auto pcm = ReadWavFile(DefaultSoundDir() + "/" + desc.name + ".wav");
     ASSERT_TRUE(pcm.ok());
     ASSERT_EQ(buf.value().size(), pcm->samples.size());
     for (std::size_t i = 0; i < pcm->samples.size(); i += 97)
-      ASSERT_EQ(std::lround(std::clamp(buf.value()[i], -1.f, 1.f) * 32767), pcm->samples[i]) << spec.name << " at " << i;
+      ASSERT_EQ(std::lround(std::clamp(buf.value()[i], -1.f, 1.f) * 32767), pcm->samples[i]) << desc.name << " at " << i;
   }
 }
 

@@ -319,6 +319,22 @@ TEST_F(TriggerTest, StaticSceneryInsideAStaticTriggerIsNotReported) {
   for (Collider* c : detector->stays) EXPECT_NE(c->gameObject().name(), "Wall");
 }
 
+TEST_F(PhysicsFixture, ATriggerOnABodyRidesWithIt) {
+  Box("Table", {0, 0, 0}, {1, 0.2f, 1});
+  Rigidbody& rb = Ball("Carrier", {0, 3, 0}, 0.1f);
+  auto* reach = rb.gameObject().AddComponent<SphereCollider>();
+  reach->radius = 0.5f;
+  reach->isTrigger = true;
+  auto* probe = rb.gameObject().AddComponent<Probe>();
+  Steps(2);
+  EXPECT_TRUE(probe->stays.empty());  // 3 units up: the table is out of reach
+  Run(1.5f);                            // falls onto the table
+  ASSERT_FALSE(probe->stays.empty());
+  EXPECT_EQ(probe->stays.back()->gameObject().name(), "Table");
+  // The trigger never reports its own body's collider.
+  for (Collider* c : probe->stays) EXPECT_NE(&c->gameObject(), &rb.gameObject());
+}
+
 TEST_F(PhysicsFixture, ResizedTriggerBoxCatchesABodyItMissedBefore) {
   BoxCollider& box = Box("Curtain", {0, 0, 0}, {1, 1, 1}, 0, true);
   auto* probe = box.gameObject().AddComponent<Probe>();
@@ -395,6 +411,19 @@ TEST_F(StoneTest, ARollingStoneComesToRestOnTheFloor) {
   EXPECT_NEAR(p.y, 0.1f, 0.02f);
   EXPECT_GT(p.x, 1.0f);
   EXPECT_LT(p.x, 5.0f);  // still on the floor
+}
+
+TEST_F(StoneTest, ADoorSweptIntoARestingStoneWakesAndPushesIt) {
+  Run(4);
+  ASSERT_TRUE(stone->IsSleeping());
+  BoxCollider& door = Box("Door", {-0.5f, 0.5f, 0}, {0.1f, 1, 1});
+  for (int i = 0; i < 80; ++i) {  // 0.6 m/s, ending 0.3 past where the stone lay
+    door.transform().Translate({0.01f, 0, 0});
+    ASSERT_TRUE(engine->Frame(1.0f / 60.0f).ok());
+  }
+  // Pushed ahead of the door, not passed through (a door moved without a
+  // kinematic body only pushes by depenetration, so the stone lags a little).
+  EXPECT_GT(stone->transform().position().x, door.transform().position().x + 0.05f);
 }
 
 TEST_F(StoneTest, ThrownStoneStartsWhereCodePlacedIt) {

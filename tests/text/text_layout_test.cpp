@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/text/font_finder.h"
 #include "platform/text/line_break.h"
 #include "platform/text/utf8.h"
 #include "text_fixture.h"
@@ -9,18 +10,20 @@
 namespace ky {
 namespace {
 
-// The code point that starts each line of a layout.
-std::vector<char32_t> LineStarts(std::string_view text, const TextLayout& l) {
+// The code point that starts (or, with `last`, ends) each line of a layout.
+std::vector<char32_t> LineStarts(std::string_view text, const TextLayout& l, bool last = false) {
   std::vector<char32_t> cps;
   DecodeUtf8(text, cps);
-  std::vector<char32_t> starts;
+  std::vector<char32_t> out;
   int line = -1;
   for (const auto& g : l.glyphs)
     if (g.line != line) {
       line = g.line;
-      starts.push_back(cps[g.sourceIndex]);
+      out.push_back(cps[g.sourceIndex]);
+    } else if (last) {
+      out.back() = cps[g.sourceIndex];
     }
-  return starts;
+  return out;
 }
 
 TEST(TextLayout, FindsTheJapaneseFontThroughFontconfig) {
@@ -56,6 +59,7 @@ TEST(TextLayout, ClosingPunctuationNeverStartsALine) {
   const std::string texts[] = {
       "あいうえおかきくけこ。さしすせそ、たちつてと」なにぬねの！はひふへほ…まみむめも",
       "一二三四五。六七八九十、一二三四五、六七八九十。一二三四五」",
+      "彼は「待って」と言った。『鍵』は（たぶん）ここにある。「ええ」「そう」",
   };
   // Every width from 3 to 12 characters puts some punctuation at a break.
   for (const auto& text : texts)
@@ -66,6 +70,11 @@ TEST(TextLayout, ClosingPunctuationNeverStartsALine) {
       for (char32_t c : LineStarts(text, l))
         EXPECT_FALSE(IsLineStartForbidden(c)) << "width " << chars << " starts a line with U+" << std::hex
                                               << static_cast<unsigned>(c);
+      auto ends = LineStarts(text, l, true);
+      ends.pop_back();  // the text's own last character may be anything
+      for (char32_t c : ends)
+        EXPECT_FALSE(IsLineEndForbidden(c)) << "width " << chars << " ends a line with U+" << std::hex
+                                            << static_cast<unsigned>(c);
     }
 }
 
@@ -127,6 +136,15 @@ TEST(TextLayout, AtlasFillsOnDemandAndReportsDirtyRegions) {
   const GlyphInfo& g = svc.Glyph(U'字', 24);
   EXPECT_GT(g.uvMax.x, g.uvMin.x);
   EXPECT_NEAR((g.uvMax.x - g.uvMin.x) * 128, g.size.x, 1e-3);
+}
+
+TEST(TextLayout, NoSuitableFontNamesThePackageToInstall) {
+  // No installed font has this private-use character, so the search fails
+  // the way it does on a machine without a Japanese font.
+  auto found = FindFont(kJapaneseFontPattern, U'\U0010FFFD');
+  ASSERT_FALSE(found);
+  EXPECT_NE(found.error().find("fonts-ipaexfont-gothic"), std::string::npos) << found.error();
+  EXPECT_NE(found.error().find("sans-serif:lang=ja"), std::string::npos) << found.error();
 }
 
 TEST(TextLayout, ExplicitMissingFontFileIsAnError) {

@@ -25,6 +25,9 @@ TEST_F(Controls, ButtonClicksOncePerPressAndReleaseOverIt) {
   EXPECT_EQ(okClicks, 1);
   EXPECT_TRUE(es.TapObject(ok.gameObject()));
   EXPECT_EQ(okClicks, 2);
+  EXPECT_TRUE(es.TapPath("Canvas/Ok"));
+  EXPECT_FALSE(es.TapPath("Canvas/Missing"));
+  EXPECT_EQ(okClicks, 3);
   // Pressed on Ok, released over Other: neither clicks.
   es.PointerDown(0, At(0, 0));
   es.PointerMove(0, At(300, 0));
@@ -34,11 +37,11 @@ TEST_F(Controls, ButtonClicksOncePerPressAndReleaseOverIt) {
   es.PointerMove(1, At(0, 200));
   es.PointerMove(1, At(5, 0));
   es.PointerUp(1, At(5, 0));
-  EXPECT_EQ(okClicks, 3);
+  EXPECT_EQ(okClicks, 4);
   EXPECT_EQ(otherClicks, 0);
   ok.interactable = false;
   es.Tap(At(0, 0));
-  EXPECT_EQ(okClicks, 3);
+  EXPECT_EQ(okClicks, 4);
   // A binding as the scene data makes it (target, registered operation,
   // argument) runs once per click, with the mouse as with a finger.
   ok.interactable = true;
@@ -49,7 +52,7 @@ TEST_F(Controls, ButtonClicksOncePerPressAndReleaseOverIt) {
   es.Tap(At(0, 0), kMousePointerId);
   EXPECT_FLOAT_EQ(slider->value(), 0.5f);
   EXPECT_EQ(changes, 1);
-  EXPECT_EQ(okClicks, 4);
+  EXPECT_EQ(okClicks, 5);
 }
 
 TEST_F(Controls, ButtonTintFollowsItsState) {

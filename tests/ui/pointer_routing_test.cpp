@@ -28,6 +28,8 @@ TEST_F(PointerRouting, TopmostElementWins) {
   GameObject& b = MakeImage("B", low.gameObject(), {50, 0}, {200, 200});  // later sibling: drawn over A
   GameObject& top = MakeImage("Top", high.gameObject(), {-300, 0}, {100, 100});
   MakeImage("UnderTop", low.gameObject(), {-300, 0}, {100, 100});  // created later, but on the lower canvas
+  GameObject& group = MakeImage("Group", low.gameObject(), {300, 0}, {100, 100});
+  auto* nested = group.AddComponent<Canvas>();  // a canvas inside a canvas groups its subtree
   Start();
   struct Step {
     const char* what;
@@ -43,6 +45,8 @@ TEST_F(PointerRouting, TopmostElementWins) {
       {"B back, not a raycast target", [&] { b.SetActive(true); b.GetComponent<Image>()->raycastTarget = false; }, At(60, 0), "A"},
       {"disabled graphic", [&] { a.GetComponent<Image>()->SetEnabled(false); }, At(60, 0), ""},
       {"disabled canvas", [&] { high.SetEnabled(false); }, At(-300, 0), "UnderTop"},
+      {"nested canvas", [] {}, At(300, 0), "Group"},
+      {"nested canvas disabled", [&] { nested->SetEnabled(false); }, At(300, 0), ""},
   };
   for (const auto& s : steps) {
     s.change();
@@ -154,6 +158,21 @@ TEST_F(PointerRouting, DragThresholdScalesWithTheScreen) {
   EXPECT_NEAR(events().dragThreshold(), 10 * 1440 / 1080.0f, 1e-4);
   events().dragThresholdPixels = 3;
   EXPECT_FLOAT_EQ(events().dragThreshold(), 3);
+}
+
+TEST_F(PointerRouting, ElementDestroyedMidDragIsForgotten) {
+  Canvas& canvas = MakeCanvas("Canvas");
+  GameObject& a = MakeImage("A", canvas.gameObject(), {0, 0}, {100, 100});
+  Start();
+  events().PointerDown(0, At(0, 0));
+  events().PointerMove(0, At(40, 0));
+  scene->Destroy(a);
+  ASSERT_TRUE(engine.Frame(1.0f / 60));
+  events_log.clear();
+  events().PointerMove(0, At(50, 0));
+  events().PointerUp(0, At(50, 0));
+  EXPECT_TRUE(events_log.empty());  // and nothing touched the freed object
+  EXPECT_EQ(events().touchCount(), 0);
 }
 
 TEST_F(PointerRouting, CameraCanvasRoutesThroughItsCamera) {

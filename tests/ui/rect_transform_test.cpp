@@ -122,6 +122,43 @@ TEST_F(RectMath, LayoutFollowsAnimatedFieldsAfterAFrame) {
   EXPECT_TRUE(registry.Find("Slider")->FindAnimatable("value"));
 }
 
+// What an on-screen stick and a look-drag area compute: a rectangle's
+// centre on the screen, pixel offsets in canvas units, and a screen point
+// in the canvas's own units; the same for an overlay and a camera canvas.
+TEST_F(RectMath, ScreenAndCanvasUnitsAgreeAtAnyResolution) {
+  engine.screen = {3840, 2160};  // scale factor 2
+  GameObject& camObj = scene->CreateObject("Camera");
+  auto* cam = camObj.AddComponent<Camera>();
+  camObj.transform().SetEulerAngles({-20, 70, 0});
+  Canvas& overlay = MakeCanvas("Overlay");
+  Canvas& world = MakeCanvas("World");
+  world.renderMode = RenderMode::ScreenSpaceCamera;
+  world.worldCamera = cam;
+  world.planeDistance = 2;
+  RectTransform* sticks[2];
+  Canvas* canvases[2] = {&overlay, &world};
+  for (int i = 0; i < 2; ++i)
+    sticks[i] = &MakeRect("Stick", canvases[i]->gameObject(), {0, 0}, {0, 0}, {.5f, .5f}, {300, 300}, {200, 200});
+  Start();
+  for (int i = 0; i < 2; ++i) {
+    Canvas& c = *canvases[i];
+    Camera* ec = c.eventCamera();
+    EXPECT_FLOAT_EQ(c.scaleFactor(), 2);
+    Vec2 centre = WorldToScreenPoint(ec, sticks[i]->worldPosition());
+    ExpectVec(centre, {600, 600}, "stick centre in pixels");
+    // A finger 200 px right of the centre is one radius (100 units x 2) away.
+    Vec2 radius = sticks[i]->sizeDelta * 0.5f;
+    Vec2 input = (Vec2(800, 600) - centre) / (radius * c.scaleFactor());
+    ExpectVec(input, {1, 0}, "input at the rim");
+    // Screen points in canvas units: 100 px is 50 units; the centre is 0.
+    Vec2 a, b;
+    ASSERT_TRUE(ScreenPointToLocalPointInRectangle(c.rectTransform(), {1920, 1080}, ec, a));
+    ASSERT_TRUE(ScreenPointToLocalPointInRectangle(c.rectTransform(), {2020, 1080}, ec, b));
+    ExpectVec(a, {0, 0}, "screen centre on the canvas");
+    ExpectVec(b - a, {50, 0}, "100 px in canvas units");
+  }
+}
+
 TEST_F(RectMath, DrawListIsBackToFrontWithWorldMatrices) {
   GameObject& camObj = scene->CreateObject("Camera");
   auto* cam = camObj.AddComponent<Camera>();

@@ -27,8 +27,8 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   std::string index;
   double total = 0;
-  for (const SoundSpec& spec : kSounds) {
-    auto buf = Synthesize(spec);
+  for (const SoundSpec& desc : kSounds) {
+    auto buf = Synthesize(desc);
     if (!buf) {
       std::fprintf(stderr, "kurayami_soundgen: %s\n", buf.error().c_str());
       return 1;
@@ -41,13 +41,13 @@ int main(int argc, char** argv) {
       float c = x < -1 ? -1 : x > 1 ? 1 : x;
       pcm.samples.push_back(static_cast<std::int16_t>(std::lround(c * 32767)));
     }
-    ky::Status st = ky::WriteWavFile(dir + "/" + spec.name + ".wav", pcm);
+    ky::Status st = ky::WriteWavFile(dir + "/" + desc.name + ".wav", pcm);
     if (!st) {
       std::fprintf(stderr, "kurayami_soundgen: %s\n", st.error().c_str());
       return 1;
     }
     char line[160];
-    std::snprintf(line, sizeof line, "%s %.3f%s\n", spec.name, pcm.seconds(), spec.loop ? " loop" : "");
+    std::snprintf(line, sizeof line, "%s %.3f%s\n", desc.name, pcm.seconds(), desc.loop ? " loop" : "");
     index += line;
     total += pcm.seconds();
   }

@@ -704,9 +704,9 @@ int Variant(const char* name) {
 
 }  // namespace
 
-Result<Buf> Synthesize(const SoundSpec& spec) {
-  Rng rng(Seed(spec.name));
-  const std::string name = spec.name;
+Result<Buf> Synthesize(const SoundSpec& desc) {
+  Rng rng(Seed(desc.name));
+  const std::string name = desc.name;
   static const std::map<std::string, Recipe> kRecipes = {
       {"creature_step", {[](Rng& r) { return CreatureStep(r); }, -2}},
       {"creature_growl", {Growl, -2}},
@@ -756,12 +756,12 @@ Result<Buf> Synthesize(const SoundSpec& spec) {
     return FinishLoop(dry, [](Buf& x) { Reverb(x, 0.5f, 0.5f, 0.2f); }, -2);
   }
   if (name.rfind("footstep_walk_", 0) == 0) {
-    b = PlayerStep(rng, 1.f, 0.9f + 0.05f * static_cast<float>(Variant(spec.name)));
+    b = PlayerStep(rng, 1.f, 0.9f + 0.05f * static_cast<float>(Variant(desc.name)));
     FinishOneShot(b, -4, 0.001f, 0.05f);
     return b;
   }
   if (name.rfind("footstep_run_", 0) == 0) {
-    b = PlayerStep(rng, 0.8f, 1.25f + 0.05f * static_cast<float>(Variant(spec.name)));
+    b = PlayerStep(rng, 0.8f, 1.25f + 0.05f * static_cast<float>(Variant(desc.name)));
     FinishOneShot(b, -3, 0.001f, 0.05f);
     return b;
   }

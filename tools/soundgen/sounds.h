@@ -7,6 +7,6 @@
 
 namespace ky::soundgen {
 
-Result<Buf> Synthesize(const SoundSpec& spec);
+Result<Buf> Synthesize(const SoundSpec& desc);
 
 }  // namespace ky::soundgen

@@ -32,4 +32,14 @@ void InstallAnim(Engine& engine) {
   engine.AddSystemFactory([](Scene& s) { s.AddSystem(std::make_unique<AnimationSystem>(s)); });
 }
 
+Status ValidateAnimations(Scene& scene) {
+  std::string all;
+  for (auto& o : scene.objects())
+    for (auto& c : o->components())
+      if (auto* a = dynamic_cast<Animator*>(c.get()))
+        if (Status st = a->Validate(); !st) all += (all.empty() ? "" : "\n") + st.error();
+  if (all.empty()) return {};
+  return Error{all};
+}
+
 }  // namespace ky

@@ -206,7 +206,14 @@ void Animator::Restart() {
   EnterState(controller->entryState);
 }
 
-void Animator::EnterState(int state) {
+void Animator::EnterState(int state, float blendSeconds) {
+  fromState_ = -1;
+  if (blendSeconds > 0 && state_ >= 0 && controller->states[state_].clip >= 0) {
+    fromState_ = state_;
+    fromTime_ = clipTime_;
+    blendTime_ = 0;
+    blendDuration_ = blendSeconds;
+  }
   state_ = state;
   clipTime_ = 0;
   loops_ = 0;
@@ -214,27 +221,42 @@ void Animator::EnterState(int state) {
   ++generation_;
 }
 
-void Animator::Play(std::string_view stateName) {
+bool Animator::FirstComplaint(std::string_view name) const {
+  // A bad name in a frame step would otherwise fill the log every frame.
+  for (const auto& n : complained_)
+    if (n == name) return false;
+  complained_.emplace_back(name);
+  return true;
+}
+
+int Animator::StateIndex(std::string_view stateName, const char* op) {
   EnsureBound();
   if (!controller) {
-    engine().log().Error("Animator on '" + gameObject().path() + "': Play('" + std::string(stateName) +
+    engine().log().Error("Animator on '" + gameObject().path() + "': " + op + "('" + std::string(stateName) +
                          "') without a controller");
-    return;
+    return -1;
   }
   int s = controller->FindState(stateName);
-  if (s < 0) {
+  if (s < 0 && FirstComplaint(stateName))
     engine().log().Error("Animator on '" + gameObject().path() + "': controller '" + controller->name() +
                          "' has no state '" + std::string(stateName) + "'");
-    return;
-  }
-  EnterState(s);
+  return s;
+}
+
+void Animator::Play(std::string_view stateName) {
+  if (int s = StateIndex(stateName, "Play"); s >= 0) EnterState(s);
+}
+
+void Animator::CrossFade(std::string_view stateName, float seconds) {
+  if (int s = StateIndex(stateName, "CrossFade"); s >= 0) EnterState(s, seconds);
 }
 
 int Animator::Param(std::string_view name, ParamType type, const char* what) const {
   EnsureBound();
   int i = controller ? controller->FindParameter(name) : -1;
   if (i >= 0 && controller->parameters[i].type == type) return i;
-  engine().log().Error("Animator on '" + gameObject().path() + "': no " + what + " parameter '" + std::string(name) +
+  if (FirstComplaint(name))
+    engine().log().Error("Animator on '" + gameObject().path() + "': no " + what + " parameter '" + std::string(name) +
                        "'");
   return -1;
 }
@@ -311,7 +333,7 @@ bool Animator::TakeTransition() {
     if (!ConditionsPass(t)) continue;
     for (const auto& c : t.conditions)
       if (controller->parameters[c.param].type == ParamType::Trigger) params_[c.param] = 0;
-    EnterState(t.to);
+    EnterState(t.to, t.duration);
     return true;
   }
   return false;
@@ -372,14 +394,27 @@ void Animator::Advance(float delta) {
   fresh_ = false;
 }
 
+const Animator::BoundChannel* Animator::Match(int clip, const BoundChannel& ch) const {
+  for (const BoundChannel& m : clips_[clip].channels)
+    if (m.target == ch.target && m.kind == ch.kind && m.component == ch.component && m.prop == ch.prop) return &m;
+  return nullptr;
+}
+
 void Animator::ApplyPose() {
   const int clipIndex = controller->states[state_].clip;
   if (clipIndex < 0) return;
   const std::vector<BoundChannel>& chans = clips_[clipIndex].channels;
+  const int fromClip = fromState_ >= 0 ? controller->states[fromState_].clip : -1;
+  const float w = fromClip >= 0 ? blendTime_ / blendDuration_ : 1.f;
   Vec3 euler{0};
   for (std::size_t i = 0; i < chans.size(); ++i) {
     const BoundChannel& ch = chans[i];
-    const float v = ch.curve->Evaluate(clipTime_);
+    float v = ch.curve->Evaluate(clipTime_);
+    if (fromClip >= 0)
+      if (const BoundChannel* m = Match(fromClip, ch)) {
+        const float old = m->curve->Evaluate(fromTime_);
+        v = old + (v - old) * w;
+      }
     Transform& tr = ch.target->transform();
     switch (ch.kind) {
       case Channel::PosX:
@@ -430,6 +465,18 @@ void Animator::Evaluate(float dt) {
   TakeTransition();
   Advance(dt * speed * controller->states[state_].speed);
   if (!isActiveAndEnabled()) return;
+  if (fromState_ >= 0) {
+    // The faded-out state plays on, silently, until the fade is over.
+    const AnimatorState& from = controller->states[fromState_];
+    const AnimationClip& clip = controller->clips[from.clip];
+    fromTime_ += std::max(dt * speed * from.speed, 0.f);
+    if (clip.loop && clip.length > 0)
+      fromTime_ = std::fmod(fromTime_, clip.length);
+    else
+      fromTime_ = std::min(fromTime_, clip.length);
+    blendTime_ += std::max(dt * speed, 0.f);
+    if (blendTime_ >= blendDuration_) fromState_ = -1;
+  }
   ApplyPose();
 }
 

@@ -39,6 +39,8 @@ class Animator : public Component {
 
   // Switches straight to the state and plays it from its beginning.
   void Play(std::string_view stateName);
+  // Plays the state from its beginning, blending into it over `seconds`.
+  void CrossFade(std::string_view stateName, float seconds);
   // Sets a trigger; it stays set until a transition consumes it.
   void SetTrigger(std::string_view name);
   // Clears a trigger that no transition has consumed yet.
@@ -96,7 +98,9 @@ class Animator : public Component {
   void Bind();
   void EnsureBound() const;
   void Restart();
-  void EnterState(int state);
+  void EnterState(int state, float blendSeconds = 0);
+  // The bound channel of `clip` driving the same thing as `ch`, or nullptr.
+  const BoundChannel* Match(int clip, const BoundChannel& ch) const;
   bool TakeTransition();
   bool ConditionsPass(const AnimatorTransition& t) const;
   void Advance(float delta);
@@ -105,6 +109,8 @@ class Animator : public Component {
   bool FireRange(float from, float to, bool includeFrom);
   void ApplyPose();
   int Param(std::string_view name, ParamType type, const char* what) const;
+  int StateIndex(std::string_view stateName, const char* op);
+  bool FirstComplaint(std::string_view name) const;
   // The registered operation wrappers (scene bindings pass a std::string).
   void PlayOp(const std::string& s) { Play(s); }
   void SetTriggerOp(const std::string& s) { SetTrigger(s); }
@@ -116,10 +122,15 @@ class Animator : public Component {
   std::vector<BoundClip> clips_;
   std::vector<std::string> problems_;
   mutable std::vector<float> params_;
+  mutable std::vector<std::string> complained_;  // names already logged as unknown
   int state_ = -1;
   float clipTime_ = 0;  // seconds into the clip, within [0, length]
   int loops_ = 0;       // completed passes of a looping clip
   bool fresh_ = true;   // the state's time 0 has not been evaluated yet
+  // The state being faded out of (-1: none), its clip time and the fade.
+  int fromState_ = -1;
+  float fromTime_ = 0;
+  float blendTime_ = 0, blendDuration_ = 0;
   bool restartOnEnable_ = true;
   std::uint32_t generation_ = 0;  // bumped on every state change
 };
@@ -129,9 +140,13 @@ class Animator : public Component {
 class AnimationSystem final : public SceneSystem {
  public:
   explicit AnimationSystem(Scene& scene);
+  // Evaluates every live animator by dt.
   void AfterFrame(float dt) override;
+  // Binds every animator of the scene, hidden ones too, so that bad data is
+  // logged at load rather than when an object is first shown.
   void SceneLoaded() override;
 
+  // Live animators register themselves (OnEnable / OnDisable).
   void Add(Animator* a);
   void Remove(Animator* a);
 

@@ -83,7 +83,8 @@ struct AnimatorTransition {
   // normalized time reaches it (1 = the clip's end).
   bool hasExitTime = false;
   float exitTime = 1;
-  // Accepted for the data's sake; transitions snap (no cross-fade).
+  // Seconds over which the channels cross-fade from the old state's pose to
+  // the new one's; 0 snaps.
   float duration = 0;
   // Any-state transitions do not re-enter the state they lead to unless set.
   bool canTransitionToSelf = false;
@@ -131,7 +132,8 @@ class AnimatorController : public Asset {
 //    "entry": "Walk",
 //    "transitions": [{"from": "Walk" | "any", "to": "Run",
 //                     "conditions": [{"param": "Run", "equals": true}],
-//                     "exitTime": 0.9, "duration": 0, "canTransitionToSelf": false}]}
+//                     "exitTime": 0.9, "duration": 0.25, "canTransitionToSelf": false}]}
+// ("duration" is the cross-fade in seconds; 0, the default, snaps).
 // A condition names a trigger alone, or a parameter with one of "equals",
 // "notEqual", "greater", "less". The entry state defaults to the first one.
 Result<std::unique_ptr<AnimatorController>> ReadAnimatorController(const FieldSource& def);

@@ -57,7 +57,9 @@ VoiceHandle AudioDevice::Play(const AudioClip& clip, const VoiceParams& p, std::
 }
 
 void AudioDevice::Update(VoiceHandle v, const VoiceParams& p) {
-  if (Valid(v)) backend_->Update(v.slot, p);
+  if (!Valid(v)) return;
+  slots_[v.slot].loop = p.loop;  // a source may stop looping while it plays
+  backend_->Update(v.slot, p);
 }
 
 void AudioDevice::SetPaused(VoiceHandle v, bool paused) {

@@ -86,8 +86,10 @@ class AudioListener : public Component {
 class AudioSystem final : public SceneSystem {
  public:
   explicit AudioSystem(Scene& scene) : scene_(scene) { sources_.reserve(64); }
+  // Brings every live source's voices up to date, then retires ended voices.
   void AfterFrame(float dt) override;
 
+  // Live sources and listeners register themselves (OnEnable / OnDisable).
   void AddSource(AudioSource* s);
   void RemoveSource(AudioSource* s);
   void AddListener(AudioListener* l);

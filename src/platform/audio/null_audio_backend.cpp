@@ -1,3 +1,4 @@
+// Null audio backend: no device, no library; records what plays (see the header).
 #include "platform/audio/null_audio_backend.h"
 
 #include <cstdio>

@@ -36,7 +36,6 @@ class OpenAlBackend final : public AudioBackend {
     ALuint s = sources_[static_cast<std::size_t>(slot)];
     alSourceStop(s);
     alSourcei(s, AL_BUFFER, static_cast<ALint>(buf));
-    alSourcei(s, AL_LOOPING, p.loop ? AL_TRUE : AL_FALSE);
     Apply(s, p);
     alSourcePlay(s);
     return alGetError() == AL_NO_ERROR;
@@ -74,6 +73,7 @@ class OpenAlBackend final : public AudioBackend {
 
  private:
   static void Apply(ALuint s, const VoiceParams& p) {
+    alSourcei(s, AL_LOOPING, p.loop ? AL_TRUE : AL_FALSE);
     alSourcef(s, AL_GAIN, p.gain);
     alSourcef(s, AL_PITCH, p.pitch > 0.01f ? p.pitch : 0.01f);
     // Listener-relative, with OpenAL's forward being -Z.

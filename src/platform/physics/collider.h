@@ -7,7 +7,9 @@
 //
 // A collider on an object that also has a Rigidbody is part of that body
 // (unless it is a trigger, which never pushes anything and only follows the
-// body). Every other collider is static scenery.
+// body); a Rigidbody on a parent object does not take it. Every other
+// collider is static scenery. isTrigger is read when the collider enters
+// the world (on enable).
 #pragma once
 #include <cstdint>
 #include <memory>

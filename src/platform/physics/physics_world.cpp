@@ -18,6 +18,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/transform.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 
@@ -39,6 +40,23 @@ Vec3 Ky(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 btQuaternion Bt(Quat q) { return {q.x, q.y, q.z, q.w}; }
 Quat Ky(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
 
+// The object's local-to-world matrix, composed directly from position,
+// rotation and scale (the physics world reads every collider's each step).
+Mat4 WorldMatrix(const Transform& t) {
+  const Quat q = t.localRotation();
+  const Vec3 s = t.localScale(), p = t.localPosition();
+  const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
+  const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
+  const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+  Mat4 m;
+  m[0] = Vec4(1 - 2 * (yy + zz), 2 * (xy + wz), 2 * (xz - wy), 0) * s.x;
+  m[1] = Vec4(2 * (xy - wz), 1 - 2 * (xx + zz), 2 * (yz + wx), 0) * s.y;
+  m[2] = Vec4(2 * (xz + wy), 2 * (yz - wx), 1 - 2 * (xx + yy), 0) * s.z;
+  m[3] = Vec4(p, 1);
+  const Transform* parent = t.parent();
+  return parent ? WorldMatrix(*parent) * m : m;
+}
+
 // Position, rotation and per-axis scale of an object matrix (no shear).
 void Decompose(const Mat4& m, Vec3& pos, Quat& rot, Vec3& scale) {
   pos = Vec3(m[3]);
@@ -55,8 +73,8 @@ bool SameMatrix(const Mat4& a, const Mat4& b) {
   return true;
 }
 
-// Unity-like drag (v /= 1 + dt * drag per step) as Bullet's damping, which
-// scales velocity by (1 - damping)^dt.
+// Drag as scenes set it (v /= 1 + dt * drag per step) as Bullet's damping,
+// which scales velocity by (1 - damping)^dt.
 float DampingFor(float drag) {
   if (drag <= 0) return 0;
   const float dt = Clock::kFixedDeltaTime;
@@ -239,7 +257,7 @@ void PhysicsWorld::AttachCollider(Collider& c) {
 }
 
 void PhysicsWorld::PlaceStandalone(Collider& c) {
-  Mat4 m = c.transform().localToWorld();
+  Mat4 m = WorldMatrix(c.transform());
   Vec3 pos, scale;
   Quat rot;
   Decompose(m, pos, rot, scale);
@@ -266,6 +284,9 @@ void PhysicsWorld::PlaceStandalone(Collider& c) {
   int flags = btCollisionObject::CF_STATIC_OBJECT;
   if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   o.setCollisionFlags(flags);
+  // As Bullet does for static bodies: a sleeping static object is left out
+  // of the per-step bounds update (this world updates it when it moves).
+  o.setActivationState(ISLAND_SLEEPING);
   if (c.isTrigger)
     bt_->world.addCollisionObject(&o, kTriggerGroup, 0);
   else
@@ -295,7 +316,7 @@ void PhysicsWorld::BuildBody(Rigidbody& b) {
   b.needsBuild_ = false;
   RemoveBody(b);
   b.colliders_.clear();
-  Mat4 m = b.transform().localToWorld();
+  Mat4 m = WorldMatrix(b.transform());
   Vec3 pos, scale;
   Quat rot;
   Decompose(m, pos, rot, scale);
@@ -396,7 +417,7 @@ void PhysicsWorld::ApplySettings(Rigidbody& b, bool force) {
 
 bool PhysicsWorld::SyncCollider(Collider& c) {
   if (!c.placed_ || c.inBody_) return false;
-  Mat4 m = c.transform().localToWorld();
+  Mat4 m = WorldMatrix(c.transform());
   bool moved = !SameMatrix(m, c.lastMatrix_);
   Vec3 pos = c.shapePos_, scale = c.worldScale_;
   Quat rot = c.shapeRot_;
@@ -429,7 +450,22 @@ bool PhysicsWorld::SyncCollider(Collider& c) {
     }
   }
   bt_->world.updateSingleAabb(c.object_.get());
+  if (!c.isTrigger) WakeBodiesTouching(*c.object_);
   return true;
+}
+
+void PhysicsWorld::WakeBodiesTouching(const btCollisionObject& o) {
+  // A door swinging into a resting stone must push it: wake what it reaches.
+  btVector3 lo, hi;
+  o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+  candidates_.clear();
+  AabbCollector collect;
+  collect.out = &candidates_;
+  bt_->broadphase.aabbTest(lo, hi, collect);
+  for (const void* p : candidates_) {
+    auto* other = static_cast<btCollisionObject*>(const_cast<void*>(p));
+    if (other->getUserIndex() == kBody && !other->isActive()) other->activate(true);
+  }
 }
 
 void PhysicsWorld::SyncBody(Rigidbody& b) {
@@ -438,7 +474,7 @@ void PhysicsWorld::SyncBody(Rigidbody& b) {
   b.body_->setFriction(b.colliders_[0]->friction);
   b.body_->setRestitution(b.colliders_[0]->bounciness);
   b.body_->setRollingFriction(b.colliders_[0]->rollingFriction);
-  Mat4 m = b.transform().localToWorld();
+  Mat4 m = WorldMatrix(b.transform());
   Vec3 pos, scale;
   Quat rot;
   Decompose(m, pos, rot, scale);
@@ -477,7 +513,7 @@ void PhysicsWorld::WriteBack(Rigidbody& b) {
   Transform& tr = b.transform();
   tr.SetPosition(pos);
   tr.SetRotation(rot);
-  b.lastMatrix_ = tr.localToWorld();
+  b.lastMatrix_ = WorldMatrix(tr);
   for (Collider* c : b.colliders_) {
     c->shapePos_ = pos + rot * c->scaledCenter_;
     c->shapeRot_ = rot;

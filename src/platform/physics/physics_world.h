@@ -10,9 +10,11 @@
 //   OnCollisionStart(c)      on the step where two non-trigger colliders, at
 //                            least one on a dynamic body, first touch; again
 //                            after they have separated (each bounce counts).
-// Queries (rays, overlaps) see the colliders where they are now: the world
-// syncs collider poses from the scene at each step and again before the
-// frame's logic when no step ran in that frame.
+// Queries (rays, overlaps) see the colliders where they were when the
+// frame's logic began: the world syncs collider poses and sizes from the
+// scene at each step, and before the frame's OnFrame calls when no step ran
+// in that frame. Something moved during OnFrame is seen from the next frame
+// on, or at once after SyncTransforms().
 //
 // Components reach it with scene().GetSystem<PhysicsWorld>().
 #pragma once
@@ -23,6 +25,8 @@
 
 #include "platform/core/math.h"
 #include "platform/core/scene.h"
+
+class btCollisionObject;
 
 namespace ky {
 
@@ -100,6 +104,8 @@ class PhysicsWorld : public SceneSystem {
   // (the world does it by itself at each step and before each frame).
   void SyncTransforms();
 
+  // The world's gravity, (0, -9.81, 0) unless set; bodies with useGravity
+  // off ignore it.
   Vec3 gravity() const;
   void SetGravity(Vec3 g);
 
@@ -108,6 +114,7 @@ class PhysicsWorld : public SceneSystem {
   // kinematic bodies blue.
   void AppendDebugLines(std::vector<DebugLine>& out) const;
 
+  // Enabled colliders and bodies.
   std::size_t colliderCount() const { return colliders_.size(); }
   std::size_t bodyCount() const { return bodies_.size(); }
   // Physics steps run so far.
@@ -141,6 +148,7 @@ class PhysicsWorld : public SceneSystem {
   void ApplySettings(Rigidbody& b, bool force);
   bool SyncCollider(Collider& c);
   void SyncBody(Rigidbody& b);
+  void WakeBodiesTouching(const btCollisionObject& o);
   void WriteBack(Rigidbody& b);
   void FindTriggerPairs();
   void FindContacts();

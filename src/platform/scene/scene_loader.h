@@ -6,6 +6,7 @@
 //
 // Format:
 //   {
+//     "include": ["<file>.json", ...],                  // more of the scene
 //     "templates": { "<Name>": <object> },             // reusable parts
 //     "assets": { "<kind>": { "<name>": <definition> } },  // e.g. materials
 //     "objects": [ <object>, ... ]
@@ -24,9 +25,13 @@
 // "assets", else one the kind's loader finds by name (a file). With "use",
 // the object's keys replace the template's, except that a component whose
 // type the template has is merged field by field, other components and
-// children are appended.
+// children are appended. Included files (paths relative to the including
+// file, inside its folder) have the same format; their objects come first,
+// and all files share one set of templates and assets (a name defined twice
+// is an error), so a large level can be split across files.
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,7 +49,12 @@ Result<std::unique_ptr<Scene>> LoadSceneFile(Engine& engine, const std::filesyst
 Result<std::unique_ptr<Scene>> LoadSceneText(Engine& engine, std::string_view text, std::string sceneName,
                                              std::string fileName);
 
-// Makes engine.LoadScene / SwitchScene find "<name>" as <dir>/<name>.json.
-void InstallSceneLoader(Engine& engine, std::filesystem::path scenesDir);
+// Checks a loaded scene beyond what the file format knows (for example that
+// every animation event names an operation some component has).
+using SceneValidator = std::function<Status(Scene&)>;
+
+// Makes engine.LoadScene / SwitchScene find "<name>" as <dir>/<name>.json,
+// and run `validate` on each scene loaded.
+void InstallSceneLoader(Engine& engine, std::filesystem::path scenesDir, SceneValidator validate = {});
 
 }  // namespace ky

@@ -35,7 +35,9 @@ class GlyphAtlas {
   };
   Placement Add(const std::uint8_t* bitmap, int w, int h, int pitch);
 
+  // The pages filled so far (a new one starts when the last is full).
   const std::vector<AtlasPage>& pages() const { return pages_; }
+  // Width and height of every page in pixels.
   int pageSize() const { return pageSize_; }
   // Marks every page as uploaded.
   void ClearDirty();

@@ -4,7 +4,9 @@
 // comments (# ...), msgctxt (read and ignored), msgid_plural / msgstr[n]
 // (the first form is kept), strings continued over several lines, and the
 // escapes \n \t \r \" \\. The header entry (empty msgid) is skipped, and so
-// is an entry with an empty msgstr (gettext's "not translated yet").
+// is an entry with an empty msgstr (gettext's "not translated yet"). Keys
+// must be unique: contexts are not used, so the same msgid twice is an
+// error even under different msgctxt.
 #pragma once
 #include <map>
 #include <string>

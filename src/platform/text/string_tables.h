@@ -49,6 +49,7 @@ class StringTables {
 
   // Selects the language lookups answer in.
   void Select(Language l) { language_ = l; }
+  // The selected language.
   Language language() const { return language_; }
   // "ja" / "en".
   const char* localeCode() const { return LanguageCode(language_); }

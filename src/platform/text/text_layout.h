@@ -46,7 +46,7 @@ struct TextLayout {
 struct TextStyle {
   float fontSize = 14;
   // Width the lines are broken at (when wrap) and aligned in; 0 or less
-  // aligns in the widest line's width.
+  // breaks nothing and aligns in the widest line's width.
   float maxWidth = 0;
   bool wrap = true;
   float lineSpacing = 1;

@@ -41,7 +41,9 @@ class TextService {
   // fontconfig finds for the Japanese pattern. The error names the package
   // to install when no Japanese font is present.
   Status Open(const std::string& path = {});
+  // True once a font is open.
   bool ready() const;
+  // The open font's file and family name.
   const std::string& fontFile() const { return fontFile_; }
   const std::string& fontFamily() const { return fontFamily_; }
 
@@ -54,10 +56,12 @@ class TextService {
 
   // One glyph at a pixel size, rasterised into the atlas on first use.
   const GlyphInfo& Glyph(char32_t cp, int pixelSize);
+  // Ascent, descent and line height of the font at a pixel size.
   LineMetrics Metrics(int pixelSize);
   // Font pixel size used for a (fractional) font size.
   static int PixelSize(float fontSize);
 
+  // The atlas the glyphs are rasterised into (the renderer uploads its pages).
   GlyphAtlas& atlas() { return atlas_; }
   const GlyphAtlas& atlas() const { return atlas_; }
 

@@ -10,7 +10,8 @@
 // 1920x1080 screen gives 1 and a 3840x2160 screen gives 2 whatever the blend.
 // Canvases draw and take pointers by mode (overlays first), then by
 // sortingOrder (higher on top). A canvas below another canvas is part of
-// the outer canvas's tree and is placed like any rectangle.
+// the outer canvas's tree and is placed like any rectangle; disabling it
+// hides its subtree from drawing and pointers.
 #pragma once
 #include <cstdint>
 
@@ -49,6 +50,7 @@ class Canvas : public Component {
 
   // Sizes and places a root canvas's rectangle for the current screen.
   void Place();
+  // The canvas's own RectTransform (added when the object has none).
   RectTransform& rectTransform();
 
   void OnCreate() override;

@@ -65,13 +65,17 @@ void SyncPosition(Transform& t, Vec2 lp) {
 }
 
 // The RectTransform of an object and whether it has a live raycast-target
-// Graphic, in one pass over its components.
-RectTransform* Scan(const GameObject& o, bool* wantHit) {
+// Graphic, in one pass over its components. *off is set for an object with
+// a disabled Canvas: a canvas switched off hides its whole tree.
+RectTransform* Scan(const GameObject& o, bool* wantHit, bool* off) {
   RectTransform* rt = nullptr;
+  *off = false;
   for (const auto& c : o.components()) {
     Component* p = c.get();
     if (typeid(*p) == typeid(RectTransform)) {
       rt = static_cast<RectTransform*>(p);
+    } else if (typeid(*p) == typeid(Canvas)) {
+      *off = !p->enabled();
     } else if (wantHit && !*wantHit) {
       auto* g = dynamic_cast<Graphic*>(p);
       *wantHit = g && g->raycastTarget && g->isActiveAndEnabled();
@@ -91,8 +95,9 @@ struct Walker {
 
   // `origin` and `dir` are in the parent's space (the object's own for the root).
   void Visit(GameObject& o, Vec3 origin, Vec3 dir, const Rect* parentRect, bool isRoot) {
-    bool wantHit = false;
-    RectTransform* rt = Scan(o, &wantHit);
+    bool wantHit = false, off = false;
+    RectTransform* rt = Scan(o, &wantHit, &off);
+    if (off) return;
     Transform& t = o.transform();
     Rect r{};
     if (rt) {
@@ -125,7 +130,9 @@ struct Walker {
 // Draw-list pass: world matrices composed top-down, graphics in tree order.
 void CollectTree(GameObject& o, const Mat4& parentWorld, const Rect* parentRect, bool isRoot, Canvas* canvas,
                  std::vector<EventSystem::DrawItem>& out) {
-  RectTransform* rt = Scan(o, nullptr);
+  bool off = false;
+  RectTransform* rt = Scan(o, nullptr, &off);
+  if (off) return;
   Transform& t = o.transform();
   Rect r{};
   if (rt) {
@@ -150,7 +157,8 @@ void CollectTree(GameObject& o, const Mat4& parentWorld, const Rect* parentRect,
 
 // Layout pass: syncs every rectangle's transform, top-down.
 void SyncTree(GameObject& o, const Rect* parentRect) {
-  RectTransform* rt = Scan(o, nullptr);
+  bool off = false;
+  RectTransform* rt = Scan(o, nullptr, &off);
   Rect r{};
   if (rt) {
     if (parentRect) {
@@ -303,7 +311,27 @@ void EventSystem::UpdateHover(PointerState& st, GameObject* hit, Camera* cam) {
     Execute<IPointerEnterHandler>(o, [&](IPointerEnterHandler& h) { h.OnPointerEnter(e); });
 }
 
+void EventSystem::ForgetDestroyed() {
+  // Objects are destroyed at the end of a frame; a pointer must not keep
+  // one it pressed or dragged. The check is a scan of the scene's objects,
+  // about a microsecond for a few hundred objects.
+  auto alive = [this](GameObject*& o) {
+    if (!o) return;
+    for (const auto& obj : scene_.objects())
+      if (obj.get() == o) return;
+    o = nullptr;
+  };
+  for (auto& p : pointers_)
+    if (p.used) {
+      alive(p.data.pointerEnter);
+      alive(p.data.pointerPress);
+      alive(p.data.pointerDrag);
+    }
+  alive(selected_);
+}
+
 void EventSystem::PointerDown(int id, Vec2 screen) {
+  ForgetDestroyed();
   if (PointerState* prev = Find(id); prev && prev->data.down) PointerUp(id, screen);
   PointerState& st = Get(id);
   PointerEventData& e = st.data;
@@ -340,6 +368,7 @@ void EventSystem::PointerDown(int id, Vec2 screen) {
 }
 
 void EventSystem::PointerMove(int id, Vec2 screen) {
+  ForgetDestroyed();
   PointerState* found = Find(id);
   if (!found && id >= 0) return;  // a finger that never went down
   PointerState& st = found ? *found : Get(id);
@@ -368,6 +397,7 @@ void EventSystem::PointerMove(int id, Vec2 screen) {
 }
 
 void EventSystem::PointerUp(int id, Vec2 screen) {
+  ForgetDestroyed();
   PointerState* found = Find(id);
   if (!found || !found->data.down) return;
   PointerState& st = *found;
@@ -420,6 +450,11 @@ bool EventSystem::TapObject(GameObject& object, int id) {
   GameObject* hit = Raycast(p);
   Tap(p, id);
   return hit && IsAncestorOrSelf(&object, hit);
+}
+
+bool EventSystem::TapPath(std::string_view path, int id) {
+  GameObject* o = scene_.Find(path);
+  return o && TapObject(*o, id);
 }
 
 void EventSystem::Drag(Vec2 from, Vec2 to, int steps, int id) {

@@ -19,6 +19,7 @@
 // an ancestor) that has an active handler for it.
 #pragma once
 #include <array>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/scene.h"
@@ -76,6 +77,9 @@ class EventSystem : public SceneSystem {
   // Taps the centre of the object's rectangle; true when the object (or
   // something inside it) was the element hit there.
   bool TapObject(GameObject& object, int pointerId = 0);
+  // Taps the object at a scene path ("Canvas/Menu/Start"); false when there
+  // is no such object or something else covers it.
+  bool TapPath(std::string_view path, int pointerId = 0);
   // Presses at `from`, moves in `steps` equal moves to `to`, releases.
   void Drag(Vec2 from, Vec2 to, int steps = 4, int pointerId = 0);
 
@@ -116,6 +120,7 @@ class EventSystem : public SceneSystem {
   PointerState* Find(int id);
   PointerState& Get(int id);
   void UpdateHover(PointerState& st, GameObject* hit, Camera* cam);
+  void ForgetDestroyed();
 
   Scene& scene_;
   std::vector<Canvas*> canvases_, sorted_;
