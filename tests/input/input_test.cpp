@@ -157,6 +157,28 @@ TEST_F(InputFixture, KeysMakeAStickAndNamedButtonsWithEdges) {
   EXPECT_FALSE(virt.Held("no such button"));
 }
 
+TEST_F(InputFixture, LosingFocusLetsGoOfEverything) {
+  Key(SDL_KEYDOWN, SDL_SCANCODE_W);
+  Key(SDL_KEYDOWN, SDL_SCANCODE_LSHIFT);
+  Mouse(SDL_MOUSEBUTTONDOWN, 100, 100);
+  Finger(SDL_FINGERDOWN, 3, 0.5f, 0.5f);
+  events.clear();
+  input.BeginFrame();
+  input.ReleaseAll();
+  EXPECT_EQ(virt.stick(), Vec2(0));
+  EXPECT_FALSE(virt.Held("run"));
+  EXPECT_TRUE(virt.Released(VirtualInput::kRun));
+  EXPECT_EQ(virt.touchCount(), 0);
+  ASSERT_EQ(events.size(), 2u);  // the mouse and the finger come up where they were
+  EXPECT_EQ(events[0].type, PointerEvent::Type::Up);
+  EXPECT_EQ(events[0].position, Vec2(200, 520));
+  EXPECT_EQ(events[1].pointerId, 0);
+  // A key released after the focus came back makes no second release.
+  input.BeginFrame();
+  Key(SDL_KEYUP, SDL_SCANCODE_LSHIFT);
+  EXPECT_FALSE(virt.Released(VirtualInput::kRun));
+}
+
 TEST_F(InputFixture, GamepadSticksAndButtons) {
   Pad(SDL_CONTROLLERAXISMOTION, SDL_CONTROLLER_AXIS_LEFTY, -32767);  // pushed forward
   EXPECT_NEAR(virt.stick().y, 1, 1e-4);
