@@ -335,6 +335,47 @@ TEST(UiMaterials, RipplePulseGrowsAndEnds) {
   EXPECT_GT(luma(0), 100);
 }
 
+// The curtain's blend shape reaches the screen: gathered, it uncovers the
+// middle of the view it filled when closed.
+TEST(SkinnedMesh, GatheredCurtainUncoversTheView) {
+  GlContext gl(false);
+  ASSERT_TRUE(gl.ok()) << SDL_GetError();
+  CaptureLog log;
+  AppOptions options;
+  options.contentDir = KURAYAMI_CONTENT_DIR;
+  options.memoryPrefs = true;
+  App app(log, options);
+  Engine& engine = app.engine();
+  engine.screen = {640, 360};
+  auto scene = engine.NewScene("Curtain");
+  GameObject& o = scene->CreateObject("Curtain");
+  o.transform().SetPosition({0, 0, 2});
+  auto* shape = o.AddComponent<MeshShape>();
+  shape->primitive = "curtain";
+  shape->size = {4, 3, 0};
+  auto* skin = o.AddComponent<SkinnedMeshRenderer>();
+  Material cloth;
+  cloth.shader = "unlit";
+  skin->sharedMaterial = &cloth;
+  scene->CreateObject("Cam").AddComponent<Camera>();
+  engine.SetScene(std::move(scene));
+  ASSERT_TRUE(engine.Frame(0.01f));
+  auto r = GlRenderer::Create(log, GlRendererOptions{});
+  ASSERT_TRUE(r) << r.error();
+  Bitmap img;
+  (*r)->RenderFrame(engine, 640, 360);
+  ASSERT_TRUE((*r)->ReadFrame(img));
+  EXPECT_GT(MeanLuma(img, 300, 160, 40), 200);  // closed: white cloth in the middle
+  skin->SetBlendShapeWeight(0, 100);
+  (*r)->RenderFrame(engine, 640, 360);
+  ASSERT_TRUE((*r)->ReadFrame(img));
+  EXPECT_LT(MeanLuma(img, 300, 160, 40), 5);  // open: the black behind it
+  skin->SetBlendShapeWeight(0, 0);
+  (*r)->RenderFrame(engine, 640, 360);
+  ASSERT_TRUE((*r)->ReadFrame(img));
+  EXPECT_GT(MeanLuma(img, 300, 160, 40), 200);
+}
+
 TEST(WindowLoop, ScreenshotsAndRecordingOnSimulatedTime) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   test::TempDir dir;
@@ -351,9 +392,15 @@ TEST(WindowLoop, ScreenshotsAndRecordingOnSimulatedTime) {
   o.recordDir = (dir.path() / "rec").string();
   o.recordFps = 20;
   o.quitAfter = 0.5;
+  o.screenshotDir = dir.path().string();
   int screenAtOpen = 0;
   o.onOpen = [&](Engine& e) {
     screenAtOpen = e.screen.width;
+    // F12 as the player would press it: a timestamped picture in screenshotDir.
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.scancode = SDL_SCANCODE_F12;
+    SDL_PushEvent(&key);
     return e.LoadScene("LightingTest");
   };
   ASSERT_EQ(RunWindowed(engine, o), 0) << (log.lines.empty() ? "" : log.lines.back());
@@ -371,6 +418,10 @@ TEST(WindowLoop, ScreenshotsAndRecordingOnSimulatedTime) {
   for (auto& f : std::filesystem::directory_iterator(dir.path() / "rec")) frames += f.path().extension() == ".png";
   EXPECT_EQ(frames, 10);
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "rec" / "frame_00009.png"));
+  int f12 = 0;
+  for (auto& f : std::filesystem::directory_iterator(dir.path()))
+    f12 += f.path().filename().string().rfind("kurayami-", 0) == 0 && f.path().extension() == ".png";
+  EXPECT_EQ(f12, 1);
   // The services the window swapped in are given back.
   EXPECT_EQ(engine.Service<Renderer>()->name(), "null");
 }
