@@ -23,6 +23,7 @@ class Light : public Component {
   float spotAngle = 30;  // full cone, degrees
   bool shadows = false;  // only the first shadowed spot light casts
 
+  // True for a spot light (its cone is spotAngle wide).
   bool isSpot() const { return lightType == LightType::Spot; }
   void OnEnable() override;
   void OnDisable() override;

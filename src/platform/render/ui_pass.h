@@ -22,6 +22,7 @@ class UiPass {
   // Draws every live root canvas of the engine's scene: camera canvases
   // first, then overlays, each by sortingOrder, each tree in order.
   void Draw(Engine& engine, int width, int height);
+  // Draw calls of the last Draw.
   int drawCalls() const;
 
   struct Impl;
