@@ -33,19 +33,14 @@ void RenderWorld::BeforeFrame(float /*dt*/) {
 }
 
 const std::vector<Camera*>& RenderWorld::cameras() {
-  if (!camerasSorted_) {
-    std::stable_sort(cameras_.begin(), cameras_.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
-    camerasSorted_ = true;
-  }
+  // Sorted on every call: a camera's depth may change at run time.
+  std::stable_sort(cameras_.begin(), cameras_.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
   return cameras_;
 }
 
 void RenderWorld::Remove(MeshRenderer* r) { Erase(renderers_, r); }
 void RenderWorld::Remove(Light* l) { Erase(lights_, l); }
-void RenderWorld::Add(Camera* c) {
-  cameras_.push_back(c);
-  camerasSorted_ = false;
-}
+void RenderWorld::Add(Camera* c) { cameras_.push_back(c); }
 void RenderWorld::Remove(Camera* c) { Erase(cameras_, c); }
 void RenderWorld::Remove(RenderSettings* s) { Erase(settings_, s); }
 

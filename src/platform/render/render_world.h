@@ -37,6 +37,7 @@ class RenderWorld final : public SceneSystem {
   // The first active settings, or nullptr.
   RenderSettings* settings() const { return settings_.empty() ? nullptr : settings_.front(); }
 
+  // Registration, called by the components as they are enabled and disabled.
   void Add(MeshRenderer* r) { renderers_.push_back(r); }
   void Remove(MeshRenderer* r);
   void Add(Light* l) { lights_.push_back(l); }
@@ -46,6 +47,7 @@ class RenderWorld final : public SceneSystem {
   void Add(RenderSettings* s) { settings_.push_back(s); }
   void Remove(RenderSettings* s);
 
+  // Drops the debug lines whose time is up.
   void BeforeFrame(float dt) override;
 
   // The render world of the component's scene, or nullptr when the render
@@ -57,7 +59,6 @@ class RenderWorld final : public SceneSystem {
   std::vector<MeshRenderer*> renderers_;
   std::vector<Light*> lights_;
   std::vector<Camera*> cameras_;
-  bool camerasSorted_ = true;
   std::vector<RenderSettings*> settings_;
   std::vector<DebugLine> lines_;
 };
