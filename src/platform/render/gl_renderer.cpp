@@ -608,7 +608,8 @@ struct GlRenderer::Impl {
     if (ls.empty()) return;
     scratch.resize(ls.size() * 14);
     float* v = scratch.data();
-    for (const DebugLine& l : ls) {
+    for (const TimedDebugLine& t : ls) {
+      const DebugLine& l = t.line;
       for (Vec3 p : {l.a, l.b}) {
         v[0] = p.x, v[1] = p.y, v[2] = p.z;
         v[3] = l.color.r, v[4] = l.color.g, v[5] = l.color.b, v[6] = l.color.a;

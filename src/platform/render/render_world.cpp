@@ -16,7 +16,7 @@ void Erase(std::vector<T*>& v, T* x) {
 }  // namespace
 
 void RenderWorld::DrawLine(Vec3 a, Vec3 b, Color color, float seconds) {
-  lines_.push_back(DebugLine{a, b, color, scene_.clock().time + static_cast<double>(seconds)});
+  lines_.push_back(TimedDebugLine{DebugLine{a, b, color}, scene_.clock().time + static_cast<double>(seconds)});
 }
 
 void RenderWorld::DrawBox(Vec3 c, Vec3 size, Color color, float seconds) {
@@ -29,7 +29,7 @@ void RenderWorld::DrawBox(Vec3 c, Vec3 size, Color color, float seconds) {
 
 void RenderWorld::BeforeFrame(float /*dt*/) {
   double now = scene_.clock().time;
-  std::erase_if(lines_, [now](const DebugLine& l) { return l.expires < now; });
+  std::erase_if(lines_, [now](const TimedDebugLine& l) { return l.expires < now; });
 }
 
 const std::vector<Camera*>& RenderWorld::cameras() {
