@@ -122,6 +122,13 @@ App::App(Log& log, const AppOptions& o) {
     log.Warn(text.error());  // without a font the UI lays out boxes and texts stay empty
 }
 
-App::~App() { engine_.reset(); }
+App::~App() {
+  // The scene's components use the services; the services withdraw
+  // themselves from the engine as they go; so: scene, services, engine.
+  engine_->UnloadScene();
+  text_.reset();
+  audio_.reset();
+  engine_.reset();
+}
 
 }  // namespace ky
