@@ -122,6 +122,12 @@ App::App(Log& log, const AppOptions& o) {
     log.Warn(text.error());  // without a font the UI lays out boxes and texts stay empty
 }
 
-App::~App() { engine_.reset(); }
+App::~App() {
+  // The audio device withdraws its service from the engine and reads the
+  // engine's clock as it stops its voices, so it must go while the engine
+  // still exists. Sources only unlist themselves from their scene's system.
+  audio_.reset();
+  engine_.reset();
+}
 
 }  // namespace ky
