@@ -123,9 +123,10 @@ App::App(Log& log, const AppOptions& o) {
 }
 
 App::~App() {
-  // The audio device withdraws its service from the engine and reads the
-  // engine's clock as it stops its voices, so it must go while the engine
-  // still exists. Sources only unlist themselves from their scene's system.
+  // The scene's components use the services; the services withdraw
+  // themselves from the engine as they go; so: scene, services, engine.
+  engine_->UnloadScene();
+  text_.reset();
   audio_.reset();
   engine_.reset();
 }

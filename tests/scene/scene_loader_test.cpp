@@ -219,5 +219,44 @@ TEST(SceneFiles, MissingSceneIsAClearErrorAndNamesCannotEscapeTheFolder) {
   EXPECT_EQ(engine.scene()->name(), "Empty");
 }
 
+TEST(SceneFiles, IncludedFilesJoinTheSceneAndNameThemselvesInErrors) {
+  CaptureLog log;
+  ComponentRegistry registry;
+  registry.Register<Probe>("Probe").Field("target", &Probe::target).Field("count", &Probe::count);
+  Engine engine(log, registry);
+  test::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "parts");
+  std::ofstream(dir.path() / "parts" / "level.json")
+      << R"({"templates": {"Wall": {"name": "Wall"}}, "objects": [{"name": "Level", "children": [{"use": "Wall"}]}]})";
+  std::ofstream(dir.path() / "Main.json")
+      << R"({"include": ["parts/level.json"],
+            "objects": [{"name": "P", "components": [{"type": "Probe", "target": "Level/Wall"}]}]})";
+  InstallSceneLoader(engine, dir.path());
+  Status ok = engine.LoadScene("Main");
+  ASSERT_TRUE(ok.ok()) << ok.error();
+  EXPECT_EQ(engine.scene()->Find("P")->GetComponent<Probe>()->target, engine.scene()->Find("Level/Wall"));
+
+  std::ofstream(dir.path() / "parts" / "bad.json")
+      << R"({"objects": [{"name": "B", "components": [{"type": "Probe", "count": "x"}]}]})";
+  std::ofstream(dir.path() / "Bad.json") << R"({"include": ["parts/bad.json"], "objects": []})";
+  Status bad = engine.LoadScene("Bad");
+  ASSERT_FALSE(bad.ok());
+  EXPECT_NE(bad.error().find("parts/bad.json: object 'B': component 'Probe': field 'count'"), std::string::npos)
+      << bad.error();
+
+  std::ofstream(dir.path() / "Dup.json")
+      << R"({"include": ["parts/level.json"], "templates": {"Wall": {"name": "W"}}, "objects": []})";
+  Status dup = engine.LoadScene("Dup");
+  ASSERT_FALSE(dup.ok());
+  EXPECT_NE(dup.error().find("template 'Wall' is also defined in"), std::string::npos) << dup.error();
+
+  std::ofstream(dir.path() / "Loop.json") << R"({"include": ["Loop.json"], "objects": []})";
+  EXPECT_FALSE(engine.LoadScene("Loop").ok());
+  std::ofstream(dir.path() / "Out.json") << R"({"include": ["../x.json"], "objects": []})";
+  Status out = engine.LoadScene("Out");
+  ASSERT_FALSE(out.ok());
+  EXPECT_NE(out.error().find("must be a path inside the scene's folder"), std::string::npos) << out.error();
+}
+
 }  // namespace
 }  // namespace ky

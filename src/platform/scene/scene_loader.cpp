@@ -1,5 +1,6 @@
 #include "platform/scene/scene_loader.h"
 
+#include <algorithm>
 #include <deque>
 #include <fstream>
 #include <map>
@@ -37,6 +38,8 @@ struct LoadContext {
   // Instantiate: paths under `remapFrom` resolve under `remapTo`.
   std::string remapFrom;
   GameObject* remapTo = nullptr;
+  // The file the object being read came from (a scene may include others).
+  const std::string* file = nullptr;
   std::deque<struct JsonSource> nodes;  // FieldSource wrappers made while reading
 };
 
@@ -111,7 +114,7 @@ struct JsonSource final : FieldSource {
 };
 
 std::string Where(const LoadContext& c, const std::string& objectPath) {
-  return c.source.fileName + ": object '" + objectPath + "'";
+  return (c.file ? *c.file : c.source.fileName) + ": object '" + objectPath + "'";
 }
 
 [[noreturn]] void Fail(std::string msg) { throw LoadError{std::move(msg)}; }
@@ -160,6 +163,7 @@ struct PendingComponent {
   const ComponentType* type;
   const json* def;
   std::string objectPath;
+  const std::string* file;
 };
 
 // Phase 1: objects, transforms and empty components.
@@ -220,7 +224,7 @@ GameObject& CreateTree(LoadContext& c, const json& rawDef, const json& templates
         if (!cd["enabled"].is_boolean()) Fail(where + ": component '" + tname + "': field 'enabled': expected true or false");
         comp.SetEnabled(cd["enabled"].get<bool>());
       }
-      pending.push_back({&comp, type, &cd, path});
+      pending.push_back({&comp, type, &cd, path, c.file});
     }
   }
   if (kept.contains("children")) {
@@ -234,6 +238,7 @@ GameObject& CreateTree(LoadContext& c, const json& rawDef, const json& templates
 // Phase 2: field values and references, once every object exists.
 void ReadFields(LoadContext& c, const std::vector<PendingComponent>& pending) {
   for (const PendingComponent& p : pending) {
+    c.file = p.file;
     std::string where = Where(c, p.objectPath) + ": component '" + p.type->name + "'";
     for (auto it = p.def->begin(); it != p.def->end(); ++it) {
       const std::string& key = it.key();
@@ -291,10 +296,9 @@ GameObject* InstantiateFromSource(Scene& scene, GameObject& original, GameObject
   }
 }
 
-}  // namespace
 
-Result<std::unique_ptr<Scene>> LoadSceneText(Engine& engine, std::string_view text, std::string sceneName,
-                                             std::string fileName) {
+// Parses one scene document, reporting a syntax error with its line and column.
+Result<json> ParseDocument(std::string_view text, const std::string& fileName) {
   json doc = json::parse(text.begin(), text.end(), nullptr, false);
   if (doc.is_discarded()) {
     // Parse again with exceptions for the place of the error.
@@ -320,23 +324,100 @@ Result<std::unique_ptr<Scene>> LoadSceneText(Engine& engine, std::string_view te
   }
   if (!doc.is_object()) return Error{fileName + ": expected a JSON object with \"objects\""};
   for (auto it = doc.begin(); it != doc.end(); ++it)
-    if (it.key() != "objects" && it.key() != "templates" && it.key() != "assets")
-      return Error{fileName + ": field '" + it.key() + "': unknown top-level field (known: objects, templates, assets)"};
+    if (it.key() != "objects" && it.key() != "templates" && it.key() != "assets" && it.key() != "include")
+      return Error{fileName + ": field '" + it.key() +
+                   "': unknown top-level field (known: include, objects, templates, assets)"};
   if (!doc.contains("objects") || !doc["objects"].is_array()) return Error{fileName + ": field 'objects': required array"};
-  json templates = doc.value("templates", json::object());
-  if (!templates.is_object()) return Error{fileName + ": field 'templates': expected an object"};
+  if (doc.contains("templates") && !doc["templates"].is_object())
+    return Error{fileName + ": field 'templates': expected an object"};
+  if (doc.contains("assets") && !doc["assets"].is_object()) return Error{fileName + ": field 'assets': expected an object"};
+  return doc;
+}
+
+// The documents of a scene: its included files first (depth first, each
+// once), then the scene's own.
+struct Document {
+  std::string fileName;
+  json doc;
+};
+
+Status CollectDocuments(const std::filesystem::path& file, std::string_view text, std::vector<Document>& out,
+                        std::vector<std::string>& open, int depth) {
+  std::string fileName = file.string();
+  auto parsed = ParseDocument(text, fileName);
+  if (!parsed) return Error{parsed.error()};
+  json doc = std::move(parsed.value());
+  if (doc.contains("include")) {
+    const json& inc = doc["include"];
+    if (!inc.is_array()) return Error{fileName + ": field 'include': expected an array of file names"};
+    for (const json& n : inc) {
+      if (!n.is_string()) return Error{fileName + ": field 'include': expected an array of file names"};
+      std::filesystem::path rel = n.get<std::string>();
+      bool escapes = rel.is_absolute() || rel.empty();
+      for (const auto& part : rel) escapes = escapes || part == "..";
+      if (escapes) return Error{fileName + ": field 'include': '" + rel.string() + "' must be a path inside the scene's folder"};
+      std::filesystem::path path = file.parent_path() / rel;
+      if (depth > 8 || std::find(open.begin(), open.end(), path.string()) != open.end())
+        return Error{fileName + ": field 'include': '" + rel.string() + "' includes itself"};
+      bool seen = false;
+      for (const auto& d : out) seen = seen || d.fileName == path.string();
+      if (seen) continue;
+      std::ifstream in(path, std::ios::binary);
+      if (!in) return Error{fileName + ": field 'include': cannot open '" + path.string() + "'"};
+      std::stringstream ss;
+      ss << in.rdbuf();
+      open.push_back(path.string());
+      Status st = CollectDocuments(path, ss.str(), out, open, depth + 1);
+      open.pop_back();
+      if (!st) return st;
+    }
+  }
+  out.push_back({std::move(fileName), std::move(doc)});
+  return {};
+}
+
+}  // namespace
+
+Result<std::unique_ptr<Scene>> LoadSceneText(Engine& engine, std::string_view text, std::string sceneName,
+                                             std::string fileName) {
+  std::vector<Document> docs;
+  std::vector<std::string> open{fileName};
+  if (Status st = CollectDocuments(fileName, text, docs, open, 0); !st) return Error{st.error()};
 
   auto source = std::make_shared<SceneSource>();
   source->fileName = std::move(fileName);
-  source->assets = doc.value("assets", json::object());
-  if (!source->assets.is_object()) return Error{source->fileName + ": field 'assets': expected an object"};
+  source->assets = json::object();
+  json templates = json::object();
+  // Templates and assets of every document share one namespace.
+  std::map<std::string, std::string> templateFile, assetFile;
+  for (const Document& d : docs) {
+    if (d.doc.contains("templates"))
+      for (auto it = d.doc["templates"].begin(); it != d.doc["templates"].end(); ++it) {
+        auto [at, fresh] = templateFile.emplace(it.key(), d.fileName);
+        if (!fresh) return Error{d.fileName + ": template '" + it.key() + "' is also defined in " + at->second};
+        templates[it.key()] = *it;
+      }
+    if (d.doc.contains("assets"))
+      for (auto kind = d.doc["assets"].begin(); kind != d.doc["assets"].end(); ++kind) {
+        if (!kind->is_object()) return Error{d.fileName + ": field 'assets': '" + kind.key() + "' must map names to definitions"};
+        for (auto it = kind->begin(); it != kind->end(); ++it) {
+          auto [at, fresh] = assetFile.emplace(kind.key() + ":" + it.key(), d.fileName);
+          if (!fresh)
+            return Error{d.fileName + ": " + kind.key() + " '" + it.key() + "' is also defined in " + at->second};
+          source->assets[kind.key()][it.key()] = *it;
+        }
+      }
+  }
   std::unique_ptr<Scene> scene = engine.NewScene(std::move(sceneName));
   scene->loaderData = source;
   LoadContext c{engine, *scene, *source, {}, nullptr, {}};
   try {
     std::vector<PendingComponent> pending;
     std::vector<std::pair<GameObject*, bool>> flags;
-    for (const json& o : doc["objects"]) CreateTree(c, o, templates, nullptr, "", pending, flags);
+    for (const Document& d : docs) {
+      c.file = &d.fileName;
+      for (const json& o : d.doc["objects"]) CreateTree(c, o, templates, nullptr, "", pending, flags);
+    }
     ReadFields(c, pending);
     ApplyActiveFlags(flags);
   } catch (const LoadError& e) {

@@ -6,6 +6,7 @@
 //
 // Format:
 //   {
+//     "include": ["<file>.json", ...],                  // more of the scene
 //     "templates": { "<Name>": <object> },             // reusable parts
 //     "assets": { "<kind>": { "<name>": <definition> } },  // e.g. materials
 //     "objects": [ <object>, ... ]
@@ -24,7 +25,10 @@
 // "assets", else one the kind's loader finds by name (a file). With "use",
 // the object's keys replace the template's, except that a component whose
 // type the template has is merged field by field, other components and
-// children are appended.
+// children are appended. Included files (paths relative to the including
+// file, inside its folder) have the same format; their objects come first,
+// and all files share one set of templates and assets (a name defined twice
+// is an error), so a large level can be split across files.
 #pragma once
 #include <filesystem>
 #include <functional>
