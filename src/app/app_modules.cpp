@@ -1,5 +1,6 @@
 #include "app_modules.h"
 
+#include "debug_view.h"
 #include "demo_components.h"
 #include "platform/anim/anim_module.h"
 #include "platform/audio/audio_device.h"
@@ -113,6 +114,7 @@ App::App(Log& log, const AppOptions& o) {
   InstallInput(e, *virtualInput_);
   InstallDevice(e, *vibration_);
   InstallUi(e);
+  InstallDebugView(e, o.debugView);
   TextOptions to;
   to.locale.explicitLang = o.lang;
   auto text = InstallText(e, to);

@@ -24,6 +24,7 @@ constexpr KeyBinding kKeys[] = {
     {SDL_SCANCODE_RCTRL, VirtualInput::kCrouch},  {SDL_SCANCODE_ESCAPE, VirtualInput::kPause},
     {SDL_SCANCODE_H, VirtualInput::kHelp},        {SDL_SCANCODE_F, VirtualInput::kBattery},
     {SDL_SCANCODE_I, VirtualInput::kInventory},   {SDL_SCANCODE_TAB, VirtualInput::kInventory},
+    {SDL_SCANCODE_F3, VirtualInput::kDebug},
 };
 
 struct PadBinding {
