@@ -122,6 +122,12 @@ App::App(Log& log, const AppOptions& o) {
     log.Warn(text.error());  // without a font the UI lays out boxes and texts stay empty
 }
 
-App::~App() { engine_.reset(); }
+App::~App() {
+  // The audio device goes before the engine: it withdraws its registration
+  // and stops its voices on the engine's clock, both of which die with the
+  // engine. The scene's sources find no device afterwards and ask nothing.
+  audio_.reset();
+  engine_.reset();
+}
 
 }  // namespace ky
