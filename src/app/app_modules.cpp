@@ -123,9 +123,10 @@ App::App(Log& log, const AppOptions& o) {
 }
 
 App::~App() {
-  // The audio device goes before the engine: it withdraws its registration
-  // and stops its voices on the engine's clock, both of which die with the
-  // engine. The scene's sources find no device afterwards and ask nothing.
+  // The scene's components use the services; the services withdraw
+  // themselves from the engine as they go; so: scene, services, engine.
+  engine_->UnloadScene();
+  text_.reset();
   audio_.reset();
   engine_.reset();
 }

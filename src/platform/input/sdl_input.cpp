@@ -99,6 +99,28 @@ void SdlInput::UpdateButtons() {
   }
 }
 
+void SdlInput::ReleaseAll() {
+  if (mouseDown_) {
+    mouseDown_ = false;
+    Emit(PointerEvent::Type::Up, kMousePointer, lastPos_.count(kMousePointer) ? lastPos_[kMousePointer] : Vec2(0),
+         false, false);
+  }
+  auto fingers = fingers_;
+  fingers_.clear();
+  for (auto& [fid, id] : fingers) {
+    Emit(PointerEvent::Type::Up, id, lastPos_[id], true, false);
+    lastPos_.erase(id);
+  }
+  input_.SetTouchCount(0);
+  keys_.clear();
+  padButtons_.clear();
+  leftStick_ = rightStick_ = Vec2(0);
+  input_.SetPadStick(Vec2(0));
+  input_.SetLook(Vec2(0));
+  UpdateKeyStick();
+  UpdateButtons();
+}
+
 bool SdlInput::HandleEvent(const SDL_Event& e) {
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
