@@ -193,10 +193,12 @@ void Player::LookRotate(Vec2 angles) {
   if (!_camera) return;
   Transform& cam = _camera->transform();
   Vec3 c = cam.localEulerAngles();
-  float x = c.x + angles.x * _angularPerPixel;
-  // Held within 89 degrees above and below the horizon.
-  if (x > 89 && x < 180) x = 89;
-  if (x > 180 && x < 271) x = -89;
+  // Held within 89 degrees above and below the horizon. The tilt is taken
+  // as a signed angle before the drag is added, so one fast flick of more
+  // than half a turn stops at the limit instead of wrapping past it.
+  float x = (c.x > 180 ? c.x - 360 : c.x) + angles.x * _angularPerPixel;
+  if (x > 89) x = 89;
+  if (x < -89) x = -89;
   cam.SetLocalEulerAngles({x, c.y, c.z});
 }
 

@@ -9,8 +9,10 @@
 namespace ky {
 
 void RegisterItemsGameComponents(ComponentRegistry& r) {
+  // The scene format keeps "type" for the component's own type, so the
+  // item's kind is written "itemType" in scene files.
   r.Register<Item>("Item")
-      .Field("type", &Item::type)
+      .Field("itemType", &Item::type)
       .Field("get", &Item::get)
       .Field("ukiwaColor", &Item::ukiwaColor)
       .Op("Interact", &Item::Interact);

@@ -2,6 +2,10 @@
 // popups in call order; each is shown once. The head of the queue is the
 // popup on screen: it is counted for displayTime, then closes, and the next
 // one is counted from the moment the one before began to close.
+//
+// Scene wiring: the popup's closing animation raises AnimationEnd on its own
+// object, so Achievements sits on the popup object; its audioSource must sit
+// on an object that stays shown (the sound is started before the popup is).
 #pragma once
 #include <string>
 #include <string_view>
@@ -31,6 +35,7 @@ class Achievements : public Component {
   // Neither reads nor writes its stored state.
   void GetAchievement(const std::string& name);
   void GetAchievement(std::string_view name);
+  void GetAchievement(const char* name) { GetAchievement(std::string_view(name)); }
   // Queues the announcement of row n.
   void Achieve(int n);
   // Raised by the popup's closing animation.
@@ -59,6 +64,7 @@ class Achievement : public Component {
 
   void GetAchievement(const std::string& name);
   void GetAchievement(std::string_view name);
+  void GetAchievement(const char* name) { GetAchievement(std::string_view(name)); }
 
   void OnCreate() override;
 };
