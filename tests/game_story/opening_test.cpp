@@ -163,6 +163,18 @@ TEST_F(OpeningTest, WakeUpSoundAndLaterGameStartResumesPlay) {
   EXPECT_EQ(Opening().n, 1) << "no monologue the second time";
 }
 
+TEST_F(OpeningTest, GameOverBlackOutThenPanel) {
+  auto& gs = Get<GameStartScript>("Body/Camera");
+  gs.BlackOut();
+  EXPECT_TRUE(Obj("Canvas/BlackOut").activeSelf());
+  EXPECT_TRUE(Get<Fade>("Canvas/BlackOut").fadeIn);
+  Seconds(0.5f);
+  EXPECT_FALSE(Get<Fade>("Canvas/BlackOut").fadeIn);
+  gs.GameOver();
+  EXPECT_TRUE(Obj("GameOverPanel").activeSelf());
+  EXPECT_FALSE(Obj("Canvas/BlackOut").activeSelf());
+}
+
 TEST_F(OpeningTest, SkipBranches) {
   struct Case {
     const char* name;
