@@ -93,6 +93,14 @@ void StartText::RotationReset() {
   cam.SetLocalEulerAngles(Vec3{e.x, 0, e.z});
 }
 
+void StartText::PlayBoxAnimation() {
+  if (n != 12) return;
+  Animator* camAnimator = _cam ? _cam->GetComponent<Animator>() : nullptr;
+  if (!camAnimator || (camAnimator->enabled() && camAnimator->IsInState("GameStart2"))) return;
+  camAnimator->SetEnabled(true);
+  camAnimator->Play("GameStart2");
+}
+
 void StartText::StartSkip() {
   Animator* camAnimator = _cam ? _cam->GetComponent<Animator>() : nullptr;
   if (camAnimator) camAnimator->SetEnabled(false);
