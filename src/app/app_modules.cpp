@@ -21,30 +21,25 @@
 #include "platform/ui/ui_module.h"
 
 // Each game subsystem registers its components through
-// game/<subsystem>/<subsystem>_components.h.
-#if __has_include("game/core/core_components.h")
+// game/<subsystem>/<subsystem>_components.h; the build defines
+// KY_HAS_GAME_<SUBSYSTEM> for each subsystem it has.
+#ifdef KY_HAS_GAME_CORE
 #include "game/core/core_components.h"
-#define KY_HAS_GAME_CORE 1
 #endif
-#if __has_include("game/creature/creature_components.h")
+#ifdef KY_HAS_GAME_CREATURE
 #include "game/creature/creature_components.h"
-#define KY_HAS_GAME_CREATURE 1
 #endif
-#if __has_include("game/interaction/interaction_components.h")
+#ifdef KY_HAS_GAME_INTERACTION
 #include "game/interaction/interaction_components.h"
-#define KY_HAS_GAME_INTERACTION 1
 #endif
-#if __has_include("game/items/items_components.h")
+#ifdef KY_HAS_GAME_ITEMS
 #include "game/items/items_components.h"
-#define KY_HAS_GAME_ITEMS 1
 #endif
-#if __has_include("game/story/story_components.h")
+#ifdef KY_HAS_GAME_STORY
 #include "game/story/story_components.h"
-#define KY_HAS_GAME_STORY 1
 #endif
-#if __has_include("game/progress/progress_components.h")
+#ifdef KY_HAS_GAME_PROGRESS
 #include "game/progress/progress_components.h"
-#define KY_HAS_GAME_PROGRESS 1
 #endif
 
 namespace ky {
