@@ -134,17 +134,19 @@ def swing_clip(name, a, b, events):
             "events": events}
 
 
-def door_controller(angle, sound):
-    """A hinged leaf: "Shut" holds it closed; "Open" swings it to `angle` and
-    turns carving on when it has arrived; "Close" swings it back."""
+def door_controller(angle, sound, rest=0):
+    """A hinged leaf: "Shut" holds it closed at `rest`; "Open" swings it to
+    `rest + angle` and turns carving on when it has arrived; "Close" swings
+    it back. The clips write the leaf's local yaw outright, so `rest` must be
+    the leaf's yaw in the scene."""
     open_ev = ([{"time": 0, "op": "Open"}] if sound else []) + [{"time": 0.6, "op": "CarveOn"}]
     close_ev = [{"time": 0, "op": "Close"}] if sound else []
     return {
         "clips": [
             {"name": "Shut", "length": 0.1, "loop": True,
-             "curves": [{"property": "localEulerAngles.y", "keys": [[0, 0]]}]},
-            swing_clip("Open", 0, angle, open_ev),
-            swing_clip("Close", angle, 0, close_ev),
+             "curves": [{"property": "localEulerAngles.y", "keys": [[0, rest]]}]},
+            swing_clip("Open", rest, rest + angle, open_ev),
+            swing_clip("Close", rest + angle, rest, close_ev),
         ],
         "states": [{"name": "Shut", "clip": "Shut"}, {"name": "Open", "clip": "Open"},
                    {"name": "Close", "clip": "Close"}],
@@ -158,7 +160,8 @@ ANIMATORS = {
     "LvDoorToBack": door_controller(90, True),
     "LvDoorToFront": door_controller(-90, True),
     "LvLeafToBackL": door_controller(90, True),
-    "LvLeafToBackR": door_controller(-90, False),
+    # The right leaf is the left one turned half round.
+    "LvLeafToBackR": door_controller(-90, False, rest=180),
     # The dishwasher's front flap drops open about its bottom edge.
     "LvDishFlap": {
         "clips": [
