@@ -710,8 +710,8 @@ def level():
     rooms = obj("Rooms", children=[hall(p), dorm(p, "DormWest", False), dorm(p, "DormEast", True), lounge(p),
                                    kitchen(p), showers(p), storage(p), corridors(p)])
     root = obj("Level", comps=[
-        {"type": "NavSurface", "agentRadius": 0.3, "agentHeight": 1.8, "agentMaxClimb": 0.3,
-         "cellSize": 0.15, "cellHeight": 0.1, "layerMask": ~(1 << CEILING_LAYER)},
+        {"type": "NavSurface", "agentRadius": 0.35, "agentHeight": 1.8, "agentMaxClimb": 0.3,
+         "cellSize": 0.12, "cellHeight": 0.1, "layerMask": ~(1 << CEILING_LAYER)},
         {"type": "RenderSettings", "ambientColor": [0.5, 0.55, 0.75], "ambientIntensity": 0.04, "fog": True,
          "fogMode": "linear", "fogColor": [0.005, 0.005, 0.008], "fogStart": 1.5, "fogEnd": 13},
     ], children=structure() + [rooms] + markers_and_points() + specials())
