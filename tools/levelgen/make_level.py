@@ -492,9 +492,12 @@ def crate(name, center, s=0.5, yaw=0):
     return solid(name, (center[0], s * 0.4, center[1]), (s, s * 0.8, s), "LvCardboard", rot=(0, yaw, 0))
 
 
+LAMP_GAIN = 2.0  # one knob for how much the lamps light against the flashlight
+
+
 def lamp(name, pos, intensity=0.55, rng=6.0, color=(1.0, 0.78, 0.55)):
     return obj(name, pos=pos, use="LvLamp", comps=[
-        {"type": "Light", "intensity": intensity, "range": rng, "color": list(color)}])
+        {"type": "Light", "intensity": round(intensity * LAMP_GAIN, 3), "range": rng, "color": list(color)}])
 
 # ---------------------------------------------------------------- the level
 
