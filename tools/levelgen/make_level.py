@@ -124,6 +124,7 @@ MATERIALS = {
     "LvLamp": material("#000000", shader="unlit", emission="#c8a070"),
     "LvExitSign": material("#000000", shader="unlit", emission="#20b050"),
     "LvStone": material("#e8e6e0"),
+    "LvNightGlass": material("#000000", shader="unlit", emission="#0b1420"),
     "LvBox": material("#6a4a2a", "wood", [2.0, 2.0]),
 }
 
@@ -373,8 +374,10 @@ def slide_door(path, name, center, yaw, width=1.2):
 
 def shower_stall(name, center, yaw, boy):
     """A stall 1.2 wide, 1.2 deep, open to the frame's -Z side where the
-    curtain hangs. The curtain's collider follows the spec'd local units:
-    the cloth object is scaled by 100, so 0.01 is a metre."""
+    curtain hangs. ShowerCurtain narrows its collider in the cloth's own
+    units, 0.01 wide when closed: the cloth object is scaled by 100, so
+    0.01 is a metre. The cloth always gathers towards its local +X, where
+    the collider goes when isBoy is off; isBoy would put it on the far side."""
     w = 1.2
     curtain = obj("Curtain", pos=(0, 1.05, -0.6), scale=(100, 100, 100), tag="ShowerCurtain", layer=0, comps=[
         {"type": "MeshShape", "primitive": "curtain", "size": [0.012, 0.019, 0], "segments": 10},
@@ -676,6 +679,51 @@ def corridors(p):
     return obj("Corridors", children=k)
 
 
+def window(name, x, z, facing, width=1.4, height=1.1, sill=1.0):
+    """A pane of night sky on the inside face of an outer wall; `facing` is
+    the yaw that turns the pane's front (-Z) into the room."""
+    h = height
+    return obj(name, pos=(x, sill, z), rot=(0, facing, 0), children=[
+        deco("Glass", (0, h / 2, 0), (width, h, 0.02), "LvNightGlass"),
+        deco("Sill", (0, -0.03, -0.06), (width + 0.1, 0.05, 0.12), "LvDarkWood"),
+        deco("Top", (0, h + 0.03, 0), (width + 0.1, 0.05, 0.04), "LvDarkWood"),
+        deco("Mullion", (0, h / 2, -0.01), (0.04, h, 0.03), "LvDarkWood"),
+    ])
+
+
+def windows():
+    k = []
+    # Inner faces of the outer walls sit 0.1 in from their centre lines.
+    for i, x in enumerate((-7, -2.5, 2.5, 7)):
+        if abs(x) > 1.5: k.append(window(f"HallSouth{i}", x, -5.89, 180))
+    for i, x in enumerate((-19, 16.5, 21.5)):
+        k.append(window(f"SouthWing{i}", x, -5.89, 180))
+    for i, x in enumerate((-10, -4, 2, 8)):
+        k.append(window(f"NorthCorridor{i}", x, 20.89, 0))
+    for i, z in enumerate((13, 18)):
+        k.append(window(f"LoungeEast{i}", 23.89, z, 90, width=1.8))
+    k.append(window("KitchenEast", 23.89, -3.5, 90))
+    k.append(window("StorageWest", -23.89, 15, -90, width=1.0))
+    for i, z in enumerate((-1, -5)):
+        k.append(window(f"ShowerHigh{i}", -23.89, z, -90, width=0.8, height=0.4, sill=2.2))
+    return obj("Windows", children=k)
+
+
+def handrails():
+    """The facility's corridors have a rail along each wall."""
+    k = []
+    runs = [("W0", -13.87, -5.5, -4.7, "z"), ("W0b", -13.87, -3.3, -0.7, "z"), ("W0c", -13.87, 0.7, 11.8, "z"),
+            ("E1b", 10.13, -5.5, -2.1, "z"), ("W1", -10.13, -5.5, -4.1, "z"), ("W2", -10.13, -1.9, 13.3, "z"),
+            ("E0", 13.87, -3.8, 11.7, "z"), ("E1", 10.13, -0.0, 15.3, "z"), ("N0", 20.87, -13.5, 13.5, "x")]
+    for name, fixed, a0, a1, along in runs:
+        mid, ln = (a0 + a1) / 2, a1 - a0
+        if along == "z":
+            k.append(deco("Rail" + name, (fixed, 0.85, mid), (0.05, 0.05, ln), "LvDarkWood"))
+        else:
+            k.append(deco("Rail" + name, (mid, 0.85, fixed), (ln, 0.05, 0.05), "LvDarkWood"))
+    return obj("Handrails", children=k)
+
+
 def markers_and_points():
     wps = obj("Waypoints", children=[obj(f"P{i}", pos=(x, 0, z)) for i, (x, z) in enumerate(WAYPOINTS)])
     mks = obj("RoomMarkers", children=[obj(f"M{i}", pos=(x, 0, z)) for i, (x, z) in enumerate(MARKERS)])
@@ -691,7 +739,7 @@ def markers_and_points():
     return [wps, mks, spawns]
 
 
-def specials():
+def named_places():
     return [
         obj("PlayerStart", pos=(0, 0, -2.5)),
         obj("CreatureStart", pos=(5, 0, 12.5), rot=(0, 180, 0)),
@@ -711,13 +759,13 @@ def specials():
 def level():
     p = "Level/Rooms"
     rooms = obj("Rooms", children=[hall(p), dorm(p, "DormWest", False), dorm(p, "DormEast", True), lounge(p),
-                                   kitchen(p), showers(p), storage(p), corridors(p)])
+                                   kitchen(p), showers(p), storage(p), corridors(p), windows(), handrails()])
     root = obj("Level", comps=[
         {"type": "NavSurface", "agentRadius": 0.35, "agentHeight": 1.8, "agentMaxClimb": 0.3,
          "cellSize": 0.12, "cellHeight": 0.1, "layerMask": ~(1 << CEILING_LAYER)},
         {"type": "RenderSettings", "ambientColor": [0.5, 0.55, 0.75], "ambientIntensity": 0.04, "fog": True,
          "fogMode": "linear", "fogColor": [0.005, 0.005, 0.008], "fogStart": 1.5, "fogEnd": 13},
-    ], children=structure() + [rooms] + markers_and_points() + specials())
+    ], children=structure() + [rooms] + markers_and_points() + named_places())
     return root
 
 
