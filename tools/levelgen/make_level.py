@@ -5,19 +5,23 @@ The level is laid out here, in numbers, and written as scene files that use
 templates for every repeated part (wall, doorway, door, bed, table...).
 Run it again after changing the layout:  python3 tools/levelgen/make_level.py
 
-Plan (x east, z north, metres; floor at y = 0, ceiling at 3):
+Plan (x east, z north, metres; floor at y = 0, ceiling at 3). Numbers are
+waypoints; = a two-leaf door, - a hinged door, ~ a sliding door, : an open
+doorway.
 
-    z=21 +-------+----------------------------------+--------+
-         | store |  north corridor  9 ...... 10      | lounge |
-    z=18 | room6 +--------+--------+-----------------+ room5  |
-         |   6   | dorm W | dorm E | east corridor   |   5    |
-    z=10 +-------+ room4  | room3  |                 +--------+
-         |  (x)  |   4    |   3    |                 |  (x)   |
-    z=2  +-------+--------+--------+                 +--------+
-         | showers| entrance hall (room 0)  0  7     | kitchen|
-         | room2  |                                  | room1  |
-    z=-6 +-------+------------- exit ---------------+--------+
-       x=-24   -14  -10     0      10      14       24
+ z=21 +---------+-------------------------------------------+----------+
+      | storage ~    9  north corridor       10          19:  lounge  |
+ z=18 | room 6  |  +-----------+-----------+       18       |  room 5  |
+      |    6    ~15: dorm W 4 | dorm E 3  :       20       :    5     |
+ z=10 +---------+  +----------+-----------+  11            +----------+
+      |         |16 (room 4)  -  (room 3) -  13            |          |
+ z=2  +---------+17 entrance hall, room 0   12             +----------+
+      | showers :   0  7  14               =     22        : kitchen  |
+      | room 2  = 8 box, start                             21  room 1  |
+ z=-6 +---------+--------------== exit ==------------------+----------+
+    x=-24     -14 -10          0          10      14             24
+(The dormitories' doors are on their south and north walls at x = -5 and 5;
+the kitchen holds the two dishwashers, each shower room two curtained stalls.)
 
 The room markers sit on the corners the creature's room rules read:
 M0 (14, 2), M1 (-14, 2), M2 (14, 10), M3 (10, 18), M4 (-10, 18), M5 (0, 10).
