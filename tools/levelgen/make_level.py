@@ -218,6 +218,18 @@ TEMPLATES = {
 }
 
 
+def templated(tname, build, name, pos, rot=None):
+    """An instance of a template made once from `build()` (a part built at
+    the origin); the scene file then holds the part once and a line per use."""
+    if tname not in TEMPLATES:
+        part = build()
+        part["name"] = tname
+        part.pop("position", None)
+        part.pop("rotation", None)
+        TEMPLATES[tname] = part
+    return obj(name, pos=pos, rot=rot, use=tname)
+
+
 class Scene:
     def __init__(self):
         self.count = 0
@@ -359,6 +371,10 @@ def double_door(path, name, center, yaw, width=2.0, tag="DoubleDoor", exit_door=
 
 
 def slide_door(path, name, center, yaw, width=1.2):
+    return templated("LvSlideDoor", lambda: _slide_door(path, "", (0, 0, 0), 0, width), name, center, (0, yaw, 0))
+
+
+def _slide_door(path, name, center, yaw, width=1.2):
     """A sliding panel in an opening: closed at local X 0 of its track, open
     one panel's width to the right, behind the wall. Kept out of the bake by
     a NavObstacle that does not carve: the creature opens it on its way."""
@@ -377,6 +393,11 @@ def slide_door(path, name, center, yaw, width=1.2):
 
 
 def shower_stall(name, center, yaw, boy):
+    return templated("LvShowerStall" + ("Blue" if boy else "Pink"), lambda: _shower_stall("", (0, 0, 0), 0, boy),
+                     name, center, (0, yaw, 0))
+
+
+def _shower_stall(name, center, yaw, boy):
     """A stall 1.2 wide, 1.2 deep, open to the frame's -Z side where the
     curtain hangs. ShowerCurtain narrows its collider in the cloth's own
     units, 0.01 wide when closed: the cloth object is scaled by 100, so
@@ -426,6 +447,10 @@ def dishwasher(path, name, center, yaw):
 # its sight is blocked by it.
 
 def bed(name, center, yaw):
+    return templated("LvBed", lambda: _bed("", (0, 0, 0), 0), name, center, (0, yaw, 0))
+
+
+def _bed(name, center, yaw):
     """A dormitory bed 0.9 x 2.0, head board at local +Z."""
     return obj(name, pos=center, rot=(0, yaw, 0), children=[
         solid("Frame", (0, 0.2, 0), (0.9, 0.4, 2.0), "LvDarkWood"),
@@ -437,6 +462,11 @@ def bed(name, center, yaw):
 
 
 def table(name, center, size=(1.4, 0.75, 0.8), yaw=0, mat="LvWood"):
+    key = "LvTable_{}x{}x{}_{}".format(*[str(v).replace(".", "") for v in size], mat[2:])
+    return templated(key, lambda: _table("", (0, 0, 0), size, 0, mat), name, center, (0, yaw, 0))
+
+
+def _table(name, center, size=(1.4, 0.75, 0.8), yaw=0, mat="LvWood"):
     sx, h, sz = size
     legs = [obj(f"Leg{i}", pos=(dx * (sx / 2 - 0.06), (h - 0.04) / 2, dz * (sz / 2 - 0.06)), use="LvDeco", comps=[
         {"type": "MeshShape", "size": [0.06, h - 0.04, 0.06]}, {"type": "MeshRenderer", "material": mat}])
@@ -446,6 +476,10 @@ def table(name, center, size=(1.4, 0.75, 0.8), yaw=0, mat="LvWood"):
 
 
 def chair(name, center, yaw):
+    return templated("LvChair", lambda: _chair("", (0, 0, 0), 0), name, center, (0, yaw, 0))
+
+
+def _chair(name, center, yaw):
     return obj(name, pos=center, rot=(0, yaw, 0), children=[
         solid("Seat", (0, 0.44, 0), (0.42, 0.04, 0.42), "LvWood"),
         deco("Back", (0, 0.7, 0.19), (0.42, 0.5, 0.04), "LvWood"),
@@ -479,6 +513,10 @@ def counter(name, center, size, yaw=0, mat="LvSteel"):
 
 
 def lockers(name, center, yaw, n=4):
+    return templated(f"LvLockers{n}", lambda: _lockers("", (0, 0, 0), 0, n), name, center, (0, yaw, 0))
+
+
+def _lockers(name, center, yaw, n=4):
     kids = [solid("Body", (0, 0.9, 0), (0.45 * n, 1.8, 0.45), "LvMetal")]
     for i in range(n):
         kids.append(deco(f"Slot{i}", (-0.45 * n / 2 + 0.225 + 0.45 * i, 1.2, -0.23), (0.05, 0.2, 0.02), "LvBlack"))
@@ -684,6 +722,12 @@ def corridors(p):
 
 
 def window(name, x, z, facing, width=1.4, height=1.1, sill=1.0):
+    key = "LvWindow_{}x{}".format(str(width).replace(".", ""), str(height).replace(".", ""))
+    part = templated(key, lambda: _window("", 0, 0, 0, width, height, 0), name, (x, sill, z), (0, facing, 0))
+    return part
+
+
+def _window(name, x, z, facing, width=1.4, height=1.1, sill=1.0):
     """A pane of night sky on the inside face of an outer wall; `facing` is
     the yaw that turns the pane's front (-Z) into the room."""
     h = height
