@@ -104,8 +104,9 @@ const BrokenCase kCases[] = {
      [](json& l) { Object(l, "Level/Spawns/Blue")["children"].erase(32); }, "Level/Spawns/Blue/B32", "missing"},
     {"door off layer 0", [](json& l) { Object(l, "Level/Rooms/DormWest/SouthDoor/Door")["layer"] = 2; },
      "Level/Rooms/DormWest/SouthDoor/Door", "layer 2"},
-    {"curtain without its tag", [](json& l) { Object(l, "Level/Rooms/Showers/BoyStall0/Curtain").erase("tag"); },
-     "Level/Rooms/Showers/BoyStall0/Curtain", "expected 'ShowerCurtain'"},
+    // Broken in the stall's template: the error names each stall's own curtain.
+    {"curtain without its tag", [](json& l) { Child(l["templates"]["LvShowerStallBlue"], "Curtain").erase("tag"); },
+     "Level/Rooms/Showers/BoyStall1/Curtain", "expected 'ShowerCurtain'"},
     // An open leaf is cut out of the mesh; one that cuts away the hall
     // shows only once the doors are open.
     {"door whose open leaf cuts the hall away",
