@@ -117,8 +117,6 @@ MATERIALS = {
     "LvDoor": material("#6b5a48", "wood", [1.0, 1.0]),
     "LvMetal": material("#6e7679", "noise"),
     "LvSteel": material("#8c9396", "noise", [2.0, 2.0]),
-    "LvSheet": material("#b9b4a8", "fabric", [2.0, 2.0]),
-    "LvBlanket": material("#3f4d63", "fabric", [2.0, 2.0]),
     "LvSofa": material("#5d2e2a", "fabric", [2.0, 2.0]),
     "LvCurtain": material("#8ea3a8", "fabric", [3.0, 2.0]),
     "LvCurtainPink": material("#a88e98", "fabric", [3.0, 2.0]),
@@ -128,6 +126,9 @@ MATERIALS = {
     "LvLamp": material("#000000", shader="unlit", emission="#c8a070"),
     "LvExitSign": material("#000000", shader="unlit", emission="#20b050"),
     "LvStone": material("#e8e6e0"),
+    "LvBedding": material("#4a5568", "fabric", [2.0, 2.0]),
+    "LvShelf": material("#5d6466", "tiles", [0.6, 2.0]),
+    "LvLocker": material("#56606a", "tiles", [2.222, 0.556]),
     "LvNightGlass": material("#000000", shader="unlit", emission="#0b1420"),
     "LvBox": material("#6a4a2a", "wood", [2.0, 2.0]),
 }
@@ -453,10 +454,8 @@ def bed(name, center, yaw):
 def _bed(name, center, yaw):
     """A dormitory bed 0.9 x 2.0, head board at local +Z."""
     return obj(name, pos=center, rot=(0, yaw, 0), children=[
-        solid("Frame", (0, 0.2, 0), (0.9, 0.4, 2.0), "LvDarkWood"),
-        deco("Mattress", (0, 0.47, -0.02), (0.84, 0.14, 1.92), "LvSheet"),
-        deco("Blanket", (0, 0.55, -0.3), (0.88, 0.06, 1.3), "LvBlanket"),
-        deco("Pillow", (0, 0.58, 0.72), (0.5, 0.1, 0.3), "LvSheet"),
+        solid("Frame", (0, 0.18, 0), (0.9, 0.36, 2.0), "LvDarkWood"),
+        deco("Bedding", (0, 0.46, -0.02), (0.86, 0.2, 1.94), "LvBedding"),
         solid("Head", (0, 0.5, 0.98), (0.9, 1.0, 0.05), "LvDarkWood"),
     ])
 
@@ -481,18 +480,16 @@ def chair(name, center, yaw):
 
 def _chair(name, center, yaw):
     return obj(name, pos=center, rot=(0, yaw, 0), children=[
-        solid("Seat", (0, 0.44, 0), (0.42, 0.04, 0.42), "LvWood"),
+        solid("Seat", (0, 0.23, 0), (0.42, 0.46, 0.42), "LvWood"),
         deco("Back", (0, 0.7, 0.19), (0.42, 0.5, 0.04), "LvWood"),
-        solid("Base", (0, 0.21, 0), (0.38, 0.42, 0.38), "LvDarkWood"),
     ])
 
 
 def shelf(name, center, yaw, width=1.6, depth=0.45, height=2.0, boxes=()):
-    kids = [solid("Body", (0, height / 2, 0), (width, height, depth), "LvMetal")]
+    # The boards are in the body's texture: every draw costs on a phone.
+    kids = [solid("Body", (0, height / 2, 0), (width, height, depth), "LvShelf")]
     for i, (bx, by, bs) in enumerate(boxes):
         kids.append(deco(f"Box{i}", (bx, by, -depth / 2 - bs / 2 + 0.1), (bs, bs * 0.8, bs), "LvCardboard"))
-    for i, y in enumerate((0.5, 1.0, 1.5)):
-        kids.append(deco(f"Board{i}", (0, y, -depth / 2 - 0.01), (width, 0.03, 0.02), "LvSteel"))
     return obj(name, pos=center, rot=(0, yaw, 0), children=kids)
 
 
@@ -517,9 +514,8 @@ def lockers(name, center, yaw, n=4):
 
 
 def _lockers(name, center, yaw, n=4):
-    kids = [solid("Body", (0, 0.9, 0), (0.45 * n, 1.8, 0.45), "LvMetal")]
-    for i in range(n):
-        kids.append(deco(f"Slot{i}", (-0.45 * n / 2 + 0.225 + 0.45 * i, 1.2, -0.23), (0.05, 0.2, 0.02), "LvBlack"))
+    # One box; the tiles of its texture are the locker doors, 0.45 wide.
+    kids = [solid("Body", (0, 0.9, 0), (0.45 * n, 1.8, 0.45), "LvLocker")]
     return obj(name, pos=center, rot=(0, yaw, 0), children=kids)
 
 
@@ -734,8 +730,6 @@ def _window(name, x, z, facing, width=1.4, height=1.1, sill=1.0):
     return obj(name, pos=(x, sill, z), rot=(0, facing, 0), children=[
         deco("Glass", (0, h / 2, 0), (width, h, 0.02), "LvNightGlass"),
         deco("Sill", (0, -0.03, -0.06), (width + 0.1, 0.05, 0.12), "LvDarkWood"),
-        deco("Top", (0, h + 0.03, 0), (width + 0.1, 0.05, 0.04), "LvDarkWood"),
-        deco("Mullion", (0, h / 2, -0.01), (0.04, h, 0.03), "LvDarkWood"),
     ])
 
 
