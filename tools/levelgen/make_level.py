@@ -454,8 +454,9 @@ def bed(name, center, yaw):
 def _bed(name, center, yaw):
     """A dormitory bed 0.9 x 2.0, head board at local +Z."""
     return obj(name, pos=center, rot=(0, yaw, 0), children=[
-        solid("Frame", (0, 0.18, 0), (0.9, 0.36, 2.0), "LvDarkWood"),
-        deco("Bedding", (0, 0.46, -0.02), (0.86, 0.2, 1.94), "LvBedding"),
+        # Taller than the creature can step (agentMaxClimb), so it walks round.
+        solid("Frame", (0, 0.21, 0), (0.9, 0.42, 2.0), "LvDarkWood"),
+        deco("Bedding", (0, 0.5, -0.02), (0.86, 0.16, 1.94), "LvBedding"),
         solid("Head", (0, 0.5, 0.98), (0.9, 1.0, 0.05), "LvDarkWood"),
     ])
 
@@ -530,7 +531,8 @@ def television(name, center, yaw):
 
 
 def crate(name, center, s=0.5, yaw=0):
-    return solid(name, (center[0], s * 0.4, center[1]), (s, s * 0.8, s), "LvCardboard", rot=(0, yaw, 0))
+    h = max(s * 0.8, 0.45)  # never a step the creature could climb
+    return solid(name, (center[0], h / 2, center[1]), (s, h, s), "LvCardboard", rot=(0, yaw, 0))
 
 
 LAMP_GAIN = 2.0  # one knob for how much the lamps light against the flashlight
@@ -637,7 +639,7 @@ def lounge(p):
     k = [
         television("Television", (23.4, 0, 15.5), 90),
         sofa("Sofa", (18.0, 0, 15.5), -90, 2.2),
-        table("LowTable", (20.3, 0, 15.5), (0.6, 0.4, 1.2), mat="LvDarkWood"),
+        table("LowTable", (20.3, 0, 15.5), (0.6, 0.45, 1.2), mat="LvDarkWood"),
         shelf("Bookshelf", (19.5, 0, 20.65), 180, width=2.0, depth=0.4,
               boxes=[(-0.6, 1.15, 0.25), (0.3, 0.65, 0.3), (0.5, 1.65, 0.2)]),
         solid("Vending", (23.4, 0.9, 20.2), (0.8, 1.8, 0.7), "LvSteel"),
