@@ -96,6 +96,14 @@ const BrokenCase kCases[] = {
        l["objects"][0]["children"].push_back(wall);
      },
      "Level/Waypoints/P21", "patrol edge 21-22"},
+    {"beds low enough to step onto",
+     [](json& l) {
+       json& frame = Child(l["templates"]["LvBed"], "Frame");
+       frame["position"] = {0, 0.15, 0};
+       for (auto& c : frame["components"])
+         if (c.contains("size")) c["size"] = {0.9, 0.3, 2.0};
+     },
+     "Level", "the navigation mesh climbs to"},
     {"spawn point behind a wall", [](json& l) { Move(Object(l, "Level/Spawns/Red/R0"), 19, 6); },
      "Level/Spawns/Red/R0", "not on the navigation mesh"},
     {"room marker that puts room 3's point in room 4", [](json& l) { Move(Object(l, "Level/RoomMarkers/M5"), 6, 10); },

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -169,7 +170,29 @@ class Checker {
         else
           Fail(*s, fmt::format("cannot be reached from '{}' on the navigation mesh{}", start->path(), suffix_));
       }
+    if (startOk) CheckRaised(from);
     return w;
+  }
+
+  // The level has one floor: a walkable surface above it that the agent can
+  // reach is furniture it would climb onto (a step lower than its climb).
+  // Raised islands nobody can reach (the tops of beds and tables) are fine.
+  void CheckRaised(Vec3 from) {
+    constexpr float kRaised = 0.3f;
+    std::vector<NavDebugLine> lines;
+    nav_->AppendDebugLines(lines, kNavDebugMesh);
+    std::set<std::pair<int, int>> reported;
+    for (const auto& l : lines) {
+      Vec3 m = (l.a + l.b) * 0.5f;
+      if (m.y - from.y < kRaised) continue;
+      std::pair<int, int> cell{static_cast<int>(std::floor(m.x)), static_cast<int>(std::floor(m.z))};
+      if (reported.count(cell) || !nav_->IsReachable(from, m)) continue;
+      reported.insert(cell);
+      Fail(*level_, fmt::format("the navigation mesh climbs to ({:.2f}, {:.2f}, {:.2f}), {:.2f} m above the start{}: "
+                                "make what stands there taller than the agent's climb or keep it out of the bake",
+                                m.x, m.y, m.z, m.y - from.y, suffix_));
+      if (reported.size() >= 5) return;
+    }
   }
 
   void Fail(const GameObject& o, const std::string& what) {
