@@ -27,9 +27,7 @@ The room markers sit on the corners the creature's room rules read:
 M0 (14, 2), M1 (-14, 2), M2 (14, 10), M3 (10, 18), M4 (-10, 18), M5 (0, 10).
 """
 import json
-import math
 import os
-import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
@@ -231,17 +229,11 @@ def templated(tname, build, name, pos, rot=None):
     return obj(name, pos=pos, rot=rot, use=tname)
 
 
-class Scene:
-    def __init__(self):
-        self.count = 0
-
-    def wall(self, name, center, size, mat="LvConcrete"):
-        return obj(name, pos=center, use="LvWall", comps=[
-            {"type": "MeshShape", "size": r3(size)}, {"type": "MeshRenderer", "material": mat},
-            {"type": "BoxCollider", "size": r3(size)}])
-
-
-S = Scene()
+def wall(name, center, size, mat="LvConcrete"):
+    """A solid box: drawn, baked, blocking bodies and the creature's sight."""
+    return obj(name, pos=center, use="LvWall", comps=[
+        {"type": "MeshShape", "size": r3(size)}, {"type": "MeshRenderer", "material": mat},
+        {"type": "BoxCollider", "size": r3(size)}])
 
 
 def deco(name, center, size, mat="LvWood", rot=None):
@@ -251,7 +243,7 @@ def deco(name, center, size, mat="LvWood", rot=None):
 
 def solid(name, center, size, mat="LvWood", rot=None):
     """A drawn box with a collider, on layer 0, baked into the mesh."""
-    o = S.wall(name, center, size, mat)
+    o = wall(name, center, size, mat)
     if rot: o["rotation"] = r3(rot)
     return o
 
@@ -279,16 +271,16 @@ def wall_run(name, along, fixed, a0, a1, openings=(), mat="LvConcrete", height=H
         cy = (y0 + y1) / 2
         if along == "x":
             # Ends overlap the crossing walls by half a thickness.
-            out.append(S.wall(f"{name}_{i}", (mid, cy, fixed), (ln + (T if y0 == 0 else 0), y1 - y0, T), mat))
+            out.append(wall(f"{name}_{i}", (mid, cy, fixed), (ln + (T if y0 == 0 else 0), y1 - y0, T), mat))
         else:
-            out.append(S.wall(f"{name}_{i}", (fixed, cy, mid), (T, y1 - y0, ln + (T if y0 == 0 else 0)), mat))
+            out.append(wall(f"{name}_{i}", (fixed, cy, mid), (T, y1 - y0, ln + (T if y0 == 0 else 0)), mat))
     return out
 
 
 def slab(name, x0, x1, z0, z1, mat, ceiling_mat="LvCeiling"):
     """Floor (solid, baked) and ceiling (drawn only) of a rectangle."""
     cx, cz, sx, sz = (x0 + x1) / 2, (z0 + z1) / 2, x1 - x0, z1 - z0
-    return [S.wall(name + "Floor", (cx, -0.1, cz), (sx, 0.2, sz), mat),
+    return [wall(name + "Floor", (cx, -0.1, cz), (sx, 0.2, sz), mat),
             deco(name + "Ceiling", (cx, H + 0.05, cz), (sx, 0.1, sz), ceiling_mat)]
 
 
@@ -414,8 +406,8 @@ def _shower_stall(name, center, yaw, boy):
         {"type": "ShowerCurtain", "speed": 4, "isBoy": False, "audioClip": "shower_curtain"},
     ])
     return obj(name, pos=center, rot=(0, yaw, 0), children=[
-        S.wall("SideL", (-w / 2, 1.0, 0), (0.05, 2.0, w), "LvTileWall"),
-        S.wall("SideR", (w / 2, 1.0, 0), (0.05, 2.0, w), "LvTileWall"),
+        wall("SideL", (-w / 2, 1.0, 0), (0.05, 2.0, w), "LvTileWall"),
+        wall("SideR", (w / 2, 1.0, 0), (0.05, 2.0, w), "LvTileWall"),
         deco("Tray", (0, 0.03, 0), (w - 0.05, 0.06, w), "LvSteel"),
         deco("Rod", (0, 2.12, -0.6), (w, 0.03, 0.03), "LvMetal"),
         obj("Head", pos=(0, 1.9, 0.5), use="LvCyl", rot=(60, 0, 0), comps=[
@@ -829,7 +821,9 @@ def level():
 
 
 def count(o):
-    return 1 + sum(count(c) for c in o.get("children", []))
+    """Objects in the loaded scene: a template's children come with each use."""
+    kids = o.get("children", []) + (TEMPLATES[o["use"]].get("children", []) if "use" in o else [])
+    return 1 + sum(count(c) for c in kids)
 
 
 def main():
@@ -840,7 +834,7 @@ def main():
     with open(path, "w", encoding="utf-8") as f:
         json.dump(doc, f, indent=1, ensure_ascii=False)
         f.write("\n")
-    print(f"{os.path.relpath(path, ROOT)}: {count(root)} objects")
+    print(f"{os.path.relpath(path, ROOT)}: {count(root)} objects once loaded")
 
 
 if __name__ == "__main__":
