@@ -1,0 +1,75 @@
+#include "game/creature/creature_components.h"
+
+#include "game/core/player.h"
+#include "game/creature/collision_detector.h"
+#include "game/creature/creature.h"
+#include "game/creature/presence_cues.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/registry.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+
+namespace ky {
+
+void RegisterCreatureGameComponents(ComponentRegistry& r) {
+  r.Register<Creature>("Creature")
+      .Field("footStep", &Creature::footStep)
+      .Field("audioClips", &Creature::audioClips)
+      .Count(5)
+      .Field("chaseBGM", &Creature::chaseBGM)
+      .Field("volume", &Creature::volume)
+      .Field("gameOverBGM", &Creature::gameOverBGM)
+      .Field("BGM", &Creature::BGM)
+      .Field("speed", &Creature::speed)
+      .Count(2)
+      .Field("perspective", &Creature::perspective)
+      .Field("player", &Creature::player)
+      .Field("points", &Creature::points)
+      .Count(23)
+      .Field("interactRange", &Creature::interactRange)
+      .Field("playerPoints", &Creature::playerPoints)
+      .Count(6)
+      .Field("maxLostTime", &Creature::maxLostTime)
+      .Field("attackDistance", &Creature::attackDistance)
+      .Field("face", &Creature::face)
+      .Field("cam", &Creature::cam)
+      .Field("target", &Creature::target)
+      .Field("maxLostAnimationTime", &Creature::maxLostAnimationTime)
+      .Field("maxWaitTime", &Creature::maxWaitTime)
+      .Field("maxWarpTime", &Creature::maxWarpTime)
+      .Field("downDepth", &Creature::downDepth)
+      .Field("particles", &Creature::particles)
+      .Count(2)
+      .Field("gameOverCanvas", &Creature::gameOverCanvas)
+      .Field("filter", &Creature::filter)
+      .Field("maxUndetectTime", &Creature::maxUndetectTime)
+      .Field("panel", &Creature::panel)
+      .Op("PauseButton", &Creature::PauseButton)
+      .Op("PauseEnd", &Creature::PauseEnd)
+      .Op("LogRoom", &Creature::LogRoom)
+      .Op("Retry", &Creature::Retry)
+      .Op("BlackOut", &Creature::BlackOut)
+      .Op("BlackOut2", &Creature::BlackOut2)
+      .Op("Goishi", &Creature::Goishi)
+      .Op("Goishi2", &Creature::Goishi2);
+  CollisionDetector::TriggerEvent::DeclareOperation("Creature", "OnDetectObject", &Creature::OnDetectObject);
+
+  r.Register<CollisionDetector>("CollisionDetector").Field("onTriggerStay", &CollisionDetector::onTriggerStay);
+
+  r.Register<CreatureRadar>("CreatureRadar")
+      .Field("creature", &CreatureRadar::creature)
+      .Field("rectTransform", &CreatureRadar::rectTransform)
+      .Field("range", &CreatureRadar::range)
+      .Field("radius", &CreatureRadar::radius)
+      .Field("centerPoint", &CreatureRadar::centerPoint);
+  r.Register<CreatureVoice>("CreatureVoice")
+      .Field("playTime", &CreatureVoice::playTime)
+      .Field("fadeOutTime", &CreatureVoice::fadeOutTime);
+  r.Register<PlaneController>("PlaneController")
+      .Field("player", &PlaneController::player)
+      .Field("creature", &PlaneController::creature)
+      .Field("_maxDistance", &PlaneController::_maxDistance);
+}
+
+}  // namespace ky

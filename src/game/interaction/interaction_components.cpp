@@ -1,0 +1,74 @@
+#include "game/interaction/interaction_components.h"
+
+#include "game/interaction/door.h"
+#include "game/interaction/shokusenki.h"
+#include "game/interaction/shower_curtain.h"
+#include "game/interaction/slide_door.h"
+#include "platform/anim/animator.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/core/registry.h"
+
+namespace ky {
+
+void RegisterInteractionGameComponents(ComponentRegistry& r) {
+  r.Register<SlideDoor>("SlideDoor")
+      .Field("isOpen", &SlideDoor::isOpen)
+      .Field("minPos", &SlideDoor::minPos)
+      .Field("maxPos", &SlideDoor::maxPos)
+      .Field("speed", &SlideDoor::speed)
+      .Field("audioClip", &SlideDoor::audioClip)
+      .Op("Interact", &SlideDoor::Interact)
+      .Op("InteractDoor", &SlideDoor::InteractDoor)
+      .Op("Open", &SlideDoor::Open)
+      .Op("Close", &SlideDoor::Close)
+      .Op("Creature", &SlideDoor::Creature);
+  r.Register<Door>("Door")
+      .Field("animator", &Door::animator)
+      .Field("isOpen", &Door::isOpen)
+      .Op("Interact", &Door::Interact)
+      .Op("InteractDoor", &Door::InteractDoor)
+      .Op("Open", &Door::Open)
+      .Op("Close", &Door::Close)
+      .Op("Creature", &Door::Creature)
+      .Op("CarveOn", &Door::CarveOn)
+      .Op("CarveOff", &Door::CarveOff);
+  r.Register<DoubleDoor>("DoubleDoor")
+      .Field("animators", &DoubleDoor::animators)
+      .Count(2)
+      .Field("isOpen", &DoubleDoor::isOpen)
+      .Op("Interact", &DoubleDoor::Interact)
+      .Op("InteractDoor", &DoubleDoor::InteractDoor)
+      .Op("Open", &DoubleDoor::Open)
+      .Op("Close", &DoubleDoor::Close)
+      .Op("Creature", &DoubleDoor::Creature)
+      .Op("CarveOn", &DoubleDoor::CarveOn)
+      .Op("CarveOff", &DoubleDoor::CarveOff);
+  r.Register<ShowerCurtain>("ShowerCurtain")
+      .Field("isOpen", &ShowerCurtain::isOpen)
+      .Field("speed", &ShowerCurtain::speed)
+      .Field("isBoy", &ShowerCurtain::isBoy)
+      .Field("audioClip", &ShowerCurtain::audioClip)
+      .Op("Interact", &ShowerCurtain::Interact)
+      .Op("InteractCurtain", &ShowerCurtain::InteractCurtain)
+      .Op("Open", &ShowerCurtain::Open)
+      .Op("Close", &ShowerCurtain::Close)
+      .Op("Creature", &ShowerCurtain::Creature);
+  r.Register<Shokusenki>("Shokusenki")
+      .Field("U", &Shokusenki::U)
+      .Field("slide", &Shokusenki::slide)
+      .Field("animator", &Shokusenki::animator)
+      .Field("isOpen", &Shokusenki::isOpen)
+      .Field("maxPos", &Shokusenki::maxPos)
+      .Field("speed", &Shokusenki::speed)
+      .Op("Interact", &Shokusenki::Interact)
+      .Op("InteractDoor", &Shokusenki::InteractDoor)
+      .Op("Open", &Shokusenki::Open)
+      .Op("Close", &Shokusenki::Close);
+  r.Register<DoorSE>("DoorSE")
+      .Field("audioClips", &DoorSE::audioClips)
+      .Count(2)
+      .Op("Open", &DoorSE::Open)
+      .Op("Close", &DoorSE::Close);
+}
+
+}  // namespace ky

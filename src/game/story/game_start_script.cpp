@@ -1,0 +1,45 @@
+#include "game/story/game_start_script.h"
+
+#include "game/core/pause_script.h"
+#include "game/story/fade.h"
+#include "game/story/start_text.h"
+#include "platform/anim/animator.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/game_object.h"
+
+namespace ky {
+
+void GameStartScript::DisableAnimator() {
+  if (auto* a = gameObject().GetComponent<Animator>()) a->SetEnabled(false);
+}
+
+void GameStartScript::WakeUp() {
+  if (audioSource) audioSource->Play();
+}
+
+void GameStartScript::GameStart() {
+  if (!start) {
+    start = true;
+    if (startText) startText->Text();
+    DisableAnimator();
+    return;
+  }
+  DisableAnimator();
+  if (PauseScript* p = PauseScript::instance.Get()) p->PauseEnd();
+}
+
+void GameStartScript::BoxGet() {
+  if (startText) startText->Text();
+  DisableAnimator();
+}
+
+void GameStartScript::BlackOut() {
+  if (blackOutPanel) blackOutPanel->FadeIn();
+}
+
+void GameStartScript::GameOver() {
+  if (gameOverPanel) gameOverPanel->SetActive(true);
+  if (blackOutPanel) blackOutPanel->gameObject().SetActive(false);
+}
+
+}  // namespace ky

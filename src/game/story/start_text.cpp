@@ -1,0 +1,123 @@
+#include "game/story/start_text.h"
+
+#include "game/core/pause_script.h"
+#include "game/core/sound_effect.h"
+#include "game/story/fade.h"
+#include "game/story/text_manager.h"
+#include "game/story/zarn_localization_script.h"
+#include "platform/anim/animator.h"
+#include "platform/core/game_object.h"
+#include "platform/ui/ui_text.h"
+
+namespace ky {
+
+namespace {
+constexpr int kLines = 15;
+constexpr int kPickupSound = 4;
+
+void Show(GameObject* o, bool on) {
+  if (o) o->SetActive(on);
+}
+void EndPause() {
+  if (PauseScript* p = PauseScript::instance.Get()) p->PauseEnd();
+}
+}  // namespace
+
+StartText::StartText()
+    : start{
+          "……う、ん……。\nいつの間にか、眠っていたのか。",
+          "頭がぼんやりする。\nどうしてこんな所にいるんだろう。",
+          "……寒い。",
+          "窓の外は真っ暗だ。\nもう夜になっている。",
+          "ここは……どこかの施設か？",
+          "ずいぶん古い建物だ。\n長いあいだ、誰も使っていないみたいだ。",
+          "明かりもほとんど点いていない。",
+          "誰か、いませんか……？",
+          "……返事はない。",
+          "とにかく、ここから出よう。\n出口を探さないと。",
+          "なんだか、嫌な感じがする。\n急いだほうがよさそうだ。",
+          "……ん？\nあれは……箱？",
+          "見たことのない箱だ。\n何かの役に立つかもしれない。持っていこう。",
+          "謎の箱を手に入れた。",
+          "拾ったアイテムは、メニューを開いてITEMから確認できます。",
+      },
+      caption("しばらく辺りを歩き回った……") {}
+
+void StartText::Type(int line) {
+  if (textManager && line >= 0 && line < static_cast<int>(start.size())) textManager->SetText(start[line]);
+}
+
+void StartText::Text() {
+  if (n > kLines) {
+    RotationReset();
+    Show(skipButton, false);
+    Show(box, false);
+    n = 0;
+    EndPause();
+    return;
+  }
+  if (n == 0) Show(skipButton, true);
+  if (n == 2) {
+    if (textManager) textManager->Slow();
+    Type(2);
+  } else if (n == 3) {
+    if (textManager) textManager->SlowReset();
+    Type(3);
+  } else if (n <= 10) {
+    Type(n);
+  }
+  if (n == 11) {
+    if (fadeText && !caption.empty())
+      if (auto* t = fadeText->gameObject().GetComponent<ky::Text>()) t->text = ZarnLocalizationScript::GetText(caption);
+    if (fadePanel) fadePanel->FadeIn();
+    if (fadeText) fadeText->FadeIn();
+  }
+  if (n == 12) {
+    Show(box, true);
+    Show(box2, false);
+    Show(skipButton, true);
+  }
+  if (n == 14) {
+    if (soundEffect) soundEffect->Play(kPickupSound);
+    if (textManager) textManager->ChangeSound(-1);  // silent from here on, for the rest of the run
+  }
+  if (n >= 12) Type(n - 1);
+  n += 1;
+}
+
+void StartText::RotationReset() {
+  if (!_cam) return;
+  Transform& cam = _cam->transform();
+  const Vec3 e = cam.localEulerAngles();
+  if (Transform* body = cam.parent()) body->Rotate(Vec3{0, e.y, 0});
+  cam.SetLocalEulerAngles(Vec3{e.x, 0, e.z});
+}
+
+void StartText::StartSkip() {
+  Animator* camAnimator = _cam ? _cam->GetComponent<Animator>() : nullptr;
+  if (camAnimator) camAnimator->SetEnabled(false);
+  RotationReset();
+  if (textManager) textManager->BackText();
+  if (fadePanel) fadePanel->gameObject().SetActive(false);
+  if (n <= 12) {
+    // Still in the monologue: straight to the box animation, whose event
+    // resumes the sequence at the box step.
+    Show(skipButton, false);
+    n = 12;
+    if (camAnimator) {
+      camAnimator->SetEnabled(true);
+      camAnimator->Play("GameStart2");
+    }
+  } else if (n <= 14) {
+    n = 14;
+    Text();
+  } else {
+    Show(skipButton, false);
+    Show(box, false);
+    Show(box2, false);
+    EndPause();
+    n = 0;
+  }
+}
+
+}  // namespace ky

@@ -1,0 +1,53 @@
+// The opening: the player wakes up in the facility and talks to himself,
+// the screen blacks out, he finds a strange box and takes it, and a hint
+// says where picked-up items are listed. A step machine over fifteen lines
+// typed in the narration box; the world stays paused until the opening
+// ends or is skipped past its last line.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+
+namespace ky {
+
+class Fade;
+class FadeText;
+class SoundEffect;
+class TextManager;
+
+class StartText : public Component {
+ public:
+  StartText();
+
+  int n = 0;
+  // Keys of the opening lines: 0-12 the monologue, 13 the box obtained,
+  // 14 the inventory hint. The scene may give its own list of 15.
+  std::vector<std::string> start;
+  Fade* fadePanel = nullptr;
+  FadeText* fadeText = nullptr;
+  GameObject* box = nullptr;
+  GameObject* box2 = nullptr;
+  GameObject* skipButton = nullptr;
+  TextManager* textManager = nullptr;
+  SoundEffect* soundEffect = nullptr;
+  // The camera; its object carries the camera's animator, its parent is
+  // the player's body.
+  GameObject* _cam = nullptr;
+  // Key of the black-out's caption, put into fadeText's widget (localized)
+  // as it fades in; empty leaves the widget's text as the scene set it.
+  std::string caption;
+
+  // Performs the current step and advances.
+  void Text();
+  // The skip control.
+  void StartSkip();
+  // Hands the camera's turn to the body, so the player goes on looking
+  // where the camera looked.
+  void RotationReset();
+
+ private:
+  void Type(int line);
+};
+
+}  // namespace ky

@@ -1,0 +1,126 @@
+#include "game/story/text_manager.h"
+
+#include "game/core/pause_script.h"
+#include "game/core/sound_effect.h"
+#include "game/story/typewriter.h"
+#include "game/story/zarn_localization_script.h"
+#include "platform/anim/animator.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/prefs/prefs_store.h"
+#include "platform/text/string_tables.h"
+#include "platform/ui/ui_text.h"
+
+namespace ky {
+
+namespace tw = typewriter;
+
+TextManager::TextManager() : mark{",", ".", "!", "?", "、", "。", "@", " ", "'", "."} {}
+
+ky::Text* TextManager::widget() const { return gameObject().GetComponent<ky::Text>(); }
+
+void TextManager::OnStart() {
+  std::string locale;
+  if (localizationScript)
+    locale = localizationScript->myLocale;
+  else if (auto* tables = engine().Service<StringTables>())
+    locale = tables->localeName();
+  if (locale == tw::kEnglishLocale) {
+    en = true;
+    f *= 0.5f;
+  }
+}
+
+void TextManager::SetText(const std::string& a) {
+  if (PauseScript* p = PauseScript::instance.Get()) p->PauseButton();
+  std::string s = ZarnLocalizationScript::GetText(a);
+  s = tw::ReplaceAll(s, "UKIWANUM", ukiwaNum);
+  s = tw::Interval(s);
+  if (image) image->SetActive(true);
+  textString = std::move(s);
+  chars_ = tw::Decode(textString);
+  UpdateSize();
+  WriteText();
+}
+
+void TextManager::UpdateSize() {
+  ky::Text* t = widget();
+  if (!t) return;
+  t->color = Color{0, 0, 0, 0};
+  t->text = tw::Strip(textString, std::u32string(1, tw::kPauseMarker));
+  if (auto* fitter = gameObject().GetComponent<TextSizeFitter>()) {
+    fitter->SetEnabled(true);
+    fitter->SetLayoutHorizontal();
+    fitter->SetLayoutVertical();
+    fitter->SetEnabled(false);
+  }
+  t->text.clear();
+  t->color = Color{1, 1, 1, 1};
+}
+
+void TextManager::WriteText() {
+  if (silent_.empty()) silent_ = tw::FirstCodePoints(mark);
+  // At or past the end: a box reused without a clear in between holds a
+  // write position beyond its new text, which must not be read.
+  if (textCharNumber >= static_cast<int>(chars_.size())) {
+    if (!backButton.empty() && backButton[0]) backButton[0]->SetActive(true);
+    return;
+  }
+  const char32_t c = chars_[textCharNumber];
+  if (tw::Blips(c, silent_, soundNumber, en, textCharNumber) && se) se->Play(soundNumber);
+  if (c != tw::kPauseMarker) displayText += tw::Encode(std::u32string_view(&c, 1));
+  textCharNumber += 1;
+  if (ky::Text* t = widget()) t->text = displayText;
+  CallLater("WriteText", f / speed);
+}
+
+void TextManager::BackText() {
+  CancelCall("WriteText");
+  for (GameObject* b : backButton)
+    if (b) b->SetActive(false);
+  textString.clear();
+  chars_.clear();
+  displayText.clear();
+  textCharNumber = 0;
+  if (ky::Text* t = widget()) t->text.clear();
+  if (image) image->SetActive(false);
+}
+
+void TextManager::ChangeSound(int number) { soundNumber = number; }
+void TextManager::Slow() { speed = 0.5f; }
+void TextManager::SlowReset() { speed = 1; }
+
+void TextManager::TextButton() {
+  if (!skipButton.empty() && skipButton[0]) skipButton[0]->SetActive(true);
+  if (n < static_cast<int>(strings.size())) {
+    SetText(strings[n]);
+    n += 1;
+    return;
+  }
+  if (!skipButton.empty() && skipButton[0]) skipButton[0]->SetActive(false);
+  n = 0;
+  if (panel) panel->Play("FadeIn2");
+  endNumber = 0;
+  CallLater("EndingName", 3);
+}
+
+void TextManager::EndSkip(int number, int endValue) {
+  BackText();
+  n = 0;
+  if (panel) panel->Play("FadeIn2");
+  endNumber = number;
+  CallLater("EndingName", 3);
+  if (endValue > 0)
+    if (auto* prefs = engine().Service<PrefsStore>()) prefs->SetInt("end", endValue);
+}
+
+void TextManager::End1Skip() { EndSkip(0, 1); }
+void TextManager::End2Skip() { EndSkip(1, 2); }
+void TextManager::End3Skip() { EndSkip(0, 0); }
+
+void TextManager::EndingName() {
+  if (endNumber >= 0 && endNumber < static_cast<int>(end.size()) && end[endNumber]) end[endNumber]->SetActive(true);
+  if (clearTime) clearTime->SetActive(true);
+}
+
+}  // namespace ky

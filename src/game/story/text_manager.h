@@ -1,0 +1,77 @@
+// The narration box: looks a line up, sizes the box to the finished text,
+// then types it one character per step on the delayed call "WriteText",
+// with a blip per letter, a pause after each sentence end and a longer one
+// before each line break, and shows its "next" control when done. Every
+// text pauses the game; the sequence that owns the box ends the pause.
+//
+// The box's own object carries the Text widget it types into and the
+// TextSizeFitter that sizes it.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+
+namespace ky {
+
+class Animator;
+class SoundEffect;
+class ZarnLocalizationScript;
+class Text;
+
+class TextManager : public Component {
+ public:
+  TextManager();
+
+  bool en = false;
+  GameObject* image = nullptr;
+  std::vector<GameObject*> backButton;
+  std::string textString;
+  std::string displayText;
+  int textCharNumber = 0;
+  float f = 0.05f;
+  float speed = 1;
+  int n = 0;
+  std::vector<std::string> strings;
+  std::vector<std::string> mark;
+  Animator* panel = nullptr;
+  int endNumber = 0;
+  std::vector<GameObject*> end;
+  std::vector<GameObject*> skipButton;
+  SoundEffect* se = nullptr;
+  int soundNumber = 0;
+  ZarnLocalizationScript* localizationScript = nullptr;
+  std::string ukiwaNum;
+  GameObject* clearTime = nullptr;
+
+  // Shows the text of key `a` and starts typing it (pausing the game).
+  void SetText(const std::string& a);
+  // One typing step; schedules the next until the text is out.
+  void WriteText();
+  // Clears and hides the box. It also cancels a step still scheduled, so
+  // a text started right after a skip is typed once, not on two chains.
+  void BackText();
+  void ChangeSound(int number);
+  // Half speed from the next step on; SlowReset goes back to normal.
+  void Slow();
+  void SlowReset();
+
+  // The fixed list of `strings`, driven by scene controls.
+  void TextButton();
+  void End1Skip();
+  void End2Skip();
+  void End3Skip();
+  void EndingName();
+
+  void OnStart() override;
+
+ private:
+  ky::Text* widget() const;
+  void UpdateSize();
+  void EndSkip(int number, int endValue);
+
+  std::u32string chars_;   // textString's code points, which the steps count
+  std::u32string silent_;  // first code points of `mark`
+};
+
+}  // namespace ky

@@ -1,0 +1,35 @@
+// What the two typewriter boxes share: the pause markers, the marked-up
+// text and the character positions the typing counts in.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ky::typewriter {
+
+// One silent, invisible typing step.
+inline constexpr char32_t kPauseMarker = U'@';
+// Raises the speaker box's scene event where it stands.
+inline constexpr char32_t kEventMarker = U'\u00A5';  // "¥"
+inline constexpr std::string_view kEnglishLocale = "English (en)";
+
+// Pauses after each "。", two before each line break, one after each ".",
+// in that order (so an ellipsis written as dots pauses after every dot).
+std::string Interval(std::string_view s);
+
+// Every occurrence of `from` in `s` replaced by `to`.
+std::string ReplaceAll(std::string_view s, std::string_view from, std::string_view to);
+// `s` without any of the code points in `drop`.
+std::string Strip(std::string_view s, std::u32string_view drop);
+
+// The code points of a UTF-8 text, which the typing steps count.
+std::u32string Decode(std::string_view s);
+std::string Encode(std::u32string_view s);
+// The first code point of each entry of a list of one-character strings.
+std::u32string FirstCodePoints(const std::vector<std::string>& list);
+
+// The blip rule: a silent character, a negative clip number, or an odd
+// position in English makes no sound.
+bool Blips(char32_t c, std::u32string_view silent, int soundNumber, bool en, int position);
+
+}  // namespace ky::typewriter

@@ -1,0 +1,127 @@
+// A small facility for the creature's scene tests: a floor with the 23
+// waypoints and 6 room markers, the player (a kinematic body with its camera),
+// the pause authority, the achievement popup, the music objects, the
+// game-over canvas with its retry button, and the creature with its model,
+// eye, detection sphere and path-finding agent. A wall and a door wait hidden
+// in front of the creature for the tests that need them.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "app_modules.h"
+#include "game/core/pause_script.h"
+#include "game/creature/creature.h"
+#include "game/progress/achievements.h"
+#include "platform/anim/animator.h"
+#include "platform/audio/audio_device.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/null_audio_backend.h"
+#include "platform/core/engine.h"
+#include "platform/nav/nav_agent.h"
+#include "platform/prefs/prefs_store.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/ui/graphic.h"
+
+namespace ky::test {
+
+inline constexpr float kDt = 1.0f / 60;
+
+// A spot inside each room (0-6) of the fixture's layout.
+inline const Vec3 kRoomSpot[7] = {{0, 0, -10}, {25, 0, -25}, {-34, 0, -34}, {18, 0, 18},
+                                  {-10, 0, 15}, {34, 0, 34}, {0, 0, 34}};
+
+class CreatureTest : public testing::Test {
+ protected:
+  static AppOptions Options() {
+    AppOptions o;
+    o.contentDir = KURAYAMI_CONTENT_DIR;
+    o.memoryPrefs = true;
+    o.headless = true;
+    return o;
+  }
+
+  // Loads the fixture scene; `beforeLoad` may set prefs or the seed first.
+  void Load(const std::function<void()>& beforeLoad = {}) {
+    if (beforeLoad) beforeLoad();
+    auto scene = LoadSceneFile(engine, std::string(KURAYAMI_SOURCE_DIR) + "/tests/game_creature/scenes/creature.json");
+    ASSERT_TRUE(scene) << scene.error();
+    engine.SetScene(std::move(scene.value()));
+    c = Find("Creature")->GetComponent<Creature>();
+    ASSERT_NE(c, nullptr);
+    pauseScript = Find("Pause")->GetComponent<PauseScript>();
+    Frames(1);
+  }
+  void SetUp() override { Load(); }
+
+  GameObject* Find(const char* path) const { return engine.scene()->Find(path); }
+  template <class T>
+  T& Get(const char* path) const {
+    return *Find(path)->GetComponent<T>();
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) ASSERT_TRUE(engine.Frame(kDt).ok());
+  }
+  void Seconds(float s) { Frames(static_cast<int>(s * 60 + 0.5f)); }
+  // Runs frames until `done` holds (at most `maxSeconds`); false if it never did.
+  bool RunUntil(const std::function<bool()>& done, float maxSeconds = 10) {
+    for (int i = 0; i < static_cast<int>(maxSeconds * 60); ++i) {
+      if (done()) return true;
+      if (!engine.Frame(kDt).ok()) return false;
+    }
+    return done();
+  }
+
+  // The creature stands still (both speeds 0) facing +Z at its start.
+  void HoldCreatureStill() {
+    c->speed[0] = 0;
+    c->speed[1] = 0;
+  }
+  // Puts the player's feet at `p` (a teleport of its kinematic body).
+  void PutPlayer(Vec3 p) { Find("Player")->transform().SetPosition(p); }
+  // Puts the player `ahead` units in front of the creature's eye and `side`
+  // units to its right, at the same height.
+  void PutPlayerRelative(float ahead, float side = 0) {
+    Vec3 at = c->transform().position() + Vec3(side, 0, ahead);
+    PutPlayer(at);
+  }
+  Vec3 Waypoint(int i) const { return Find(("Waypoints/" + std::to_string(i)).c_str())->transform().position(); }
+  Vec3 CreaturePos() const { return c->transform().position(); }
+  float HorizontalDistance(Vec3 a, Vec3 b) const { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
+
+  // The world's first PauseEnd, as the opening's end gives it.
+  void StartPlay() {
+    pauseScript->PauseEnd();
+    Frames(1);
+  }
+
+  NavAgent& agent() const { return *c->gameObject().GetComponent<NavAgent>(); }
+  Animator& model() const { return Get<Animator>("Creature/Creature"); }
+  AudioSource& footStep() const { return *c->footStep; }
+  AudioSource& chaseMusic() const { return Get<AudioSource>("ChaseBGM"); }
+  Image& filter() const { return Get<Image>("Hud/Filter"); }
+  PrefsStore& prefs() { return app.prefs(); }
+  NullAudioBackend& audio() const { return *engine.Service<AudioDevice>()->nullBackend(); }
+  int StartsOf(std::string_view clip) const {
+    int n = 0;
+    for (const auto& e : audio().log())
+      if (e.kind == AudioLogEntry::Kind::Start && e.clip == clip) ++n;
+    return n;
+  }
+  // Whether the achievement popup has `name` queued.
+  bool Announced(std::string_view name) const {
+    const auto& a = Get<Achievements>("Achievements");
+    for (int row : a.queue())
+      if (a._name[static_cast<std::size_t>(row)] == name) return true;
+    return false;
+  }
+
+  CaptureLog log;
+  App app{log, Options()};
+  Engine& engine = app.engine();
+  Creature* c = nullptr;
+  PauseScript* pauseScript = nullptr;
+};
+
+}  // namespace ky::test

@@ -1,0 +1,304 @@
+// The creature's motions on a real scene: start-up, walking to doors, the
+// chase and its music and overlay, giving up, the warps and the pause hooks.
+#include <set>
+
+#include "creature_fixture.h"
+#include "game/interaction/door.h"
+#include "platform/physics/collider.h"
+
+namespace ky::test {
+namespace {
+
+TEST_F(CreatureTest, FirstLegHeadsFor10From3Or9From4AboutEvenly) {
+  int toTen = 0;
+  for (int seed = 1; seed <= 12; ++seed) {
+    Load([&] { engine.random().Reseed(static_cast<std::uint64_t>(seed)); });
+    ASSERT_TRUE(c->destPoint == 10 || c->destPoint == 9);
+    EXPECT_EQ(c->prePoint, c->destPoint == 10 ? 3 : 4);
+    toTen += c->destPoint == 10;
+  }
+  EXPECT_GT(toTen, 0);
+  EXPECT_LT(toTen, 12);
+}
+
+struct DifficultyCase {
+  int difficulty;
+  float walk, run, wait, lost, cone, sphere;
+};
+
+TEST_F(CreatureTest, DifficultyScalesSpeedsTimersConeAndSphere) {
+  const DifficultyCase cases[] = {
+      {0, 1.5f * 0.8f, 2.5f * 0.8f, 1, 2, 45 * 0.9f, 6},
+      {1, 1.5f, 2.5f, 1, 2, 45, 8},
+      {2, 1.5f * 1.25f, 2.5f * 1.3f, 1.2f, 2.8f, 45 * 1.2f, 10},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.difficulty);
+    Load([&] { prefs().SetInt("difficulty", k.difficulty); });
+    EXPECT_FLOAT_EQ(c->speed[0], k.walk);
+    EXPECT_FLOAT_EQ(c->speed[1], k.run);
+    EXPECT_FLOAT_EQ(c->maxWaitTime, k.wait);
+    EXPECT_FLOAT_EQ(c->maxLostTime, k.lost);
+    EXPECT_FLOAT_EQ(c->perspective, k.cone);
+    EXPECT_FLOAT_EQ(Get<SphereCollider>("Creature/Sphere").radius, k.sphere);
+  }
+}
+
+TEST_F(CreatureTest, CreatedPausedAndTheFirstPauseEndStartsTheWalk) {
+  EXPECT_TRUE(c->pause);
+  EXPECT_FALSE(agent().autoBraking);
+  Seconds(1);
+  EXPECT_EQ(HorizontalDistance(CreaturePos(), {10, 0, 5}), 0) << "the scene's agent speed is 0";
+  StartPlay();
+  EXPECT_FALSE(c->pause);
+  EXPECT_EQ(c->motion, 1);
+  EXPECT_FLOAT_EQ(agent().speed, 1.5f);
+  EXPECT_TRUE(model().IsInState("Walk"));
+  ASSERT_NE(footStep().clip, nullptr);
+  EXPECT_EQ(footStep().clip->name(), "creature_walk_loop");
+  EXPECT_TRUE(footStep().isPlaying());
+  Seconds(1);
+  EXPECT_GT(HorizontalDistance(CreaturePos(), {10, 0, 5}), 1.0f);
+}
+
+TEST_F(CreatureTest, WorldPauseStopsTheCreatureAndPauseEndRestartsTheMotionWithoutResettingItsTimer) {
+  StartPlay();
+  c->maxUndetectTime = 0.1f;  // lose itself soon
+  ASSERT_TRUE(RunUntil([&] { return c->motion == 4; }));
+  Seconds(0.5f);
+  pauseScript->PauseButton();
+  Frames(1);
+  EXPECT_TRUE(c->pause);
+  EXPECT_FLOAT_EQ(agent().speed, 0);
+  EXPECT_FALSE(footStep().isPlaying());
+  const float spent = c->lostAnimationTime;
+  Seconds(3);
+  EXPECT_EQ(c->motion, 4);
+  EXPECT_FLOAT_EQ(c->lostAnimationTime, spent);
+  const int growls = StartsOf("creature_growl");
+  pauseScript->PauseEnd();
+  EXPECT_EQ(StartsOf("creature_growl"), growls + 1) << "the Lost sound starts again";
+  EXPECT_TRUE(model().GetBool("Lost"));
+  // The half-spent Lost finishes in the remaining time.
+  const int left = static_cast<int>((1.0f - spent) * 60);
+  Frames(left - 2);
+  EXPECT_EQ(c->motion, 4);
+  Frames(4);
+  EXPECT_EQ(c->motion, 5);
+}
+
+TEST_F(CreatureTest, WalkingCreatureOpensAClosedDoorWaitsThenWalksOn) {
+  Find("Door")->SetActive(true);
+  auto& door = Get<Door>("Door");
+  c->destPoint = 3;  // straight ahead, through the door
+  StartPlay();
+  EXPECT_EQ(c->motion, 2);
+  EXPECT_TRUE(door.isOpen);
+  EXPECT_FLOAT_EQ(agent().speed, 0);
+  EXPECT_FALSE(footStep().isPlaying());
+  const Vec3 at = CreaturePos();
+  Frames(58);
+  EXPECT_EQ(c->motion, 2);
+  EXPECT_LT(HorizontalDistance(CreaturePos(), at), 0.01f);
+  Frames(4);
+  EXPECT_EQ(c->motion, 1) << "back to the interrupted walk after maxWaitTime";
+  EXPECT_FLOAT_EQ(agent().speed, 1.5f);
+  EXPECT_TRUE(footStep().isPlaying());
+  Seconds(1);
+  EXPECT_EQ(c->motion, 1) << "an open door costs nothing";
+  EXPECT_GT(CreaturePos().z, at.z + 1);
+}
+
+// Sees the player 4 units ahead (inside the close-range rule), then loses
+// them for good: the player is put in room 3, 16 units away.
+class ChaseTest : public CreatureTest {
+ protected:
+  void StartChase() {
+    StartPlay();
+    PutPlayerRelative(4);
+    ASSERT_TRUE(RunUntil([&] { return c->motion == 3; }, 1));
+  }
+  void LosePlayer() { PutPlayer(kRoomSpot[3]); }
+};
+
+TEST_F(ChaseTest, SightingStartsTheChaseWithItsMusicAndLosingThePlayerEndsItInLost) {
+  StartChase();
+  EXPECT_FLOAT_EQ(agent().speed, 2.5f);
+  EXPECT_TRUE(model().GetBool("Run"));
+  EXPECT_EQ(footStep().clip->name(), "creature_run_loop");
+  EXPECT_FALSE(Find("BGM")->activeSelf());
+  EXPECT_TRUE(Find("ChaseBGM")->activeSelf());
+  EXPECT_FLOAT_EQ(chaseMusic().volume, 0.8f);
+  EXPECT_TRUE(c->IsDetected());
+
+  LosePlayer();
+  Frames(2);
+  EXPECT_EQ(c->motion, 3);
+  ASSERT_TRUE(RunUntil([&] { return c->motion != 3; }, 2.2f));
+  EXPECT_EQ(c->motion, 4);
+  EXPECT_FALSE(model().GetBool("Run"));
+  EXPECT_TRUE(model().GetBool("Lost"));
+  EXPECT_FLOAT_EQ(agent().speed, 0);
+  EXPECT_EQ(prefs().GetInt("息を潜めて", 0), 1);
+  EXPECT_TRUE(Announced("息を潜めて"));
+  EXPECT_NE(c->warpPoint, 3) << "never the player's room";
+  EXPECT_GE(c->warpPoint, 0);
+  EXPECT_LE(c->warpPoint, 5);
+}
+
+TEST_F(ChaseTest, GivingUpWarpsToARoomPointOtherThanThePlayersOnly) {
+  std::set<int> seen;
+  for (int i = 0; i < 12; ++i) {
+    StartChase();
+    LosePlayer();
+    ASSERT_TRUE(RunUntil([&] { return c->motion == 4; }, 2.5f));
+    seen.insert(c->warpPoint);
+    Load();
+  }
+  for (int w : seen) EXPECT_TRUE(w == 0 || w == 1 || w == 2 || w == 4 || w == 5) << w;
+  EXPECT_GE(seen.size(), 3u);
+}
+
+TEST_F(ChaseTest, ChaseMusicDiesOutOverThirtyFramesThenTheNormalMusicReturns) {
+  StartChase();
+  LosePlayer();
+  ASSERT_TRUE(RunUntil([&] { return c->motion == 4; }, 2.5f));
+  // The chase's last frame ends before the fade; it starts on the next.
+  EXPECT_FLOAT_EQ(chaseMusic().volume, 0.8f);
+  Frames(1);
+  EXPECT_NEAR(chaseMusic().volume, 0.8f - 0.8f / 30, 1e-5);
+  int frames = 1;
+  while (Find("ChaseBGM")->activeSelf() && frames < 100) {
+    Frames(1);
+    ++frames;
+  }
+  EXPECT_EQ(frames, 30);
+  EXPECT_TRUE(Find("BGM")->activeSelf());
+}
+
+TEST_F(ChaseTest, OverlayBlinksBetweenHalfAndFullDuringTheChaseAndFadesAfter) {
+  HoldCreatureStill();
+  StartChase();  // the player stays in view: the chase never runs out
+  float lo = 1, hi = 0;
+  for (int i = 0; i < 6 * 60; ++i) {
+    Frames(1);
+    ASSERT_EQ(c->motion, 3);
+    if (i > 120) {
+      lo = std::min(lo, filter().color.a);
+      hi = std::max(hi, filter().color.a);
+    }
+  }
+  EXPECT_NEAR(lo, 0.5f, 0.02f);
+  EXPECT_NEAR(hi, 1.0f, 0.02f);
+  LosePlayer();
+  ASSERT_TRUE(RunUntil([&] { return c->motion == 4; }, 2.5f));
+  const float a = filter().color.a;
+  Seconds(0.5f);
+  EXPECT_NEAR(filter().color.a, a - 0.25f, 0.02f) << "0.5 per second after the chase";
+  Seconds(3);
+  EXPECT_LE(filter().color.a, 0.01f);
+  EXPECT_GT(filter().color.a, -0.01f);
+}
+
+TEST_F(ChaseTest, ChasingCreatureWaitsAtADoorKeepsItsChaseClockAndResumesTheChase) {
+  HoldCreatureStill();
+  StartChase();
+  // The door shuts between them (and blocks the view).
+  Find("Door")->SetActive(true);
+  Frames(1);
+  EXPECT_EQ(c->motion, 2);
+  EXPECT_TRUE(Get<Door>("Door").isOpen);
+  Seconds(0.5f);
+  EXPECT_NEAR(c->lostTime, 0.5f, 0.05f) << "the chase clock runs on";
+  EXPECT_FLOAT_EQ(chaseMusic().volume, 0.8f) << "no fade while waiting";
+  ASSERT_TRUE(RunUntil([&] { return c->motion != 2; }, 1));
+  EXPECT_EQ(c->motion, 3);
+  EXPECT_FLOAT_EQ(chaseMusic().volume, 0.8f);
+  EXPECT_TRUE(model().GetBool("Run"));
+  // The door stays between them: the chase runs out at maxLostTime in all.
+  ASSERT_TRUE(RunUntil([&] { return c->motion != 3; }, 1.2f));
+  EXPECT_EQ(c->motion, 4);
+}
+
+TEST_F(ChaseTest, ChaseClockRunningOutDuringAWaitLosesItWithoutTheAchievement) {
+  HoldCreatureStill();
+  c->maxWaitTime = 5;
+  StartChase();
+  Find("Door")->SetActive(true);
+  Frames(1);
+  ASSERT_EQ(c->motion, 2);
+  ASSERT_TRUE(RunUntil([&] { return c->motion != 2; }, 2.5f));
+  EXPECT_EQ(c->motion, 4);
+  EXPECT_EQ(prefs().GetInt("息を潜めて", 0), 0);
+}
+
+TEST_F(CreatureTest, WarpSinksByDownDepthTeleportsOnceAtHalfTimeAndEndsAtLocalYZero) {
+  PutPlayer(kRoomSpot[5]);
+  StartPlay();
+  c->maxUndetectTime = 0.05f;
+  ASSERT_TRUE(RunUntil([&] { return c->motion == 4; }, 1));
+  c->maxUndetectTime = 1000;
+  EXPECT_EQ(c->warpPoint, 5) << "unseen too long: the player's room";
+  ASSERT_TRUE(RunUntil([&] { return c->motion == 5; }, 1.1f));
+  Transform& m = Find("Creature/Creature")->transform();
+  EXPECT_TRUE(Find("Particles/A")->activeSelf() && Find("Particles/B")->activeSelf());
+  EXPECT_EQ(footStep().clip->name(), "warp");
+  const Vec3 start = CreaturePos();
+  float lowest = 0;
+  int teleports = 0;
+  Vec3 last = start;
+  while (c->motion == 5) {
+    Frames(1);
+    lowest = std::min(lowest, m.localPosition().y);
+    if (HorizontalDistance(CreaturePos(), last) > 3) ++teleports;
+    last = CreaturePos();
+    ASSERT_LT(c->warpTime, 2.1f);
+  }
+  EXPECT_NEAR(lowest, -2.0f, 2.0f / 60 + 1e-4);
+  EXPECT_EQ(teleports, 1);
+  EXPECT_LT(HorizontalDistance(CreaturePos(), Waypoint(5)), 0.5f);
+  EXPECT_EQ(m.localPosition().y, 0.0f) << "exactly 0";
+  EXPECT_EQ(c->motion, 1);
+  EXPECT_FALSE(Find("Particles/A")->activeSelf() || Find("Particles/B")->activeSelf());
+  EXPECT_EQ(footStep().clip->name(), "creature_walk_loop");
+}
+
+struct UnseenCase {
+  int room;
+  int point;
+};
+
+TEST_F(CreatureTest, UnseenTooLongWarpsToThePointOfThePlayersRoom) {
+  for (UnseenCase k : {UnseenCase{0, 0}, UnseenCase{6, 6}, UnseenCase{4, 4}}) {
+    SCOPED_TRACE(k.room);
+    Load();
+    PutPlayer(kRoomSpot[k.room]);
+    StartPlay();
+    c->maxUndetectTime = 0.05f;
+    ASSERT_TRUE(RunUntil([&] { return c->motion == 4; }, 1));
+    c->maxUndetectTime = 1000;
+    EXPECT_EQ(c->warpPoint, k.point);
+    ASSERT_TRUE(RunUntil([&] { return c->motion == 1; }, 4));
+    EXPECT_LT(HorizontalDistance(CreaturePos(), Waypoint(k.point)), 0.5f);
+  }
+}
+
+TEST_F(CreatureTest, ReachingPoint2WithThePlayerInRoom2LosesItselfThenWarpsElsewhere) {
+  PutPlayer(kRoomSpot[2]);
+  c->transform().SetPosition(Waypoint(2));
+  c->destPoint = 2;
+  c->prePoint = 6;
+  StartPlay();
+  ASSERT_TRUE(RunUntil([&] { return c->motion == 4; }, 0.5f));
+  EXPECT_TRUE(c->warpPoint == 0 || c->warpPoint == 1 || c->warpPoint == 3 || c->warpPoint == 5) << c->warpPoint;
+  EXPECT_EQ(c->destPoint, 2) << "the way is left as it was";
+  EXPECT_EQ(c->prePoint, 6);
+  ASSERT_TRUE(RunUntil([&] { return c->motion == 5; }, 1.1f));
+  const int target = c->warpPoint;
+  ASSERT_TRUE(RunUntil([&] { return c->motion == 1; }, 2.1f));
+  EXPECT_LT(HorizontalDistance(CreaturePos(), Waypoint(target)), 0.5f);
+  EXPECT_EQ(c->prePoint, target) << "the patrol restarts from the warp point";
+}
+
+}  // namespace
+}  // namespace ky::test
