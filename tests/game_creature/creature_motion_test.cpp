@@ -4,6 +4,9 @@
 
 #include "creature_fixture.h"
 #include "game/interaction/door.h"
+#include "game/interaction/shokusenki.h"
+#include "game/interaction/shower_curtain.h"
+#include "game/interaction/slide_door.h"
 #include "platform/physics/collider.h"
 
 namespace ky::test {
@@ -15,6 +18,7 @@ TEST_F(CreatureTest, FirstLegHeadsFor10From3Or9From4AboutEvenly) {
     Load([&] { engine.random().Reseed(static_cast<std::uint64_t>(seed)); });
     ASSERT_TRUE(c->destPoint == 10 || c->destPoint == 9);
     EXPECT_EQ(c->prePoint, c->destPoint == 10 ? 3 : 4);
+    EXPECT_LT(glm::length(agent().destination() - Waypoint(c->destPoint)), 0.01f) << "asked for before play starts";
     toTen += c->destPoint == 10;
   }
   EXPECT_GT(toTen, 0);
@@ -109,6 +113,56 @@ TEST_F(CreatureTest, WalkingCreatureOpensAClosedDoorWaitsThenWalksOn) {
   EXPECT_GT(CreaturePos().z, at.z + 1);
 }
 
+TEST_F(CreatureTest, DoorRayOpensEachClosedFixtureKindAndIgnoresTheDishwasher) {
+  enum Kind { kSlide, kCurtain, kDouble, kDish };
+  struct Case {
+    const char* tag;
+    Kind kind;
+    bool waits;
+  };
+  const Case cases[] = {{"SlideDoor", kSlide, true},
+                        {"ShowerCurtain", kCurtain, true},
+                        {"DoubleDoor", kDouble, true},
+                        {"Shokusenki", kDish, false}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.tag);
+    Load();
+    GameObject& o = engine.scene()->CreateObject("Fixture");
+    o.transform().SetPosition(CreaturePos() + Vec3(0, 1.5f, 1.2f));
+    o.SetTag(k.tag);
+    o.AddComponent<BoxCollider>()->size = {2, 3, 0.2f};
+    o.AddComponent<AudioSource>()->playOnAwake = false;
+    std::function<bool()> isOpen;
+    switch (k.kind) {
+      case kSlide: {
+        auto* f = o.AddComponent<SlideDoor>();
+        f->minPos = f->maxPos = o.transform().localPosition().x;
+        isOpen = [f] { return f->isOpen; };
+        break;
+      }
+      case kCurtain: {
+        auto* f = o.AddComponent<ShowerCurtain>();
+        isOpen = [f] { return f->isOpen; };
+        break;
+      }
+      case kDouble: {
+        auto* f = o.AddComponent<DoubleDoor>();
+        isOpen = [f] { return f->isOpen; };
+        break;
+      }
+      case kDish: {
+        auto* f = o.AddComponent<Shokusenki>();
+        isOpen = [f] { return f->isOpen; };
+        break;
+      }
+    }
+    c->destPoint = 3;
+    StartPlay();
+    EXPECT_EQ(c->motion == 2, k.waits);
+    EXPECT_EQ(isOpen(), k.waits) << "the creature opens what it waits at, and nothing else";
+  }
+}
+
 // Sees the player 4 units ahead (inside the close-range rule), then loses
 // them for good: the player is put in room 3, 16 units away.
 class ChaseTest : public CreatureTest {
@@ -147,16 +201,23 @@ TEST_F(ChaseTest, SightingStartsTheChaseWithItsMusicAndLosingThePlayerEndsItInLo
 }
 
 TEST_F(ChaseTest, GivingUpWarpsToARoomPointOtherThanThePlayersOnly) {
-  std::set<int> seen;
-  for (int i = 0; i < 12; ++i) {
-    StartChase();
-    LosePlayer();
-    ASSERT_TRUE(RunUntil([&] { return c->motion == 4; }, 2.5f));
-    seen.insert(c->warpPoint);
-    Load();
+  struct RoomCase {
+    int room;
+    std::set<int> allowed;
+  };
+  for (const RoomCase& k : {RoomCase{3, {0, 1, 2, 4, 5}}, RoomCase{6, {0, 1, 2, 3, 4}}}) {
+    SCOPED_TRACE(k.room);
+    std::set<int> seen;
+    for (int i = 0; i < 12; ++i) {
+      Load();
+      StartChase();
+      PutPlayer(kRoomSpot[k.room]);
+      ASSERT_TRUE(RunUntil([&] { return c->motion == 4; }, 2.5f));
+      seen.insert(c->warpPoint);
+    }
+    for (int w : seen) EXPECT_TRUE(k.allowed.count(w)) << w;
+    EXPECT_GE(seen.size(), 3u);
   }
-  for (int w : seen) EXPECT_TRUE(w == 0 || w == 1 || w == 2 || w == 4 || w == 5) << w;
-  EXPECT_GE(seen.size(), 3u);
 }
 
 TEST_F(ChaseTest, ChaseMusicDiesOutOverThirtyFramesThenTheNormalMusicReturns) {
@@ -298,6 +359,40 @@ TEST_F(CreatureTest, ReachingPoint2WithThePlayerInRoom2LosesItselfThenWarpsElsew
   ASSERT_TRUE(RunUntil([&] { return c->motion == 1; }, 2.1f));
   EXPECT_LT(HorizontalDistance(CreaturePos(), Waypoint(target)), 0.5f);
   EXPECT_EQ(c->prePoint, target) << "the patrol restarts from the warp point";
+}
+
+TEST_F(CreatureTest, AWarpLandingOnPoint2WithThePlayerInRoom2LosesItselfAgainAtOnce) {
+  PutPlayer(kRoomSpot[2]);
+  StartPlay();
+  c->maxUndetectTime = 0.05f;
+  ASSERT_TRUE(RunUntil([&] { return c->motion == 4; }, 1));
+  c->maxUndetectTime = 1000;
+  ASSERT_EQ(c->warpPoint, 2);
+  ASSERT_TRUE(RunUntil([&] { return c->motion == 5; }, 1.1f));
+  ASSERT_TRUE(RunUntil([&] { return c->motion != 5; }, 2.1f));
+  // The warp's end restarts the patrol at point 2, which sends it straight
+  // back into Lost toward another room point.
+  EXPECT_EQ(c->motion, 4);
+  EXPECT_LT(HorizontalDistance(CreaturePos(), Waypoint(2)), 0.5f);
+  EXPECT_TRUE(c->warpPoint == 0 || c->warpPoint == 1 || c->warpPoint == 3 || c->warpPoint == 5) << c->warpPoint;
+  EXPECT_TRUE(model().GetBool("Lost"));
+  EXPECT_EQ(Find("Creature/Creature")->transform().localPosition().y, 0.0f);
+}
+
+TEST_F(CreatureTest, UnseenTimeRunningOutDuringAWarpCutsItShortTowardThePlayersRoom) {
+  PutPlayer(kRoomSpot[5]);
+  StartPlay();
+  c->maxUndetectTime = 0.05f;
+  ASSERT_TRUE(RunUntil([&] { return c->motion == 4; }, 1));
+  c->maxUndetectTime = 1.5f;  // runs out half a second into the warp
+  ASSERT_TRUE(RunUntil([&] { return c->motion == 5; }, 1.1f));
+  PutPlayer(kRoomSpot[0]);
+  ASSERT_TRUE(RunUntil([&] { return c->motion != 5; }, 1));
+  EXPECT_EQ(c->motion, 4);
+  EXPECT_LT(c->warpTime, 1.0f) << "cut short in its first half";
+  EXPECT_EQ(c->warpPoint, 0) << "toward the player's room now";
+  EXPECT_EQ(c->prePoint, 5) << "the exit action restarted the patrol from the old warp point";
+  EXPECT_FALSE(Find("Particles/A")->activeSelf());
 }
 
 }  // namespace

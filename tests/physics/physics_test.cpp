@@ -557,7 +557,7 @@ TEST_F(PhysicsFixture, DebugViewDrawsEachColliderInItsColour) {
   world->AppendDebugLines(lines);
   ASSERT_EQ(lines.size(), 12u);
   for (const DebugLine& l : lines) {
-    EXPECT_NEAR(glm::length(l.to - l.from), 1.0f, 1e-4f);
+    EXPECT_NEAR(glm::length(l.b - l.a), 1.0f, 1e-4f);
     EXPECT_EQ(l.color, lines[0].color);
   }
   Box("Trigger", {0, 0, 3}, {1, 1, 1}, 0, true);

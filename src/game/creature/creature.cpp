@@ -67,6 +67,13 @@ void Creature::OnCreate() {
   GotoNextPoint();
 }
 
+void Creature::OnStart() {
+  // Agents come alive only after every creation hook has run, so the first
+  // leg is asked for again here; until the first PauseEnd() the agent takes
+  // it at the speed the scene gave it.
+  GotoNextPoint();
+}
+
 // ---------------------------------------------------------------- motions
 
 Animator* Creature::ModelAnimator() const { return modelAnimator_; }

@@ -87,6 +87,7 @@ class Creature : public PauseListener {
   void Goishi2();
 
   void OnCreate() override;
+  void OnStart() override;
   void OnFrame() override;
 
   // ---- state (read by the presence cues and by tests) ----

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/core/debug_line.h"
 #include "platform/core/math.h"
 
 namespace ky {
@@ -53,10 +54,7 @@ struct NavPath {
 };
 
 // One segment for the debug view, in world space.
-struct NavDebugLine {
-  Vec3 a, b;
-  Color color;
-};
+using NavDebugLine = DebugLine;
 
 // What the debug view draws.
 enum NavDebugWhat : unsigned {

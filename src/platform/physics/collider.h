@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/debug_line.h"
 #include "platform/core/math.h"
 
 class btCollisionShape;
@@ -26,7 +27,6 @@ namespace ky {
 class PhysicsWorld;
 class Rigidbody;
 class MeshShape;
-struct DebugLine;
 
 // An axis-aligned box in world space.
 struct Bounds {

@@ -23,6 +23,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/debug_line.h"
 #include "platform/core/math.h"
 #include "platform/core/scene.h"
 
@@ -67,11 +68,6 @@ struct Collision {
 };
 
 // A coloured line segment of the debug view, in world space.
-struct DebugLine {
-  Vec3 from{0, 0, 0};
-  Vec3 to{0, 0, 0};
-  Color color;
-};
 
 class PhysicsWorld : public SceneSystem {
  public:

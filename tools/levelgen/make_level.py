@@ -1,0 +1,734 @@
+#!/usr/bin/env python3
+"""Writes the facility of MainScene (content/scenes/MainScene/*.json).
+
+The level is laid out here, in numbers, and written as scene files that use
+templates for every repeated part (wall, doorway, door, bed, table...).
+Run it again after changing the layout:  python3 tools/levelgen/make_level.py
+
+Plan (x east, z north, metres; floor at y = 0, ceiling at 3):
+
+    z=21 +-------+----------------------------------+--------+
+         | store |  north corridor  9 ...... 10      | lounge |
+    z=18 | room6 +--------+--------+-----------------+ room5  |
+         |   6   | dorm W | dorm E | east corridor   |   5    |
+    z=10 +-------+ room4  | room3  |                 +--------+
+         |  (x)  |   4    |   3    |                 |  (x)   |
+    z=2  +-------+--------+--------+                 +--------+
+         | showers| entrance hall (room 0)  0  7     | kitchen|
+         | room2  |                                  | room1  |
+    z=-6 +-------+------------- exit ---------------+--------+
+       x=-24   -14  -10     0      10      14       24
+
+The room markers sit on the corners the creature's room rules read:
+M0 (14, 2), M1 (-14, 2), M2 (14, 10), M3 (10, 18), M4 (-10, 18), M5 (0, 10).
+"""
+import json
+import math
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+OUT_DIR = os.path.join(ROOT, "content", "scenes", "MainScene")
+
+# Rule corners (x, z) of the six room markers.
+MARKERS = [(14, 2), (-14, 2), (14, 10), (10, 18), (-10, 18), (0, 10)]
+
+# Waypoints 0-22 on the floor (x, z); 0-6 are the room points.
+WAYPOINTS = [
+    (-5, 2),      # 0 hall
+    (19.5, -1),   # 1 kitchen and dining room
+    (-19, 0),     # 2 shower rooms
+    (5, 14),      # 3 dormitory east
+    (-5, 14),     # 4 dormitory west
+    (19, 15.5),   # 5 lounge
+    (-19, 15),    # 6 storage hall
+    (0, 7),       # 7 hall, by the dormitory doors
+    (-12, -3),    # 8 west corridor, south end
+    (-5, 19.5),   # 9 north corridor
+    (5, 19.5),    # 10 north corridor
+    (12, 8),      # 11 east corridor
+    (12, -1),     # 12 east corridor, by the hall's east doors
+    (12, 3.5),    # 13 east corridor
+    (-4, -3),     # 14 hall, south side
+    (-12, 14),    # 15 west corridor, by dorm W
+    (-12, 7.5),   # 16 west corridor
+    (-12, 1.5),   # 17 west corridor
+    (12, 16),     # 18 east corridor, by dorm E
+    (12, 14),     # 19 east corridor
+    (12, 11),     # 20 east corridor, by the lounge
+    (16.5, -4.5), # 21 kitchen entrance
+    (12, -4.5),   # 22 east corridor, south end
+]
+
+
+def r3(v):
+    return [round(float(c), 3) for c in v]
+
+
+def obj(name, pos=None, rot=None, scale=None, use=None, comps=None, children=None, tag=None, layer=None,
+        active=None):
+    o = {"name": name}
+    if use: o["use"] = use
+    if tag: o["tag"] = tag
+    if layer is not None: o["layer"] = layer
+    if active is not None: o["active"] = active
+    if pos is not None: o["position"] = r3(pos)
+    if rot is not None and any(rot): o["rotation"] = r3(rot)
+    if scale is not None: o["scale"] = r3(scale)
+    if comps: o["components"] = comps
+    if children: o["children"] = children
+    return o
+
+
+H = 3.0      # storey height
+T = 0.2      # wall thickness
+DOOR_H = 2.2 # opening height
+CEILING_LAYER = 8  # ceilings and loose decoration: drawn, not baked, no collision with the sight rays
+
+# ---------------------------------------------------------------- assets
+
+def material(color, texture=None, scale=None, shader=None, emission=None):
+    m = {"color": color}
+    if shader: m["shader"] = shader
+    if texture: m["texture"] = texture
+    if scale: m["textureScale"] = scale
+    if emission: m["emission"] = emission
+    return m
+
+
+MATERIALS = {
+    "LvConcrete": material("#6f6a62", "concrete", [0.7, 0.7]),
+    "LvPlaster": material("#8a8478", "noise", [0.5, 0.5]),
+    "LvDormWall": material("#7c7466", "stripes", [1.0, 0.5]),
+    "LvTileWall": material("#9aa3a0", "tiles", [2.5, 2.5]),
+    "LvTileFloor": material("#59605d", "tiles", [2.0, 2.0]),
+    "LvHallFloor": material("#5a554c", "tiles", [1.0, 1.0]),
+    "LvCorridorFloor": material("#4d4a44", "concrete", [0.5, 0.5]),
+    "LvWoodFloor": material("#5e4330", "wood", [0.7, 0.7]),
+    "LvCarpet": material("#4b3a3a", "fabric", [1.0, 1.0]),
+    "LvCeiling": material("#4a4843", "noise", [0.5, 0.5]),
+    "LvWood": material("#7a5233", "wood"),
+    "LvDarkWood": material("#4a3222", "wood"),
+    "LvDoor": material("#6b5a48", "wood", [1.0, 1.0]),
+    "LvMetal": material("#6e7679", "noise"),
+    "LvSteel": material("#8c9396", "noise", [2.0, 2.0]),
+    "LvSheet": material("#b9b4a8", "fabric", [2.0, 2.0]),
+    "LvBlanket": material("#3f4d63", "fabric", [2.0, 2.0]),
+    "LvSofa": material("#5d2e2a", "fabric", [2.0, 2.0]),
+    "LvCurtain": material("#8ea3a8", "fabric", [3.0, 2.0]),
+    "LvCurtainPink": material("#a88e98", "fabric", [3.0, 2.0]),
+    "LvCardboard": material("#7d6446", "noise", [2.0, 2.0]),
+    "LvBlack": material("#141414"),
+    "LvScreen": material("#10161a", shader="unlit", emission="#1c2a30"),
+    "LvLamp": material("#000000", shader="unlit", emission="#c8a070"),
+    "LvExitSign": material("#000000", shader="unlit", emission="#20b050"),
+    "LvStone": material("#e8e6e0"),
+    "LvBox": material("#6a4a2a", "wood", [2.0, 2.0]),
+}
+
+
+def swing_clip(name, a, b, events):
+    return {"name": name, "length": 0.6,
+            "curves": [{"property": "localEulerAngles.y", "keys": [[0, a], [0.6, b]]}],
+            "events": events}
+
+
+def door_controller(angle, sound):
+    """A hinged leaf: "Shut" holds it closed; "Open" swings it to `angle` and
+    turns carving on when it has arrived; "Close" swings it back."""
+    open_ev = ([{"time": 0, "op": "Open"}] if sound else []) + [{"time": 0.6, "op": "CarveOn"}]
+    close_ev = [{"time": 0, "op": "Close"}] if sound else []
+    return {
+        "clips": [
+            {"name": "Shut", "length": 0.1, "loop": True,
+             "curves": [{"property": "localEulerAngles.y", "keys": [[0, 0]]}]},
+            swing_clip("Open", 0, angle, open_ev),
+            swing_clip("Close", angle, 0, close_ev),
+        ],
+        "states": [{"name": "Shut", "clip": "Shut"}, {"name": "Open", "clip": "Open"},
+                   {"name": "Close", "clip": "Close"}],
+        "entry": "Shut",
+    }
+
+
+ANIMATORS = {
+    # Leaves hinge at their local origin and extend along +X; a positive
+    # angle swings the free end towards -Z.
+    "LvDoorToBack": door_controller(90, True),
+    "LvDoorToFront": door_controller(-90, True),
+    "LvLeafToBackL": door_controller(90, True),
+    "LvLeafToBackR": door_controller(-90, False),
+    # The dishwasher's front flap drops open about its bottom edge.
+    "LvDishFlap": {
+        "clips": [
+            {"name": "Shut", "length": 0.1, "loop": True,
+             "curves": [{"path": "Flap", "property": "localEulerAngles.x", "keys": [[0, 0]]}]},
+            {"name": "Open", "length": 0.5,
+             "curves": [{"path": "Flap", "property": "localEulerAngles.x", "keys": [[0, 0], [0.5, -80]]}]},
+            {"name": "Close", "length": 0.5,
+             "curves": [{"path": "Flap", "property": "localEulerAngles.x", "keys": [[0, -80], [0.5, 0]]}]},
+        ],
+        "states": [{"name": "Shut", "clip": "Shut"}, {"name": "Open", "clip": "Open"},
+                   {"name": "Close", "clip": "Close"}],
+        "entry": "Shut",
+    },
+}
+
+# ---------------------------------------------------------------- templates
+
+def box_comps(size=None, mat=None, collider=True):
+    c = [{"type": "MeshShape", "primitive": "box"}, {"type": "MeshRenderer"}]
+    if size is not None: c[0]["size"] = r3(size)
+    if mat: c[1]["material"] = mat
+    if collider:
+        c.append({"type": "BoxCollider"})
+        if size is not None: c[2]["size"] = r3(size)
+    return c
+
+
+TEMPLATES = {
+    # Solid scenery: a box that is drawn, baked into the navigation mesh and
+    # blocks bodies and the creature's sight (layer 0).
+    "LvWall": {"name": "Wall", "layer": 0, "components": [
+        {"type": "MeshShape", "primitive": "box"}, {"type": "MeshRenderer", "material": "LvConcrete"},
+        {"type": "BoxCollider"}]},
+    # A box that is drawn only: ceilings, trims, small props.
+    "LvDeco": {"name": "Deco", "layer": CEILING_LAYER, "components": [
+        {"type": "MeshShape", "primitive": "box"},
+        {"type": "MeshRenderer", "material": "LvWood", "castShadows": False}]},
+    "LvCyl": {"name": "Cyl", "components": [
+        {"type": "MeshShape", "primitive": "cylinder", "segments": 10},
+        {"type": "MeshRenderer", "material": "LvMetal"}]},
+    "LvLamp": {"name": "Lamp", "components": [
+        {"type": "Light", "lightType": "point", "color": [1.0, 0.78, 0.55], "intensity": 0.55, "range": 6.0,
+         "shadows": False}],
+        "children": [{"name": "Bulb", "layer": CEILING_LAYER, "components": [
+            {"type": "MeshShape", "primitive": "box", "size": [0.5, 0.04, 0.2]},
+            {"type": "MeshRenderer", "material": "LvLamp", "castShadows": False}]}]},
+    "LvSpawn": {"name": "Spawn"},
+}
+
+
+class Scene:
+    def __init__(self):
+        self.count = 0
+
+    def wall(self, name, center, size, mat="LvConcrete"):
+        return obj(name, pos=center, use="LvWall", comps=[
+            {"type": "MeshShape", "size": r3(size)}, {"type": "MeshRenderer", "material": mat},
+            {"type": "BoxCollider", "size": r3(size)}])
+
+
+S = Scene()
+
+
+def deco(name, center, size, mat="LvWood", rot=None):
+    return obj(name, pos=center, rot=rot, use="LvDeco", comps=[
+        {"type": "MeshShape", "size": r3(size)}, {"type": "MeshRenderer", "material": mat}])
+
+
+def solid(name, center, size, mat="LvWood", rot=None):
+    """A drawn box with a collider, on layer 0, baked into the mesh."""
+    o = S.wall(name, center, size, mat)
+    if rot: o["rotation"] = r3(rot)
+    return o
+
+# ---------------------------------------------------------------- walls
+
+def wall_run(name, along, fixed, a0, a1, openings=(), mat="LvConcrete", height=H):
+    """Wall segments on the line z = fixed (along "x") or x = fixed (along
+    "z") from a0 to a1, with openings (centre, width[, height]) cut out and a
+    lintel over each."""
+    out = []
+    cuts = sorted(openings)
+    cur = a0
+    pieces = []
+    for o in cuts:
+        c, w = o[0], o[1]
+        oh = o[2] if len(o) > 2 else DOOR_H
+        lo, hi = c - w / 2, c + w / 2
+        if lo > cur + 1e-6: pieces.append((cur, lo, 0, height))
+        pieces.append((lo, hi, oh, height))
+        cur = hi
+    if a1 > cur + 1e-6: pieces.append((cur, a1, 0, height))
+    for i, (lo, hi, y0, y1) in enumerate(pieces):
+        if y1 - y0 < 1e-6: continue
+        mid, ln = (lo + hi) / 2, hi - lo
+        cy = (y0 + y1) / 2
+        if along == "x":
+            # Ends overlap the crossing walls by half a thickness.
+            out.append(S.wall(f"{name}_{i}", (mid, cy, fixed), (ln + (T if y0 == 0 else 0), y1 - y0, T), mat))
+        else:
+            out.append(S.wall(f"{name}_{i}", (fixed, cy, mid), (T, y1 - y0, ln + (T if y0 == 0 else 0)), mat))
+    return out
+
+
+def slab(name, x0, x1, z0, z1, mat, ceiling_mat="LvCeiling"):
+    """Floor (solid, baked) and ceiling (drawn only) of a rectangle."""
+    cx, cz, sx, sz = (x0 + x1) / 2, (z0 + z1) / 2, x1 - x0, z1 - z0
+    return [S.wall(name + "Floor", (cx, -0.1, cz), (sx, 0.2, sz), mat),
+            deco(name + "Ceiling", (cx, H + 0.05, cz), (sx, 0.1, sz), ceiling_mat)]
+
+
+# ---------------------------------------------------------------- fixtures
+
+LEAF_T = 0.06
+
+
+def hinged_door(path, name, center, yaw, width=1.2, to_front=True):
+    """A doorway frame turned by `yaw` whose leaf (a Door) hinges on its left
+    post; it opens towards the frame's +Z side when `to_front`."""
+    lw = width - 0.05
+    door_path = f"{path}/{name}/Door"
+    door = obj("Door", pos=(-width / 2 + 0.02, 0, 0), tag="Door", layer=0, comps=[
+        {"type": "BoxCollider", "center": [lw / 2, DOOR_H / 2 - 0.05, 0], "size": [lw, DOOR_H - 0.1, LEAF_T]},
+        {"type": "AudioSource", "volume": 0.6, "playOnAwake": False, "spatialBlend": 1, "maxDistance": 15},
+        {"type": "Animator", "controller": "LvDoorToFront" if to_front else "LvDoorToBack"},
+        {"type": "DoorSE", "audioClips": ["door_open", "door_close"]},
+        {"type": "NavObstacle", "center": [lw / 2, 1.0, 0], "size": [lw, 2.0, LEAF_T], "carving": True},
+        {"type": "Door", "animator": door_path},
+    ], children=[
+        deco("Leaf", (lw / 2, DOOR_H / 2 - 0.05, 0), (lw, DOOR_H - 0.1, LEAF_T), "LvDoor"),
+        obj("Knob", pos=(lw - 0.1, 1.0, 0), use="LvCyl", rot=(90, 0, 0), comps=[
+            {"type": "MeshShape", "radius": 0.035, "height": 0.2}]),
+    ])
+    frame = frame_trim(width)
+    return obj(name, pos=center, rot=(0, yaw, 0), children=frame + [door])
+
+
+def frame_trim(width, mat="LvDarkWood"):
+    return [deco("PostL", (-width / 2 - 0.04, DOOR_H / 2, 0), (0.08, DOOR_H, T + 0.06), mat),
+            deco("PostR", (width / 2 + 0.04, DOOR_H / 2, 0), (0.08, DOOR_H, T + 0.06), mat),
+            deco("Head", (0, DOOR_H + 0.04, 0), (width + 0.16, 0.08, T + 0.06), mat)]
+
+
+def double_door(path, name, center, yaw, width=2.0, tag="DoubleDoor", exit_door=False):
+    """Two leaves, each a DoubleDoor naming itself first and the other leaf
+    second; both open towards the frame's -Z side. The left leaf carries the
+    door sound. The exit's leaves have no colliders: the frame's own collider
+    (tag "Exit") takes the hand control, so the exit opens only with the key."""
+    lw = width / 2 - 0.03
+    base = f"{path}/{name}"
+    leaves = []
+    for side in ("L", "R"):
+        sgn = -1 if side == "L" else 1
+        other = "R" if side == "L" else "L"
+        comps = []
+        if not exit_door:
+            comps.append({"type": "BoxCollider", "center": [lw / 2, DOOR_H / 2 - 0.05, 0],
+                          "size": [lw, DOOR_H - 0.1, LEAF_T]})
+        if side == "L":
+            comps.append({"type": "AudioSource", "volume": 0.6, "playOnAwake": False, "spatialBlend": 1,
+                          "maxDistance": 15})
+        comps.append({"type": "Animator", "controller": "LvLeafToBack" + side})
+        if side == "L":
+            comps.append({"type": "DoorSE", "audioClips": ["door_open", "door_close"]})
+        comps += [
+            {"type": "NavObstacle", "center": [lw / 2, 1.0, 0], "size": [lw, 2.0, LEAF_T], "carving": True},
+            {"type": "DoubleDoor", "animators": [f"{base}/Leaf{side}", f"{base}/Leaf{other}"]},
+        ]
+        # The right leaf is the left one turned half round, so its hinge is
+        # on the right post and its free end meets the left leaf's.
+        leaf = obj("Leaf" + side, pos=(sgn * (width / 2 - 0.02), 0, 0), rot=(0, 0 if side == "L" else 180, 0),
+                   tag=None if exit_door else tag, layer=0, comps=comps, children=[
+            deco("Panel", (lw / 2, DOOR_H / 2 - 0.05, 0), (lw, DOOR_H - 0.1, LEAF_T), "LvDoor"),
+            deco("Window", (lw / 2, 1.55, 0), (lw * 0.5, 0.45, LEAF_T + 0.01), "LvBlack"),
+            obj("Bar", pos=(lw - 0.12, 1.0, 0), use="LvCyl", rot=(0, 0, 0), comps=[
+                {"type": "MeshShape", "radius": 0.02, "height": 0.5}]),
+        ])
+        leaves.append(leaf)
+    comps = []
+    if exit_door:
+        comps = [{"type": "BoxCollider", "center": [0, DOOR_H / 2, 0], "size": [width, DOOR_H, T + 0.1]}]
+    extra = frame_trim(width)
+    if exit_door:
+        extra.append(deco("Sign", (0, DOOR_H + 0.3, -0.15), (0.5, 0.18, 0.04), "LvExitSign"))
+    # The creature's door handling and the carving rotate about the leaf's
+    # hinge only (the leaf turns about Y), so the obstacle box stays oriented.
+    return obj(name, pos=center, rot=(0, yaw, 0), tag="Exit" if exit_door else None, layer=0,
+               comps=comps or None, children=extra + leaves)
+
+
+def slide_door(path, name, center, yaw, width=1.2):
+    """A sliding panel in an opening: closed at local X 0 of its track, open
+    one panel's width to the right, behind the wall. Kept out of the bake by
+    a NavObstacle that does not carve: the creature opens it on its way."""
+    pw = width + 0.1
+    panel = obj("Panel", pos=(0, DOOR_H / 2 - 0.02, -T / 2 - 0.05), tag="SlideDoor", layer=0, comps=[
+        {"type": "MeshShape", "primitive": "box", "size": [pw, DOOR_H - 0.04, 0.05]},
+        {"type": "MeshRenderer", "material": "LvSteel"},
+        {"type": "BoxCollider", "size": [pw, DOOR_H - 0.04, 0.05]},
+        {"type": "AudioSource", "volume": 0.6, "playOnAwake": False, "spatialBlend": 1, "maxDistance": 15},
+        {"type": "NavObstacle", "size": [pw, DOOR_H, 0.05], "carving": False},
+        {"type": "SlideDoor", "minPos": 0, "maxPos": round(width + 0.05, 3), "speed": 0.03,
+         "audioClip": "slide_door"},
+    ], children=[deco("Handle", (-pw / 2 + 0.12, 0, -0.04), (0.04, 0.3, 0.03), "LvBlack")])
+    return obj(name, pos=center, rot=(0, yaw, 0), children=frame_trim(width) + [
+        deco("Rail", (width / 2, DOOR_H + 0.02, -T / 2 - 0.05), (2 * width + 0.3, 0.06, 0.1), "LvMetal"), panel])
+
+
+def shower_stall(name, center, yaw, boy):
+    """A stall 1.2 wide, 1.2 deep, open to the frame's -Z side where the
+    curtain hangs. The curtain's collider follows the spec'd local units:
+    the cloth object is scaled by 100, so 0.01 is a metre."""
+    w = 1.2
+    curtain = obj("Curtain", pos=(0, 1.05, -0.6), scale=(100, 100, 100), tag="ShowerCurtain", layer=0, comps=[
+        {"type": "MeshShape", "primitive": "curtain", "size": [0.012, 0.019, 0], "segments": 10},
+        {"type": "SkinnedMeshRenderer", "material": "LvCurtain" if boy else "LvCurtainPink"},
+        {"type": "BoxCollider", "size": [0.01, 0.019, 0.001]},
+        {"type": "AudioSource", "volume": 0.5, "playOnAwake": False, "spatialBlend": 1, "maxDistance": 12},
+        {"type": "NavObstacle", "size": [0.012, 0.02, 0.001], "carving": False},
+        {"type": "ShowerCurtain", "speed": 4, "isBoy": False, "audioClip": "shower_curtain"},
+    ])
+    return obj(name, pos=center, rot=(0, yaw, 0), children=[
+        S.wall("SideL", (-w / 2, 1.0, 0), (0.05, 2.0, w), "LvTileWall"),
+        S.wall("SideR", (w / 2, 1.0, 0), (0.05, 2.0, w), "LvTileWall"),
+        deco("Tray", (0, 0.03, 0), (w - 0.05, 0.06, w), "LvSteel"),
+        deco("Rod", (0, 2.12, -0.6), (w, 0.03, 0.03), "LvMetal"),
+        obj("Head", pos=(0, 1.9, 0.5), use="LvCyl", rot=(60, 0, 0), comps=[
+            {"type": "MeshShape", "radius": 0.06, "height": 0.05}]),
+        obj("Pipe", pos=(0, 1.45, 0.57), use="LvCyl", comps=[{"type": "MeshShape", "radius": 0.015, "height": 0.9}]),
+        curtain,
+    ])
+
+
+def dishwasher(path, name, center, yaw):
+    """A kitchen dishwasher: a body with a front flap (animated, states Open
+    and Close) and a rack that rises (the sliding part). The body's own
+    collider takes the hand control, so the toggle alternates."""
+    base = f"{path}/{name}"
+    return obj(name, pos=center, rot=(0, yaw, 0), tag="Shokusenki", layer=0, comps=[
+        {"type": "BoxCollider", "center": [0, 0.45, 0], "size": [0.6, 0.9, 0.6]},
+        {"type": "Animator", "controller": "LvDishFlap"},
+        {"type": "Shokusenki", "animator": base, "slide": base + "/Rack"},
+    ], children=[
+        deco("Body", (0, 0.45, 0.03), (0.6, 0.9, 0.56), "LvSteel"),
+        obj("Flap", pos=(0, 0.12, -0.28), children=[
+            deco("Plate", (0, 0.3, 0), (0.56, 0.6, 0.03), "LvSteel"),
+            deco("Grip", (0, 0.55, -0.03), (0.35, 0.03, 0.03), "LvBlack")]),
+        obj("Rack", pos=(0, 0, 0), comps=[{"type": "Shokusenki", "U": True, "maxPos": 0.35, "speed": 0.01}],
+            children=[deco("Basket", (0, 0.55, 0.03), (0.5, 0.12, 0.5), "LvMetal")]),
+    ])
+
+# ---------------------------------------------------------------- furniture
+# Furniture is solid (layer 0, baked), so the creature walks round it and
+# its sight is blocked by it.
+
+def bed(name, center, yaw):
+    """A dormitory bed 0.9 x 2.0, head board at local +Z."""
+    return obj(name, pos=center, rot=(0, yaw, 0), children=[
+        solid("Frame", (0, 0.2, 0), (0.9, 0.4, 2.0), "LvDarkWood"),
+        deco("Mattress", (0, 0.47, -0.02), (0.84, 0.14, 1.92), "LvSheet"),
+        deco("Blanket", (0, 0.55, -0.3), (0.88, 0.06, 1.3), "LvBlanket"),
+        deco("Pillow", (0, 0.58, 0.72), (0.5, 0.1, 0.3), "LvSheet"),
+        solid("Head", (0, 0.5, 0.98), (0.9, 1.0, 0.05), "LvDarkWood"),
+    ])
+
+
+def table(name, center, size=(1.4, 0.75, 0.8), yaw=0, mat="LvWood"):
+    sx, h, sz = size
+    legs = [obj(f"Leg{i}", pos=(dx * (sx / 2 - 0.06), (h - 0.04) / 2, dz * (sz / 2 - 0.06)), use="LvDeco", comps=[
+        {"type": "MeshShape", "size": [0.06, h - 0.04, 0.06]}, {"type": "MeshRenderer", "material": mat}])
+        for i, (dx, dz) in enumerate([(-1, -1), (1, -1), (-1, 1), (1, 1)])]
+    # The top is solid; the floor beneath it is too low for the creature.
+    return obj(name, pos=center, rot=(0, yaw, 0), children=[solid("Top", (0, h - 0.02, 0), (sx, 0.04, sz), mat)] + legs)
+
+
+def chair(name, center, yaw):
+    return obj(name, pos=center, rot=(0, yaw, 0), children=[
+        solid("Seat", (0, 0.44, 0), (0.42, 0.04, 0.42), "LvWood"),
+        deco("Back", (0, 0.7, 0.19), (0.42, 0.5, 0.04), "LvWood"),
+        solid("Base", (0, 0.21, 0), (0.38, 0.42, 0.38), "LvDarkWood"),
+    ])
+
+
+def shelf(name, center, yaw, width=1.6, depth=0.45, height=2.0, boxes=()):
+    kids = [solid("Body", (0, height / 2, 0), (width, height, depth), "LvMetal")]
+    for i, (bx, by, bs) in enumerate(boxes):
+        kids.append(deco(f"Box{i}", (bx, by, -depth / 2 - bs / 2 + 0.1), (bs, bs * 0.8, bs), "LvCardboard"))
+    for i, y in enumerate((0.5, 1.0, 1.5)):
+        kids.append(deco(f"Board{i}", (0, y, -depth / 2 - 0.01), (width, 0.03, 0.02), "LvSteel"))
+    return obj(name, pos=center, rot=(0, yaw, 0), children=kids)
+
+
+def sofa(name, center, yaw, width=2.0):
+    return obj(name, pos=center, rot=(0, yaw, 0), children=[
+        solid("Seat", (0, 0.22, 0), (width, 0.44, 0.85), "LvSofa"),
+        solid("Back", (0, 0.6, 0.35), (width, 0.8, 0.2), "LvSofa"),
+        deco("ArmL", (-width / 2 + 0.1, 0.55, 0), (0.2, 0.3, 0.85), "LvSofa"),
+        deco("ArmR", (width / 2 - 0.1, 0.55, 0), (0.2, 0.3, 0.85), "LvSofa"),
+    ])
+
+
+def counter(name, center, size, yaw=0, mat="LvSteel"):
+    sx, h, sz = size
+    return obj(name, pos=center, rot=(0, yaw, 0), children=[
+        solid("Body", (0, h / 2 - 0.02, 0), (sx, h - 0.04, sz), "LvWood"),
+        deco("Top", (0, h - 0.01, 0), (sx + 0.04, 0.04, sz + 0.04), mat)])
+
+
+def lockers(name, center, yaw, n=4):
+    kids = [solid("Body", (0, 0.9, 0), (0.45 * n, 1.8, 0.45), "LvMetal")]
+    for i in range(n):
+        kids.append(deco(f"Slot{i}", (-0.45 * n / 2 + 0.225 + 0.45 * i, 1.2, -0.23), (0.05, 0.2, 0.02), "LvBlack"))
+    return obj(name, pos=center, rot=(0, yaw, 0), children=kids)
+
+
+def television(name, center, yaw):
+    """A television on a low cabinet; its screen faces the frame's -Z."""
+    return obj(name, pos=center, rot=(0, yaw, 0), children=[
+        solid("Cabinet", (0, 0.25, 0), (1.4, 0.5, 0.5), "LvDarkWood"),
+        solid("Set", (0, 0.82, 0.05), (0.9, 0.64, 0.45), "LvBlack"),
+        deco("Screen", (0, 0.84, -0.18), (0.74, 0.5, 0.02), "LvScreen"),
+        deco("Knobs", (0.38, 0.65, -0.18), (0.08, 0.2, 0.02), "LvMetal"),
+    ])
+
+
+def crate(name, center, s=0.5, yaw=0):
+    return solid(name, (center[0], s * 0.4, center[1]), (s, s * 0.8, s), "LvCardboard", rot=(0, yaw, 0))
+
+
+def lamp(name, pos, intensity=0.55, rng=6.0, color=(1.0, 0.78, 0.55)):
+    return obj(name, pos=pos, use="LvLamp", comps=[
+        {"type": "Light", "intensity": intensity, "range": rng, "color": list(color)}])
+
+# ---------------------------------------------------------------- the level
+
+SPAWNS = [
+    # hall
+    (-8.5, -4.8), (-6.5, 8.8), (8.5, -4.8), (8.8, 2.0), (-2, -5), (2.5, 8.8), (6.5, 3.0), (-8.8, 1.5),
+    (0, 4.5), (-5, -1),
+    # dormitory west
+    (-2.6, 11.0), (-2.6, 15.8), (-7.4, 11.2), (-7.4, 16.8), (-6.5, 12.0), (-3.8, 17.3),
+    # dormitory east
+    (2.6, 11.0), (2.6, 15.8), (7.4, 11.2), (7.4, 13.3), (6.5, 16.8), (3.8, 12.0), (3.8, 17.3),
+    # lounge
+    (15, 11), (15.2, 17.5), (22.5, 11.2), (22.8, 18.5), (20.5, 20.2), (17, 20.3), (18, 13.8), (21.5, 13.2),
+    # kitchen and dining room
+    (14.9, 0.8), (23.2, -5.3), (20.2, -5.3), (16.5, -1.5), (23.2, 0.4), (17.3, -0.3), (15.5, -3.3),
+    # shower rooms
+    (-15, 1.5), (-21.5, -1.2), (-16, -1.2), (-22.1, 1.7),
+    (-15, -5.4), (-21.8, -5.4), (-16, -2.7), (-21.5, -3.4),
+    # storage hall
+    (-16, 11), (-22.3, 15), (-16, 20.2), (-21.5, 20.3), (-17, 14.5), (-18.5, 13.0), (-20, 16.9), (-21.5, 14.5),
+    # corridors
+    (-13.2, -5.3), (-11, 9), (-13.3, 16.5), (-8, 20.3), (0, 20.4), (8.5, 20.3), (13.3, -5.4), (11, 5),
+    (13.3, 16.9), (11, 20.5), (-11, 2.5), (13.3, 12.2), (-11, 20.4),
+]
+assert len(SPAWNS) == 67, len(SPAWNS)
+
+
+def structure():
+    w = []
+    # Walls along x (z fixed).
+    w += wall_run("S", "x", -6, -24, 24, [(0, 2.0)])
+    w += wall_run("ShowerPart", "x", -2, -24, -14, mat="LvTileWall")
+    w += wall_run("W2", "x", 2, -24, -14, mat="LvTileWall")
+    w += wall_run("E2", "x", 2, 14, 24)
+    w += wall_run("W10", "x", 10, -24, -14)
+    w += wall_run("Mid10", "x", 10, -10, 10, [(-5, 1.2), (5, 1.2)], mat="LvPlaster")
+    w += wall_run("E10", "x", 10, 14, 24)
+    w += wall_run("Mid18", "x", 18, -10, 10, [(-5, 1.2), (5, 1.2)], mat="LvDormWall")
+    w += wall_run("N", "x", 21, -24, 24)
+    # Walls along z (x fixed).
+    w += wall_run("Wout", "z", -24, -6, 2, mat="LvTileWall")
+    w += wall_run("WoutN", "z", -24, 10, 21)
+    w += wall_run("W14", "z", -14, -6, 21, [(0, 1.0), (-4, 1.0), (12.5, 1.2), (18.5, 1.2)])
+    w += wall_run("W10z", "z", -10, -6, 18, [(-3, 2.0), (14, 1.2)], mat="LvPlaster")
+    w += wall_run("Dorms", "z", 0, 10, 18, mat="LvDormWall")
+    w += wall_run("E10z", "z", 10, -6, 18, [(-1, 2.0), (16, 1.2)], mat="LvPlaster")
+    w += wall_run("E14", "z", 14, -6, 21, [(-4.5, 1.2), (12.5, 1.4), (19.5, 1.4)])
+    w += wall_run("Eout", "z", 24, -6, 2, mat="LvTileWall")
+    w += wall_run("EoutN", "z", 24, 10, 21)
+    f = []
+    f += slab("Hall", -10, 10, -6, 10, "LvHallFloor")
+    f += slab("DormW", -10, 0, 10, 18, "LvWoodFloor")
+    f += slab("DormE", 0, 10, 10, 18, "LvWoodFloor")
+    f += slab("NorthCorridor", -14, 14, 18, 21, "LvCorridorFloor")
+    f += slab("WestCorridor", -14, -10, -6, 18, "LvCorridorFloor")
+    f += slab("EastCorridor", 10, 14, -6, 18, "LvCorridorFloor")
+    f += slab("Lounge", 14, 24, 10, 21, "LvCarpet")
+    f += slab("Kitchen", 14, 24, -6, 2, "LvTileFloor")
+    f += slab("Showers", -24, -14, -6, 2, "LvTileFloor")
+    f += slab("Storage", -24, -14, 10, 21, "LvCorridorFloor")
+    return [obj("Walls", children=w), obj("Floors", children=f)]
+
+
+def hall(p):
+    k = [
+        lockers("ShoeLockersW", (-4, 0, -5.675), 180, n=4),
+        lockers("ShoeLockersE", (4, 0, -5.675), 180, n=4),
+        solid("PillarW", (-3.5, 1.5, 5.5), (0.5, 3.0, 0.5), "LvPlaster"),
+        solid("PillarE", (3.5, 1.5, 5.5), (0.5, 3.0, 0.5), "LvPlaster"),
+        solid("Bench", (-9.3, 0.22, 4.0), (0.5, 0.44, 2.0), "LvWood"),
+        counter("Reception", (7.5, 0, 5.5), (0.6, 1.0, 3.0), mat="LvDarkWood"),
+        deco("Notice", (-9.88, 1.5, 0.5), (0.02, 0.8, 1.2), "LvCardboard"),
+        double_door(p + "/Hall", "WestDoors", (-10, 0, -3), 90),
+        double_door(p + "/Hall", "EastDoors", (10, 0, -1), -90),
+        lamp("Lamp0", (-4, 2.9, 0), 0.5),
+        lamp("Lamp1", (4, 2.9, 6), 0.4),
+    ]
+    return obj("Hall", children=k)
+
+
+def dorm(p, name, east):
+    s = 1 if east else -1
+    k = []
+    for i, z in enumerate((11.0, 12.9, 14.8, 16.8)):
+        k.append(bed(f"BedIn{i}", (s * 1.1, 0, z), -90 * s))
+    for i, z in enumerate((11.2, 13.3) if east else (11.2, 16.8)):
+        k.append(bed(f"BedOut{i}", (s * 8.9, 0, z), 90 * s))
+    k.append(lockers("Lockers", (s * 7.2, 0, 17.55), 0, n=3))
+    k.append(hinged_door(f"{p}/{name}", "SouthDoor", (s * 5, 0, 10), 0, to_front=True))
+    k.append(hinged_door(f"{p}/{name}", "NorthDoor", (s * 5, 0, 18), 0, to_front=False))
+    k.append(lamp("Lamp", (s * 5, 2.9, 14), 0.3, 5.0, (0.75, 0.8, 1.0)))
+    return obj(name, children=k)
+
+
+def lounge(p):
+    k = [
+        television("Television", (23.4, 0, 15.5), 90),
+        sofa("Sofa", (18.0, 0, 15.5), -90, 2.2),
+        table("LowTable", (20.3, 0, 15.5), (0.6, 0.4, 1.2), mat="LvDarkWood"),
+        shelf("Bookshelf", (19.5, 0, 20.65), 180, width=2.0, depth=0.4,
+              boxes=[(-0.6, 1.15, 0.25), (0.3, 0.65, 0.3), (0.5, 1.65, 0.2)]),
+        solid("Vending", (23.4, 0.9, 20.2), (0.8, 1.8, 0.7), "LvSteel"),
+        deco("VendingGlow", (22.99, 1.2, 20.2), (0.02, 0.9, 0.5), "LvScreen"),
+        sofa("Armchair", (21.5, 0, 11.0), 0, 0.9),
+        lamp("Lamp", (18, 2.9, 13), 0.3),
+        lamp("ScreenGlow", (22.6, 1.0, 15.5), 0.25, 3.5, (0.55, 0.75, 1.0)),
+    ]
+    return obj("Lounge", children=k)
+
+
+def kitchen(p):
+    base = f"{p}/Kitchen"
+    k = [
+        counter("Counter0", (17.0, 0, 1.6), (3.0, 0.9, 0.6)),
+        dishwasher(base, "Dishwasher0", (18.8, 0, 1.6), 0),
+        counter("Counter1", (20.0, 0, 1.6), (1.8, 0.9, 0.6)),
+        dishwasher(base, "Dishwasher1", (21.2, 0, 1.6), 0),
+        counter("Counter2", (22.65, 0, 1.6), (2.3, 0.9, 0.6)),
+        deco("Sink", (17.0, 0.86, 1.6), (0.6, 0.06, 0.4), "LvMetal"),
+        solid("Fridge", (23.5, 0.9, -1.0), (0.7, 1.8, 0.7), "LvSteel"),
+        lamp("Lamp", (19.5, 2.9, -2), 0.4),
+    ]
+    for t, tx in enumerate((18.5, 21.8)):
+        k.append(table(f"Table{t}", (tx, 0, -2.8), (1.6, 0.75, 0.9)))
+        for c, (dx, dz, yaw) in enumerate([(-0.4, 0.9, 180), (0.4, 0.9, 180), (-0.4, -0.9, 0), (0.4, -0.9, 0)]):
+            k.append(chair(f"Chair{t}{c}", (tx + dx, 0, -2.8 + dz), yaw))
+    return obj("Kitchen", children=k)
+
+
+def showers(p):
+    k = []
+    for i, z in enumerate((1.25, 0.0)):
+        k.append(shower_stall(f"BoyStall{i}", (-23.3, 0, z), -90, True))
+    for i, z in enumerate((-2.75, -4.0)):
+        k.append(shower_stall(f"GirlStall{i}", (-23.3, 0, z), -90, False))
+    k += [
+        solid("BoyBench", (-18.5, 0.22, 1.4), (3.0, 0.44, 0.4), "LvWood"),
+        lockers("BoyLockers", (-19, 0, -1.675), 180, n=6),
+        solid("GirlBench", (-18.5, 0.22, -5.3), (3.0, 0.44, 0.4), "LvWood"),
+        lockers("GirlLockers", (-19, 0, -2.325), 0, n=6),
+        deco("Mirror", (-14.12, 1.5, 1.2), (0.02, 0.6, 0.8), "LvSteel"),
+        lamp("LampBoys", (-19, 2.9, 0), 0.3, 5.0, (0.7, 0.85, 1.0)),
+        lamp("LampGirls", (-19, 2.9, -4), 0.3, 5.0, (0.7, 0.85, 1.0)),
+    ]
+    return obj("Showers", children=k)
+
+
+def storage(p):
+    base = f"{p}/Storage"
+    k = [
+        slide_door(base, "SlideSouth", (-14, 0, 12.5), 90),
+        slide_door(base, "SlideNorth", (-14, 0, 18.5), 90),
+        shelf("ShelfW0", (-23.6, 0, 12.5), -90, width=2.4, boxes=[(-0.6, 0.65, 0.35), (0.5, 1.15, 0.3)]),
+        shelf("ShelfW1", (-23.6, 0, 17.5), -90, width=2.4, boxes=[(0.2, 1.65, 0.3), (-0.7, 0.15, 0.4)]),
+        shelf("ShelfIsle0", (-19.5, 0, 18.5), 0, width=3.0, boxes=[(-1, 1.15, 0.3), (0.8, 0.65, 0.35)]),
+        shelf("ShelfIsle1", (-19.5, 0, 11.8), 180, width=3.0, boxes=[(0.4, 1.65, 0.3)]),
+        crate("Crate0", (-16, 16.8)), crate("Crate1", (-16.3, 16.1), 0.4, 20),
+        crate("Crate2", (-22.4, 20.3), 0.6, 10), crate("Crate3", (-17.4, 20.4), 0.5, 35),
+        lamp("Lamp", (-19, 2.9, 15), 0.25, 5.0),
+    ]
+    return obj("Storage", children=k)
+
+
+def corridors(p):
+    k = [
+        solid("BenchW", (-13.6, 0.22, 5.0), (0.45, 0.44, 1.6), "LvWood"),
+        solid("BenchE", (13.6, 0.22, -2.5), (0.45, 0.44, 1.6), "LvWood"),
+        obj("Extinguisher", pos=(-10.25, 0.3, 8.5), use="LvCyl", comps=[
+            {"type": "MeshShape", "radius": 0.09, "height": 0.6}, {"type": "MeshRenderer", "material": "LvSofa"}]),
+        obj("PlantPot", pos=(13.5, 0.25, 20.5), use="LvCyl", comps=[
+            {"type": "MeshShape", "radius": 0.25, "height": 0.5}, {"type": "MeshRenderer", "material": "LvCardboard"}]),
+        lamp("LampW", (-12, 2.9, 6), 0.3),
+        lamp("LampE", (12, 2.9, 6), 0.3),
+        lamp("LampN", (0, 2.9, 19.5), 0.25),
+    ]
+    return obj("Corridors", children=k)
+
+
+def markers_and_points():
+    wps = obj("Waypoints", children=[obj(f"P{i}", pos=(x, 0, z)) for i, (x, z) in enumerate(WAYPOINTS)])
+    mks = obj("RoomMarkers", children=[obj(f"M{i}", pos=(x, 0, z)) for i, (x, z) in enumerate(MARKERS)])
+    blue = [s for i, s in enumerate(SPAWNS) if i % 2 == 1]
+    red = [s for i, s in enumerate(SPAWNS) if i % 2 == 0]
+    assert len(blue) == 33 and len(red) == 34
+    spawns = obj("Spawns", children=[
+        obj("Blue", children=[obj(f"B{i}", pos=(x, 0.05, z), rot=(0, (i * 47) % 360, 0), use="LvSpawn")
+                              for i, (x, z) in enumerate(blue)]),
+        obj("Red", children=[obj(f"R{i}", pos=(x, 0.05, z), rot=(0, (i * 71) % 360, 0), use="LvSpawn")
+                             for i, (x, z) in enumerate(red)]),
+    ])
+    return [wps, mks, spawns]
+
+
+def specials():
+    return [
+        obj("PlayerStart", pos=(0, 0, -2.5)),
+        obj("CreatureStart", pos=(5, 0, 12.5), rot=(0, 180, 0)),
+        obj("Box", pos=(1.5, 0, -0.8), rot=(0, 20, 0), children=[
+            solid("Body", (0, 0.15, 0), (0.45, 0.3, 0.35), "LvBox"),
+            deco("Lid", (0, 0.32, 0), (0.47, 0.04, 0.37), "LvDarkWood"),
+            deco("Holes", (0, 0.345, 0), (0.36, 0.01, 0.24), "LvBlack")]),
+        double_door("Level", "ExitDoor", (0, 0, -6), 180, exit_door=True),
+        obj("TVSpot", pos=(23.05, 0.84, 15.5), rot=(0, 270, 0)),
+        obj("Stone", pos=(-2.5, 0.02, 6.5), tag="Goishi", layer=0, comps=[
+            {"type": "MeshShape", "primitive": "sphere", "radius": 0.05, "segments": 8},
+            {"type": "MeshRenderer", "material": "LvStone"},
+            {"type": "BoxCollider", "center": [0, 0.03, 0], "size": [0.3, 0.12, 0.3]}]),
+    ]
+
+
+def level():
+    p = "Level/Rooms"
+    rooms = obj("Rooms", children=[hall(p), dorm(p, "DormWest", False), dorm(p, "DormEast", True), lounge(p),
+                                   kitchen(p), showers(p), storage(p), corridors(p)])
+    root = obj("Level", comps=[
+        {"type": "NavSurface", "agentRadius": 0.3, "agentHeight": 1.8, "agentMaxClimb": 0.3,
+         "cellSize": 0.15, "cellHeight": 0.1, "layerMask": ~(1 << CEILING_LAYER)},
+        {"type": "RenderSettings", "ambientColor": [0.5, 0.55, 0.75], "ambientIntensity": 0.04, "fog": True,
+         "fogMode": "linear", "fogColor": [0.005, 0.005, 0.008], "fogStart": 1.5, "fogEnd": 13},
+    ], children=structure() + [rooms] + markers_and_points() + specials())
+    return root
+
+
+def count(o):
+    return 1 + sum(count(c) for c in o.get("children", []))
+
+
+def main():
+    root = level()
+    doc = {"assets": {"material": MATERIALS, "animator": ANIMATORS}, "templates": TEMPLATES, "objects": [root]}
+    os.makedirs(OUT_DIR, exist_ok=True)
+    path = os.path.join(OUT_DIR, "level.json")
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(doc, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+    print(f"{os.path.relpath(path, ROOT)}: {count(root)} objects")
+
+
+if __name__ == "__main__":
+    main()
