@@ -2,7 +2,7 @@
 // README's pictures and the windowed benchmark of a chase:
 //   opening   the scene as it starts (the wake-up and the first line)
 //   corridor  play under way, the player at a waypoint looking along `--yaw`
-//   chase     the creature running at the player from `--distance` away
+//   chase     the creature running at the player from `--distance` ahead
 //   gameover  the player caught, the game-over screen coming up
 // The moment is set up by playing the scene headless-style before the first
 // drawn frame (the opening skipped, the actors placed); the window loop's
@@ -58,6 +58,7 @@ struct Moment {
   int creaturePoint = -1;
   float yaw = 0;
   float distance = 5;
+  float side = 0;
 };
 
 Status Stage(Engine& e, const Moment& m) {
@@ -77,18 +78,15 @@ Status Stage(Engine& e, const Moment& m) {
     body.SetEulerAngles({0, m.yaw, 0});
     return Run(e, 0.5f);
   }
-  // The creature stands at the point; the player faces it from `distance`
-  // along its view and is seen at once.
-  agent->Warp(at);
-  if (Status s = Run(e, 0.1f); !s) return s;
-  const Vec3 fwd = creature->transform().forward();
+  // The player stands at the point looking along `yaw`; the creature comes
+  // up `distance` ahead of them (close enough to be sensed in any case).
+  body.SetPosition(at);
+  body.SetEulerAngles({0, m.yaw, 0});
   const float d = m.name == "gameover" ? 0.9f : m.distance;
-  const Vec3 p = at + fwd * d;
-  body.SetPosition(p);
-  body.SetRotation(LookRotation(Vec3(at.x - p.x, 0, at.z - p.z), kUp));
+  agent->Warp(at + body.forward() * d + body.right() * m.side);
   if (m.name == "chase") {
     // Slow enough that the picture has it still coming.
-    creature->speed[1] = 0.6f;
+    creature->speed[1] = 0.7f;
     return Run(e, 0.2f);
   }
   return Run(e, 0.1f);
@@ -106,8 +104,9 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"opening", "corridor", "chase", "gameover"}));
   cli.add_option("--point", m.point, "Waypoint the moment takes place at");
   cli.add_option("--creature-point", m.creaturePoint, "corridor: waypoint the creature is sent to");
-  cli.add_option("--yaw", m.yaw, "corridor: the player's facing, degrees");
+  cli.add_option("--yaw", m.yaw, "The player's facing, degrees");
   cli.add_option("--distance", m.distance, "chase: the player's distance from the creature");
+  cli.add_option("--side", m.side, "chase: how far right of the player's line the creature starts");
   cli.add_option("--lang", lang);
   cli.add_option("--width", opts.width);
   cli.add_option("--height", opts.height);
