@@ -59,6 +59,7 @@ struct Moment {
   float yaw = 0;
   float distance = 5;
   float side = 0;
+  float runSpeed = 0.7f;
 };
 
 Status Stage(Engine& e, const Moment& m) {
@@ -85,8 +86,9 @@ Status Stage(Engine& e, const Moment& m) {
   const float d = m.name == "gameover" ? 0.9f : m.distance;
   agent->Warp(at + body.forward() * d + body.right() * m.side);
   if (m.name == "chase") {
-    // Slow enough that the picture has it still coming.
-    creature->speed[1] = 0.7f;
+    // Slow enough that the picture has it still coming (0 holds it where it
+    // is, chasing, for as long as a benchmark runs).
+    creature->speed[1] = m.runSpeed;
     return Run(e, 0.2f);
   }
   return Run(e, 0.1f);
@@ -107,6 +109,7 @@ int main(int argc, char** argv) {
   cli.add_option("--yaw", m.yaw, "The player's facing, degrees");
   cli.add_option("--distance", m.distance, "chase: the player's distance from the creature");
   cli.add_option("--side", m.side, "chase: how far right of the player's line the creature starts");
+  cli.add_option("--run-speed", m.runSpeed, "chase: the creature's running speed");
   cli.add_option("--lang", lang);
   cli.add_option("--width", opts.width);
   cli.add_option("--height", opts.height);
