@@ -26,6 +26,10 @@ uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform int uUnlit;
 uniform int uReceiveShadows;
+uniform float uTime;   // seconds since the program started
+
+// Material properties (set per material, 0 when it has none):
+uniform float _Noise;  // 0 clean .. 1 a surface of flickering static (a television)
 
 float ShadowFactor() {
   vec4 s = uShadowMatrix * vec4(vWorldPos, 1.0);
@@ -54,9 +58,15 @@ float FogFactor(float dist) {
 
 void main() {
   vec4 albedo = texture(uMainTex, vUv) * uColor;
+  vec3 emission = uEmission;
+  if (_Noise > 0.0) {
+    vec2 cell = floor(vUv * 64.0) + vec2(floor(uTime * 24.0) * 13.0, 0.0);
+    float n = fract(sin(dot(cell, vec2(12.9898, 78.233))) * 43758.5453);
+    emission += vec3(n) * clamp(_Noise, 0.0, 1.0);
+  }
   vec3 color;
   if (uUnlit != 0) {
-    color = albedo.rgb + uEmission;
+    color = albedo.rgb + emission;
   } else {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
@@ -75,7 +85,7 @@ void main() {
       float shadow = (i == uShadowLight && uReceiveShadows != 0) ? ShadowFactor() : 1.0;
       light += uLightColorCos[i].rgb * (lambert * fade * cone * shadow);
     }
-    color = albedo.rgb * light + uEmission;
+    color = albedo.rgb * light + emission;
   }
   float f = FogFactor(length(vWorldPos - uCameraPos));
   fragColor = vec4(mix(uFogColor.rgb, color, f), albedo.a);

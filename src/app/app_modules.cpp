@@ -1,5 +1,6 @@
 #include "app_modules.h"
 
+#include "debug_view.h"
 #include "demo_components.h"
 #include "platform/anim/anim_module.h"
 #include "platform/audio/audio_device.h"
@@ -20,30 +21,25 @@
 #include "platform/ui/ui_module.h"
 
 // Each game subsystem registers its components through
-// game/<subsystem>/<subsystem>_components.h.
-#if __has_include("game/core/core_components.h")
+// game/<subsystem>/<subsystem>_components.h; the build defines
+// KY_HAS_GAME_<SUBSYSTEM> for each subsystem it has.
+#ifdef KY_HAS_GAME_CORE
 #include "game/core/core_components.h"
-#define KY_HAS_GAME_CORE 1
 #endif
-#if __has_include("game/creature/creature_components.h")
+#ifdef KY_HAS_GAME_CREATURE
 #include "game/creature/creature_components.h"
-#define KY_HAS_GAME_CREATURE 1
 #endif
-#if __has_include("game/interaction/interaction_components.h")
+#ifdef KY_HAS_GAME_INTERACTION
 #include "game/interaction/interaction_components.h"
-#define KY_HAS_GAME_INTERACTION 1
 #endif
-#if __has_include("game/items/items_components.h")
+#ifdef KY_HAS_GAME_ITEMS
 #include "game/items/items_components.h"
-#define KY_HAS_GAME_ITEMS 1
 #endif
-#if __has_include("game/story/story_components.h")
+#ifdef KY_HAS_GAME_STORY
 #include "game/story/story_components.h"
-#define KY_HAS_GAME_STORY 1
 #endif
-#if __has_include("game/progress/progress_components.h")
+#ifdef KY_HAS_GAME_PROGRESS
 #include "game/progress/progress_components.h"
-#define KY_HAS_GAME_PROGRESS 1
 #endif
 
 namespace ky {
@@ -113,6 +109,7 @@ App::App(Log& log, const AppOptions& o) {
   InstallInput(e, *virtualInput_);
   InstallDevice(e, *vibration_);
   InstallUi(e);
+  InstallDebugView(e, o.debugView);
   TextOptions to;
   to.locale.explicitLang = o.lang;
   auto text = InstallText(e, to);
@@ -122,6 +119,13 @@ App::App(Log& log, const AppOptions& o) {
     log.Warn(text.error());  // without a font the UI lays out boxes and texts stay empty
 }
 
-App::~App() { engine_.reset(); }
+App::~App() {
+  // The scene's components use the services; the services withdraw
+  // themselves from the engine as they go; so: scene, services, engine.
+  engine_->UnloadScene();
+  text_.reset();
+  audio_.reset();
+  engine_.reset();
+}
 
 }  // namespace ky

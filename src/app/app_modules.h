@@ -24,6 +24,7 @@ struct AppOptions {
   std::filesystem::path dataDir;
   bool memoryPrefs = false;
   std::string lang;
+  bool debugView = false;  // start with the debug view of colliders and navigation on
 };
 
 // Registers every component type of the platform and the game.

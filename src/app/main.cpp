@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   CLI::App cli{"kurayami - a first-person horror escape game"};
   ky::HeadlessOptions run;
   bool headless = false;
-  std::string sceneName = "DemoScene";
+  std::string sceneName = "LightingTest";
   std::optional<std::uint64_t> seed;
   std::string dataDir, lang;
   std::string contentDir = DefaultContentDir().string();
@@ -58,6 +58,8 @@ int main(int argc, char** argv) {
       ->check(CLI::NonNegativeNumber)
       ->capture_default_str();
   cli.add_flag("--fullscreen", window.fullscreen, "Start in fullscreen (F11 toggles)");
+  bool debugView = false;
+  cli.add_flag("--debug-view", debugView, "Draw colliders, the navigation mesh and agent paths (F3 toggles)");
   cli.add_flag("--gles", window.gles, "Ask for OpenGL ES 3.0 instead of OpenGL 3.3 core");
   cli.add_option("--fixed-dt", window.fixedDt, "Window: advance every frame by exactly this many seconds")
       ->check(CLI::NonNegativeNumber);
@@ -77,6 +79,7 @@ int main(int argc, char** argv) {
   options.contentDir = contentDir;
   options.dataDir = dataDir;
   options.lang = lang;
+  options.debugView = debugView;
   ky::App app(log, options);
   ky::Engine& engine = app.engine();
   if (seed) engine.random().Reseed(*seed);

@@ -5,6 +5,9 @@
 #include "app_modules.h"
 #include "demo_components.h"
 #include "platform/core/engine.h"
+#include "platform/input/virtual_input.h"
+#include "platform/render/render_world.h"
+#include "platform/scene/scene_loader.h"
 
 namespace ky {
 namespace {
@@ -48,6 +51,33 @@ TEST_F(AppTest, DemoSceneBindingsAndDelayedCallsWork) {
   for (int i = 0; i < 30; ++i) ASSERT_TRUE(engine.Frame(1.0f / 60).ok());
   EXPECT_EQ(sw->toggles, 22);
   EXPECT_TRUE(spinner->activeSelf());
+}
+
+// The debug view draws colliders and the navigation mesh when on, and the
+// "debug" button switches it.
+TEST_F(AppTest, DebugViewDrawsCollidersAndNavigationWhenSwitchedOn) {
+  auto loaded = LoadSceneText(engine, R"({"objects": [
+      {"name": "Level", "components": [{"type": "NavSurface"}], "children": [
+        {"name": "Floor", "scale": [10, 0.2, 10],
+         "components": [{"type": "MeshShape", "primitive": "box"}, {"type": "BoxCollider"}]}]}]})",
+                              "Debug", "Debug.json");
+  ASSERT_TRUE(loaded.ok()) << loaded.error();
+  Scene& s = engine.SetScene(std::move(loaded.value()));
+  auto* input = engine.Service<VirtualInput>();
+  ASSERT_NE(input, nullptr);
+  ASSERT_TRUE(engine.Frame(1.0f / 60).ok());
+  EXPECT_TRUE(RenderWorld::Of(s)->lines().empty()) << "off by default";
+  input->BeginFrame();
+  input->SetButton(VirtualInput::kDebug, true);
+  ASSERT_TRUE(engine.Frame(1.0f / 60).ok());
+  const std::size_t drawn = RenderWorld::Of(s)->lines().size();
+  EXPECT_GT(drawn, 12u) << "the floor's box and the navigation mesh";
+  input->BeginFrame();
+  input->SetButton(VirtualInput::kDebug, false);
+  ASSERT_TRUE(engine.Frame(1.0f / 60).ok());
+  input->BeginFrame();
+  ASSERT_TRUE(engine.Frame(1.0f / 60).ok());
+  EXPECT_EQ(RenderWorld::Of(s)->lines().size(), drawn) << "stays on until pressed again";
 }
 
 }  // namespace

@@ -139,6 +139,8 @@ TEST_F(AchievementsTest, TheAccessPointIsThisScenesAndForwardsToItsTable) {
   EXPECT_EQ(Achievement::instance->achievements, &table());
   AnnounceAchievement("息を潜めて");
   EXPECT_EQ(table().queue(), std::vector<int>{3});
+  Achievement::instance->GetAchievement("安心の光");
+  EXPECT_EQ(table().queue(), (std::vector<int>{3, 2}));
   EXPECT_EQ(prefs().GetInt("息を潜めて", 0), 0) << "announcing alone writes nothing";
 }
 

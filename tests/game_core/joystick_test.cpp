@@ -4,6 +4,8 @@
 
 #include "game/core/joystick.h"
 #include "game_fixture.h"
+#include "platform/render/camera.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 
@@ -109,6 +111,22 @@ TEST_F(JoystickTest, PausingWhileHeldClearsTheInputAtOnce) {
   EXPECT_EQ(stick().Direction(), Vec2(0, 0)) << "stays released until dragged again";
   MoveTo({0.5f, 0});
   EXPECT_EQ(stick().Direction(), Vec2(1, 0));
+}
+
+TEST_F(JoystickTest, OnACameraCanvasTheCentreIsMeasuredThroughTheCamera) {
+  Canvas& canvas = Get<Canvas>("UI");
+  canvas.renderMode = RenderMode::ScreenSpaceCamera;
+  canvas.worldCamera = &Get<Camera>("Camera");
+  canvas.planeDistance = 10;
+  Frames(1);
+  Vec2 centre = events().ScreenPointOf(Get<RectTransform>("UI/Joystick/Background"));
+  events().PointerDown(0, centre);
+  EXPECT_EQ(stick().Direction(), Vec2(0, 0));
+  events().PointerMove(0, centre + Vec2(0, 19));
+  EXPECT_EQ(stick().Direction(), Vec2(0, 0));
+  events().PointerMove(0, centre + Vec2(0, -21));
+  EXPECT_NEAR(stick().Vertical(), -1, 1e-5);
+  EXPECT_NEAR(stick().Horizontal(), 0, 1e-5);
 }
 
 struct AxisCase {

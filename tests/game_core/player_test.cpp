@@ -266,6 +266,8 @@ TEST_F(PlayerTest, DraggingTheLookAreaTurnsTheBodyAndTiltsTheCameraWithinLimits)
   events().PointerMove(kLookFinger, p + Vec2(60, 0));  // 40 units right
   // yaw = 40 * 1.5 sensitivity * 0.5 degrees per unit
   EXPECT_NEAR(Obj("Player").transform().localEulerAngles().y, 30, 1e-3);
+  Frames(3);
+  EXPECT_NEAR(Obj("Player").transform().localEulerAngles().y, 30, 1e-3) << "the body keeps the turn";
   events().PointerMove(kLookFinger, p + Vec2(60, -20));  // down: look down
   EXPECT_NEAR(Obj("Player/Camera").transform().localEulerAngles().x, 15, 1e-3);
   auto pitch = [&] { return Obj("Player/Camera").transform().localEulerAngles().x; };

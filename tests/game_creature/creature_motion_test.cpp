@@ -344,6 +344,26 @@ TEST_F(CreatureTest, UnseenTooLongWarpsToThePointOfThePlayersRoom) {
   }
 }
 
+TEST_F(CreatureTest, AtWaypoint7TheSideThePlayerStandsOnPicksTheWay) {
+  struct SideCase {
+    float playerX;
+    int from, next;
+  };
+  const SideCase cases[] = {{15, 0, 3}, {-15, 0, 4}, {15, 3, 4}, {-15, 4, 3}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(testing::Message() << "x=" << k.playerX << " from " << k.from);
+    Load();
+    PutPlayer({k.playerX, 0, -10});
+    c->transform().SetPosition(Waypoint(7));
+    c->destPoint = 7;
+    c->prePoint = k.from;
+    StartPlay();
+    ASSERT_TRUE(RunUntil([&] { return c->prePoint == 7; }, 0.2f)) << "the waypoint is reached";
+    EXPECT_EQ(c->destPoint, k.next);
+    EXPECT_NEAR(c->vec.x, k.playerX, 1e-4) << "player minus the reached waypoint";
+  }
+}
+
 TEST_F(CreatureTest, ReachingPoint2WithThePlayerInRoom2LosesItselfThenWarpsElsewhere) {
   PutPlayer(kRoomSpot[2]);
   c->transform().SetPosition(Waypoint(2));

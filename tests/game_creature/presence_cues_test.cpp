@@ -124,3 +124,26 @@ TEST_F(CuesTest, PlaneFlattensOnlyAfterBeingRestoredOnceAndTheCreatureWins) {
 
 }  // namespace
 }  // namespace ky::test
+
+namespace ky::test {
+namespace {
+
+TEST(CollisionDetectorBinding, AnOperationThatTakesNoColliderIsALoadError) {
+  CaptureLog log;
+  AppOptions o;
+  o.contentDir = KURAYAMI_CONTENT_DIR;
+  o.memoryPrefs = true;
+  App app(log, o);
+  const char* text = R"({"objects": [
+    {"name": "Door", "components": [{"type": "SlideDoor"}]},
+    {"name": "Sphere", "components": [{"type": "SphereCollider", "isTrigger": true},
+      {"type": "CollisionDetector", "onTriggerStay": [{"target": "Door", "component": "SlideDoor", "op": "Open"}]}]}]})";
+  auto scene = LoadSceneText(app.engine(), text, "Bad", "bad.json");
+  ASSERT_FALSE(scene);
+  EXPECT_NE(scene.error().find("Sphere"), std::string::npos) << scene.error();
+  EXPECT_NE(scene.error().find("onTriggerStay"), std::string::npos) << scene.error();
+  EXPECT_NE(scene.error().find("no operation 'Open' that takes a collider"), std::string::npos) << scene.error();
+}
+
+}  // namespace
+}  // namespace ky::test

@@ -52,11 +52,11 @@ class OpeningTest : public StoryTest {
     if (n == 0) {
       ASSERT_TRUE(WaitFor([&] { return o.n == 1; })) << "the wake-up animation's GameStart";
     } else if (n == 12) {
-      // After the black-out the scene plays the camera's box animation.
+      // The black-out's end plays the camera's box animation.
       Fade& f = Get<Fade>("Canvas/BlackOut");
       ASSERT_TRUE(WaitFor([&] { return !f.fadeIn; }));
-      CamAnimator().SetEnabled(true);
-      CamAnimator().Play("GameStart2");
+      EXPECT_TRUE(CamAnimator().enabled());
+      EXPECT_TRUE(CamAnimator().IsInState("GameStart2"));
       ASSERT_TRUE(WaitFor([&] { return o.n == 13; })) << "the box animation's BoxGet";
       EXPECT_FALSE(CamAnimator().enabled()) << "BoxGet disables the camera's animator";
     } else {
@@ -161,6 +161,24 @@ TEST_F(OpeningTest, WakeUpSoundAndLaterGameStartResumesPlay) {
   EXPECT_FALSE(Paused());
   EXPECT_EQ(PauseEnds(), 1);
   EXPECT_EQ(Opening().n, 1) << "no monologue the second time";
+}
+
+// The same panel blacks out the game over; outside the opening's wait for
+// the box its end plays nothing.
+TEST_F(OpeningTest, GameOverBlackOutThenPanel) {
+  auto& gs = Get<GameStartScript>("Body/Camera");
+  Step();
+  ASSERT_FALSE(CamAnimator().enabled());
+  gs.BlackOut();
+  EXPECT_TRUE(Obj("Canvas/BlackOut").activeSelf());
+  EXPECT_TRUE(Get<Fade>("Canvas/BlackOut").fadeIn);
+  Seconds(0.5f);
+  EXPECT_FALSE(Get<Fade>("Canvas/BlackOut").fadeIn);
+  EXPECT_FALSE(CamAnimator().enabled()) << "no box animation outside the opening's wait";
+  EXPECT_EQ(Opening().n, 1);
+  gs.GameOver();
+  EXPECT_TRUE(Obj("GameOverPanel").activeSelf());
+  EXPECT_FALSE(Obj("Canvas/BlackOut").activeSelf());
 }
 
 TEST_F(OpeningTest, SkipBranches) {

@@ -26,9 +26,9 @@ class StoryTest : public ::testing::Test {
     Load(sceneName);
   }
   // A new game in `lang`, with no scene yet.
-  void Start(const std::string& lang = "ja") {
+  void Start(const std::string& lang = "ja", bool forgetTable = true) {
     app.reset();
-    ZarnLocalizationScript::ForgetSharedTable();  // every game is a fresh process
+    if (forgetTable) ZarnLocalizationScript::ForgetSharedTable();  // every game a fresh process
     AppOptions o;
     o.headless = true;
     o.memoryPrefs = true;

@@ -72,6 +72,17 @@ TEST_F(ToastTest, SecondSceneKeepsTheTableAndTakesTheToast) {
   EXPECT_EQ(Shown(), "It won't open without a key.");
 }
 
+// A second game started in the same process (as test binaries do) fetches
+// a table of its own, even where the old engine stood.
+TEST_F(ToastTest, NewGameInTheSameProcessFetchesItsOwnTable) {
+  Play("toast", "ja");
+  Frames(1);
+  EXPECT_EQ(ZarnLocalizationScript::GetText("鍵がないと開かない。"), "鍵がないと開かない。");
+  Start("en", /*forgetTable=*/false);
+  Load("toast");
+  EXPECT_EQ(ZarnLocalizationScript::GetText("鍵がないと開かない。"), "It won't open without a key.");
+}
+
 // The messages other parts pass are in both shipped tables.
 TEST_F(ToastTest, MessageKeysAreShipped) {
   Start("en");

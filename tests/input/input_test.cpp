@@ -1,12 +1,21 @@
-// SDL events into pointers and virtual controls, without a window: events
-// are built by hand and handed to SdlInput as the window loop would.
+// SDL events into pointers, virtual controls and the UI, without a window:
+// events are built by hand and handed to SdlInput as the window loop would.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "platform/core/engine.h"
+#include "platform/input/input_module.h"
 #include "platform/input/sdl_input.h"
 #include "platform/input/virtual_input.h"
+#include "platform/render/camera.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_module.h"
 
 namespace ky {
 namespace {
@@ -148,6 +157,28 @@ TEST_F(InputFixture, KeysMakeAStickAndNamedButtonsWithEdges) {
   EXPECT_FALSE(virt.Held("no such button"));
 }
 
+TEST_F(InputFixture, LosingFocusLetsGoOfEverything) {
+  Key(SDL_KEYDOWN, SDL_SCANCODE_W);
+  Key(SDL_KEYDOWN, SDL_SCANCODE_LSHIFT);
+  Mouse(SDL_MOUSEBUTTONDOWN, 100, 100);
+  Finger(SDL_FINGERDOWN, 3, 0.5f, 0.5f);
+  events.clear();
+  input.BeginFrame();
+  input.ReleaseAll();
+  EXPECT_EQ(virt.stick(), Vec2(0));
+  EXPECT_FALSE(virt.Held("run"));
+  EXPECT_TRUE(virt.Released(VirtualInput::kRun));
+  EXPECT_EQ(virt.touchCount(), 0);
+  ASSERT_EQ(events.size(), 2u);  // the mouse and the finger come up where they were
+  EXPECT_EQ(events[0].type, PointerEvent::Type::Up);
+  EXPECT_EQ(events[0].position, Vec2(200, 520));
+  EXPECT_EQ(events[1].pointerId, 0);
+  // A key released after the focus came back makes no second release.
+  input.BeginFrame();
+  Key(SDL_KEYUP, SDL_SCANCODE_LSHIFT);
+  EXPECT_FALSE(virt.Released(VirtualInput::kRun));
+}
+
 TEST_F(InputFixture, GamepadSticksAndButtons) {
   Pad(SDL_CONTROLLERAXISMOTION, SDL_CONTROLLER_AXIS_LEFTY, -32767);  // pushed forward
   EXPECT_NEAR(virt.stick().y, 1, 1e-4);
@@ -165,6 +196,62 @@ TEST_F(InputFixture, GamepadSticksAndButtons) {
   EXPECT_TRUE(virt.Held("pause"));
   Pad(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_START);
   EXPECT_FALSE(virt.Held("pause"));
+}
+
+// ---- Input into the UI ----
+
+
+// A 1280x720 screen with one 200x100 button in the middle of an overlay canvas.
+struct UiInputFixture : InputFixture {
+  CaptureLog log;
+  ComponentRegistry registry;
+  Engine engine{log, registry};
+  int clicks = 0;
+  void SetUp() override {
+    RegisterUiComponents(registry);
+    RegisterCameraComponent(registry);
+    InstallUi(engine);
+    engine.screen = {1280, 720};
+    auto scene = engine.NewScene("S");
+    GameObject& canvas = scene->CreateObject("Canvas");
+    canvas.AddComponent<RectTransform>();
+    canvas.AddComponent<Canvas>();
+    GameObject& b = scene->CreateObject("Button", &canvas);
+    auto* rt = b.AddComponent<RectTransform>();
+    rt->sizeDelta = {300, 150};  // canvas units: 200x100 pixels at this screen's scale
+    b.AddComponent<Image>();
+    b.AddComponent<Button>()->onClick.AddListener([this] { ++clicks; });
+    engine.SetScene(std::move(scene));
+    ASSERT_TRUE(engine.Frame(1.0f / 60));
+    input.SetScreen(1280, 720, 1280, 720);
+    input.SetPointerSink(UiPointerSink(engine));
+  }
+};
+
+TEST_F(UiInputFixture, MousePressOnAButtonClicksItOnce) {
+  Mouse(SDL_MOUSEMOTION, 640, 360);
+  Mouse(SDL_MOUSEBUTTONDOWN, 640, 360);
+  EXPECT_EQ(clicks, 0);  // a click is on release
+  Mouse(SDL_MOUSEBUTTONUP, 642, 361);
+  EXPECT_EQ(clicks, 1);
+  Mouse(SDL_MOUSEBUTTONUP, 642, 361);  // a second release without a press: nothing
+  EXPECT_EQ(clicks, 1);
+  // Pressed on the button, released off it: no click.
+  Mouse(SDL_MOUSEBUTTONDOWN, 640, 360);
+  Mouse(SDL_MOUSEMOTION, 100, 100);
+  Mouse(SDL_MOUSEBUTTONUP, 100, 100);
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UiInputFixture, FingerTapClicksAndASecondFingerIsItsOwnPointer) {
+  Finger(SDL_FINGERDOWN, 7, 0.5f, 0.5f);
+  Finger(SDL_FINGERDOWN, 8, 0.05f, 0.05f);  // elsewhere, meanwhile
+  EXPECT_EQ(EventSystem::Of(*engine.scene()).touchCount(), 2);
+  Finger(SDL_FINGERUP, 8, 0.05f, 0.05f);
+  EXPECT_EQ(clicks, 0);
+  Finger(SDL_FINGERUP, 7, 0.5f, 0.5f);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(EventSystem::Of(*engine.scene()).touchCount(), 0);
 }
 
 }  // namespace

@@ -11,9 +11,17 @@
 #include "app_modules.h"
 #include "platform/core/engine.h"
 #include "platform/geometry/mesh_shape.h"
+#include "platform/render/camera.h"
 #include "platform/render/gl_renderer.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/render_world.h"
 #include "platform/render/render_module.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_text.h"
 #include "testutil/temp_dir.h"
 #include "window_loop.h"
 
@@ -84,6 +92,9 @@ TEST_P(LightingScene, FlashlightConeIsBrighterThanTheCorners) {
   ro.gles = gles;
   auto r = GlRenderer::Create(log, ro);
   ASSERT_TRUE(r) << r.error();
+  // The 3D picture alone: the HUD sits in the corners.
+  engine.scene()->Find("HUD")->SetActive(false);
+  engine.scene()->Find("CameraCanvas")->SetActive(false);
   ASSERT_TRUE(engine.Frame(1.0f / 60));
   (*r)->RenderFrame(engine, 1280, 720);
   Bitmap img;
@@ -92,7 +103,7 @@ TEST_P(LightingScene, FlashlightConeIsBrighterThanTheCorners) {
   ASSERT_EQ(img.height, 720);
   EXPECT_EQ((*r)->stats().internalHeight, 270);
   EXPECT_EQ((*r)->stats().internalWidth, 480);
-  EXPECT_EQ((*r)->stats().lights, 2);
+  EXPECT_EQ((*r)->stats().lights, 3);  // flashlight, lamp, the item viewer's light
 
   double centre = MeanLuma(img, 640 - 48, 360 - 48, 96);
   double corners[] = {MeanLuma(img, 0, 0, 96), MeanLuma(img, 1280 - 96, 0, 96), MeanLuma(img, 0, 720 - 96, 96),
@@ -119,8 +130,251 @@ TEST_P(LightingScene, FlashlightConeIsBrighterThanTheCorners) {
   EXPECT_LT(MeanLuma(img, 640 - 48, 360 - 48, 96), centre / 3);
 }
 
+// Counts the bright pixels (text is near white) inside a screen rectangle.
+int BrightPixels(const Bitmap& img, Vec3 corners[4]) {
+  int x0 = static_cast<int>(corners[0].x), x1 = static_cast<int>(corners[2].x);
+  // Screen y is up, picture rows run down.
+  int r0 = img.height - static_cast<int>(corners[1].y), r1 = img.height - static_cast<int>(corners[0].y);
+  int n = 0;
+  for (int y = std::max(r0, 0); y < std::min(r1, img.height); ++y)
+    for (int x = std::max(x0, 0); x < std::min(x1, img.width); ++x) {
+      const std::uint8_t* p = &img.rgba[static_cast<std::size_t>((y * img.width + x) * 4)];
+      n += p[0] > 170 && p[1] > 170 && p[2] > 170;
+    }
+  return n;
+}
+
+TEST(LightingSceneUi, JapaneseLabelIsDrawnInItsBox) {
+  GlContext gl(false);
+  ASSERT_TRUE(gl.ok()) << SDL_GetError();
+  CaptureLog log;
+  AppOptions options;
+  options.contentDir = KURAYAMI_CONTENT_DIR;
+  options.memoryPrefs = true;
+  App app(log, options);
+  Engine& engine = app.engine();
+  engine.screen = {1280, 720};
+  ASSERT_TRUE(engine.LoadScene("LightingTest"));
+  auto r = GlRenderer::Create(log, GlRendererOptions{});
+  ASSERT_TRUE(r) << r.error();
+  ASSERT_TRUE(engine.Frame(1.0f / 60));
+  GameObject* label = engine.scene()->Find("HUD/Label");
+  ASSERT_NE(label, nullptr);
+  auto* text = label->GetComponent<Text>();
+  ASSERT_NE(text->text.find("暗闇"), std::string::npos);
+  if (text->layout().glyphs.empty()) GTEST_SKIP() << "no Japanese font installed";
+  Vec3 box[4];
+  label->GetComponent<RectTransform>()->GetWorldCorners(box);  // an overlay: screen pixels
+
+  (*r)->RenderFrame(engine, 1280, 720);
+  Bitmap img;
+  ASSERT_TRUE((*r)->ReadFrame(img));
+  int withText = BrightPixels(img, box);
+  label->SetActive(false);
+  (*r)->RenderFrame(engine, 1280, 720);
+  ASSERT_TRUE((*r)->ReadFrame(img));
+  int without = BrightPixels(img, box);
+  EXPECT_GT(withText, 2000);
+  EXPECT_LT(without, withText / 20);
+
+  // The raw image shows the item camera's render texture: the lit ring on
+  // its own layer, which the main camera leaves out.
+  Vec3 view[4];
+  engine.scene()->Find("HUD/ItemView")->GetComponent<RectTransform>()->GetWorldCorners(view);
+  EXPECT_GT(BrightPixels(img, view), 500);
+
+  // The camera canvas's caption is drawn too (through the camera, at the
+  // bottom centre of the view).
+  GameObject* caption = engine.scene()->Find("CameraCanvas/Caption");
+  ASSERT_NE(caption, nullptr);
+  Vec3 c[4];
+  caption->GetComponent<RectTransform>()->GetWorldCorners(c);
+  Camera* cam = engine.scene()->Find("Camera")->GetComponent<Camera>();
+  Vec3 s[4];
+  for (int i = 0; i < 4; ++i) s[i] = cam->WorldToScreenPoint(c[i]);
+  EXPECT_NEAR((s[0].x + s[2].x) / 2, 640, 2);
+  caption->GetComponent<Text>()->color = Color{1, 1, 1, 1};
+  (*r)->RenderFrame(engine, 1280, 720);
+  ASSERT_TRUE((*r)->ReadFrame(img));
+  EXPECT_GT(BrightPixels(img, s), 300);
+}
+
 INSTANTIATE_TEST_SUITE_P(Profiles, LightingScene, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Gles" : "GlCore"; });
+
+// A box between a shadowed spot light and the floor darkens the floor
+// behind it; the same light without shadows does not.
+TEST(Shadows, ABoxShadowsTheFloorBehindIt) {
+  GlContext gl(false);
+  ASSERT_TRUE(gl.ok()) << SDL_GetError();
+  CaptureLog log;
+  AppOptions options;
+  options.contentDir = KURAYAMI_CONTENT_DIR;
+  options.memoryPrefs = true;
+  App app(log, options);
+  Engine& engine = app.engine();
+  engine.screen = {640, 360};
+  auto scene = engine.NewScene("Shadow");
+  auto shape = [&](const char* name, const char* prim, Vec3 size, Vec3 pos) {
+    GameObject& o = scene->CreateObject(name);
+    auto* s = o.AddComponent<MeshShape>();
+    s->primitive = prim;
+    s->size = size;
+    o.AddComponent<MeshRenderer>();
+    o.transform().SetPosition(pos);
+  };
+  shape("Floor", "box", {10, 0.1f, 10}, {0, -0.05f, 0});
+  shape("Box", "box", {1, 1, 1}, {0, 1.5f, 0});
+  GameObject& cam = scene->CreateObject("Cam");
+  cam.transform().SetPosition({0, 8, 0});
+  cam.transform().SetEulerAngles({90, 0, 0});  // looking straight down
+  cam.AddComponent<Camera>();
+  GameObject& lo = scene->CreateObject("Spot");
+  lo.transform().SetPosition({0, 4, 0});
+  lo.transform().SetEulerAngles({90, 0, 0});
+  auto* light = lo.AddComponent<Light>();
+  light->lightType = LightType::Spot;
+  light->spotAngle = 90;
+  light->range = 10;
+  light->intensity = 2;
+  light->shadows = true;
+  // Seen from above the box hides what is right under it, so move the
+  // light aside: the shadow falls on the far side.
+  lo.transform().SetPosition({2.5f, 4, 0});
+  lo.transform().LookAt({0, 0, 0});
+  engine.SetScene(std::move(scene));
+  ASSERT_TRUE(engine.Frame(1.0f / 60));
+  auto r = GlRenderer::Create(log, GlRendererOptions{});
+  ASSERT_TRUE(r) << r.error();
+  Camera* c = engine.scene()->Find("Cam")->GetComponent<Camera>();
+  Vec3 behind = c->WorldToScreenPoint({-1.3f, 0, 0});  // in the box's shadow
+  Vec3 lit = c->WorldToScreenPoint({0, 0, 1.3f});      // beside the box, as near the light
+  auto sample = [&](Vec3 p) {
+    Bitmap img;
+    EXPECT_TRUE((*r)->ReadFrame(img));
+    return MeanLuma(img, static_cast<int>(p.x) - 6, img.height - static_cast<int>(p.y) - 6, 12);
+  };
+  (*r)->RenderFrame(engine, 640, 360);
+  double shadowed = sample(behind), open = sample(lit);
+  light->shadows = false;
+  (*r)->RenderFrame(engine, 640, 360);
+  double unshadowed = sample(behind);
+
+  // A material float the shader reads by name: "_Noise" turns the floor
+  // into bright static, on this object's copy only.
+  auto* floor = engine.scene()->Find("Floor")->GetComponent<MeshRenderer>();
+  floor->material()->color = Color{0.6f, 0.6f, 0.6f, 1};
+  (*r)->RenderFrame(engine, 640, 360);
+  double clean = sample(behind);
+  floor->material()->SetFloat("_Noise", 1);
+  (*r)->RenderFrame(engine, 640, 360);
+  EXPECT_GT(sample(behind), clean + 30);
+  floor->material()->SetFloat("_Noise", 0);
+
+  // Debug lines draw in the world, through the same camera.
+  RenderWorld::Of(*engine.scene())->DrawLine({-4, 0.2f, -1}, {4, 0.2f, -1}, Color{1, 0, 0, 1}, 1);
+  (*r)->RenderFrame(engine, 640, 360);
+  Bitmap img;
+  ASSERT_TRUE((*r)->ReadFrame(img));
+  Vec3 mid = c->WorldToScreenPoint({0, 0.2f, -1});
+  int red = 0;
+  for (int dy = -3; dy <= 3; ++dy) {
+    const std::uint8_t* p =
+        &img.rgba[static_cast<std::size_t>(((img.height - static_cast<int>(mid.y) + dy) * img.width + static_cast<int>(mid.x)) * 4)];
+    red += p[0] > 200 && p[1] < 60;
+  }
+  EXPECT_GT(red, 0);
+  EXPECT_LT(shadowed, open * 0.5) << "shadow " << shadowed << " lit " << open;
+  EXPECT_GT(unshadowed, shadowed * 2) << "without shadows " << unshadowed;
+}
+
+// The ripple material: a pulse starts when the game sets "_StartTime" and
+// grows from the centre to the edge over "_AnimationTime" seconds.
+TEST(UiMaterials, RipplePulseGrowsAndEnds) {
+  GlContext gl(false);
+  ASSERT_TRUE(gl.ok()) << SDL_GetError();
+  CaptureLog log;
+  AppOptions options;
+  options.contentDir = KURAYAMI_CONTENT_DIR;
+  options.memoryPrefs = true;
+  App app(log, options);
+  Engine& engine = app.engine();
+  engine.screen = {640, 360};
+  auto scene = engine.NewScene("Ripple");
+  GameObject& canvas = scene->CreateObject("Canvas");
+  canvas.AddComponent<RectTransform>();
+  canvas.AddComponent<Canvas>();
+  GameObject& tap = scene->CreateObject("Tap", &canvas);
+  tap.AddComponent<RectTransform>()->sizeDelta = {600, 600};  // 200 pixels across at this scale
+  auto* img = tap.AddComponent<Image>();
+  img->material.shader = "ripple";
+  img->material.SetFloat("_AnimationTime", 1);
+  engine.SetScene(std::move(scene));
+  ASSERT_TRUE(engine.Frame(0.01f));
+  auto r = GlRenderer::Create(log, GlRendererOptions{});
+  ASSERT_TRUE(r) << r.error();
+  auto luma = [&](int dx) {
+    Bitmap b;
+    EXPECT_TRUE((*r)->ReadFrame(b));
+    return MeanLuma(b, 320 + dx - 2, 180 - 2, 4);
+  };
+  (*r)->RenderFrame(engine, 640, 360);
+  EXPECT_LT(luma(0), 5);  // no pulse before the first _StartTime
+  img->material.SetFloat("_StartTime", 3);
+  (*r)->RenderFrame(engine, 640, 360);
+  EXPECT_GT(luma(0), 100);  // just started: a spot at the centre
+  ASSERT_TRUE(engine.Frame(0.5f));
+  (*r)->RenderFrame(engine, 640, 360);
+  EXPECT_LT(luma(0), 5);    // half way: the ring has left the centre...
+  EXPECT_GT(luma(50), 40);  // ...and is half way out (radius 100 pixels)
+  ASSERT_TRUE(engine.Frame(0.6f));
+  (*r)->RenderFrame(engine, 640, 360);
+  EXPECT_LT(luma(50), 5);  // over
+  img->material.SetFloat("_StartTime", 5);  // the next pulse
+  (*r)->RenderFrame(engine, 640, 360);
+  EXPECT_GT(luma(0), 100);
+}
+
+// The curtain's blend shape reaches the screen: gathered, it uncovers the
+// middle of the view it filled when closed.
+TEST(SkinnedMesh, GatheredCurtainUncoversTheView) {
+  GlContext gl(false);
+  ASSERT_TRUE(gl.ok()) << SDL_GetError();
+  CaptureLog log;
+  AppOptions options;
+  options.contentDir = KURAYAMI_CONTENT_DIR;
+  options.memoryPrefs = true;
+  App app(log, options);
+  Engine& engine = app.engine();
+  engine.screen = {640, 360};
+  auto scene = engine.NewScene("Curtain");
+  GameObject& o = scene->CreateObject("Curtain");
+  o.transform().SetPosition({0, 0, 2});
+  auto* shape = o.AddComponent<MeshShape>();
+  shape->primitive = "curtain";
+  shape->size = {4, 3, 0};
+  auto* skin = o.AddComponent<SkinnedMeshRenderer>();
+  Material cloth;
+  cloth.shader = "unlit";
+  skin->sharedMaterial = &cloth;
+  scene->CreateObject("Cam").AddComponent<Camera>();
+  engine.SetScene(std::move(scene));
+  ASSERT_TRUE(engine.Frame(0.01f));
+  auto r = GlRenderer::Create(log, GlRendererOptions{});
+  ASSERT_TRUE(r) << r.error();
+  Bitmap img;
+  (*r)->RenderFrame(engine, 640, 360);
+  ASSERT_TRUE((*r)->ReadFrame(img));
+  EXPECT_GT(MeanLuma(img, 300, 160, 40), 200);  // closed: white cloth in the middle
+  skin->SetBlendShapeWeight(0, 100);
+  (*r)->RenderFrame(engine, 640, 360);
+  ASSERT_TRUE((*r)->ReadFrame(img));
+  EXPECT_LT(MeanLuma(img, 300, 160, 40), 5);  // open: the black behind it
+  skin->SetBlendShapeWeight(0, 0);
+  (*r)->RenderFrame(engine, 640, 360);
+  ASSERT_TRUE((*r)->ReadFrame(img));
+  EXPECT_GT(MeanLuma(img, 300, 160, 40), 200);
+}
 
 TEST(WindowLoop, ScreenshotsAndRecordingOnSimulatedTime) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -138,9 +392,15 @@ TEST(WindowLoop, ScreenshotsAndRecordingOnSimulatedTime) {
   o.recordDir = (dir.path() / "rec").string();
   o.recordFps = 20;
   o.quitAfter = 0.5;
+  o.screenshotDir = dir.path().string();
   int screenAtOpen = 0;
   o.onOpen = [&](Engine& e) {
     screenAtOpen = e.screen.width;
+    // F12 as the player would press it: a timestamped picture in screenshotDir.
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.scancode = SDL_SCANCODE_F12;
+    SDL_PushEvent(&key);
     return e.LoadScene("LightingTest");
   };
   ASSERT_EQ(RunWindowed(engine, o), 0) << (log.lines.empty() ? "" : log.lines.back());
@@ -158,6 +418,10 @@ TEST(WindowLoop, ScreenshotsAndRecordingOnSimulatedTime) {
   for (auto& f : std::filesystem::directory_iterator(dir.path() / "rec")) frames += f.path().extension() == ".png";
   EXPECT_EQ(frames, 10);
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "rec" / "frame_00009.png"));
+  int f12 = 0;
+  for (auto& f : std::filesystem::directory_iterator(dir.path()))
+    f12 += f.path().filename().string().rfind("kurayami-", 0) == 0 && f.path().extension() == ".png";
+  EXPECT_EQ(f12, 1);
   // The services the window swapped in are given back.
   EXPECT_EQ(engine.Service<Renderer>()->name(), "null");
 }

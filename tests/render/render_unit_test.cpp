@@ -16,6 +16,7 @@
 #include "platform/render/render_world.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/ui/ui_module.h"
 
 namespace ky {
 namespace {
@@ -28,8 +29,10 @@ struct RenderFixture : ::testing::Test {
   void SetUp() override {
     RegisterGeometryComponents(registry);
     RegisterRenderComponents(registry);
+    RegisterUiComponents(registry);
     engine = std::make_unique<Engine>(log, registry);
     InstallRender(*engine, renderer);
+    InstallUi(*engine);
     InstallSceneLoader(*engine, std::string(KURAYAMI_CONTENT_DIR) + "/scenes");
   }
   Result<std::unique_ptr<Scene>> Load(const std::string& json) {
@@ -63,6 +66,18 @@ TEST_F(RenderFixture, MaterialDefinitionIsReadAndCheckedKeyByKey) {
     ASSERT_FALSE(bad) << c.def;
     EXPECT_NE(bad.error().find(c.message), std::string::npos) << bad.error();
   }
+}
+
+TEST_F(RenderFixture, ChoiceFieldsRejectUnknownNames) {
+  auto ok = Load(R"({"objects": [{"name": "L", "components": [{"type": "Light", "lightType": "spot"},
+      {"type": "RenderSettings", "fogMode": "exp2"}, {"type": "Camera", "clearFlags": "depth"}]}]})");
+  ASSERT_TRUE(ok) << ok.error();
+  EXPECT_TRUE((*ok)->Find("L")->GetComponent<Light>()->isSpot());
+  EXPECT_EQ((*ok)->Find("L")->GetComponent<RenderSettings>()->fogMode, FogMode::Exp2);
+  EXPECT_EQ((*ok)->Find("L")->GetComponent<Camera>()->clearFlags, CameraClear::Depth);
+  auto bad = Load(R"({"objects": [{"name": "L", "components": [{"type": "Light", "lightType": "sun"}]}]})");
+  ASSERT_FALSE(bad);
+  EXPECT_NE(bad.error().find("'sun' is not one of \"point\", \"spot\""), std::string::npos) << bad.error();
 }
 
 TEST(Material, RunTimeChangesGoToThePerObjectCopy) {
@@ -185,6 +200,12 @@ TEST(Camera, WorldToScreenCentreAndBehind) {
   EXPECT_NEAR(top.y, 720, 1e-2);
   Vec3 behind = cam->WorldToScreenPoint({-4, 2, 3});
   EXPECT_NEAR(behind.z, -5, 1e-4);
+  // A camera drawing into a render texture measures in its pixels.
+  cam->targetTexture = "View";
+  cam->targetWidth = 128;
+  cam->targetHeight = 64;
+  EXPECT_NEAR(cam->WorldToScreenPoint({6, 2, 3}).x, 64, 1e-3);
+  EXPECT_FLOAT_EQ(cam->aspect(), 2);
 }
 
 TEST(Textures, PatternsTileAndDiffer) {
@@ -203,7 +224,8 @@ TEST(Textures, PatternsTileAndDiffer) {
 }
 
 TEST_F(RenderFixture, LightingSceneLoadsAndRunsHeadless) {
-  ASSERT_TRUE(engine->LoadScene("LightingTest")) << (log.lines.empty() ? "" : log.lines.back());
+  Status loaded = engine->LoadScene("LightingTest");
+  ASSERT_TRUE(loaded) << loaded.error();
   for (int i = 0; i < 10; ++i) {
     ASSERT_TRUE(engine->Frame(1.0f / 60));
     engine->Service<Renderer>()->RenderFrame(*engine, 1280, 720);
@@ -211,8 +233,11 @@ TEST_F(RenderFixture, LightingSceneLoadsAndRunsHeadless) {
   EXPECT_EQ(renderer.framesRendered(), 10);
   RenderWorld* w = RenderWorld::Of(*engine->scene());
   ASSERT_NE(w, nullptr);
-  EXPECT_EQ(w->cameras().size(), 1u);
-  ASSERT_EQ(w->lights().size(), 2u);
+  // The player's camera and the item viewer's, which draws first.
+  ASSERT_EQ(w->cameras().size(), 2u);
+  EXPECT_EQ(w->cameras()[0]->targetTexture, "ItemView");
+  EXPECT_TRUE(w->cameras()[1]->targetTexture.empty());
+  ASSERT_EQ(w->lights().size(), 3u);
   int shadowed = 0;
   for (Light* l : w->lights()) shadowed += l->shadows && l->isSpot();
   EXPECT_EQ(shadowed, 1);

@@ -100,7 +100,7 @@ def material(color, texture=None, scale=None, shader=None, emission=None):
 MATERIALS = {
     "LvConcrete": material("#6f6a62", "concrete", [0.7, 0.7]),
     "LvPlaster": material("#8a8478", "noise", [0.5, 0.5]),
-    "LvDormWall": material("#7c7466", "stripes", [1.0, 0.5]),
+    "LvDormWall": material("#5e5a52", "noise", [0.6, 0.6]),
     "LvTileWall": material("#9aa3a0", "tiles", [2.5, 2.5]),
     "LvTileFloor": material("#59605d", "tiles", [2.0, 2.0]),
     "LvHallFloor": material("#5a554c", "tiles", [1.0, 1.0]),
@@ -134,17 +134,19 @@ def swing_clip(name, a, b, events):
             "events": events}
 
 
-def door_controller(angle, sound):
-    """A hinged leaf: "Shut" holds it closed; "Open" swings it to `angle` and
-    turns carving on when it has arrived; "Close" swings it back."""
+def door_controller(angle, sound, rest=0):
+    """A hinged leaf: "Shut" holds it closed at `rest`; "Open" swings it to
+    `rest + angle` and turns carving on when it has arrived; "Close" swings
+    it back. The clips write the leaf's local yaw outright, so `rest` must be
+    the leaf's yaw in the scene."""
     open_ev = ([{"time": 0, "op": "Open"}] if sound else []) + [{"time": 0.6, "op": "CarveOn"}]
     close_ev = [{"time": 0, "op": "Close"}] if sound else []
     return {
         "clips": [
             {"name": "Shut", "length": 0.1, "loop": True,
-             "curves": [{"property": "localEulerAngles.y", "keys": [[0, 0]]}]},
-            swing_clip("Open", 0, angle, open_ev),
-            swing_clip("Close", angle, 0, close_ev),
+             "curves": [{"property": "localEulerAngles.y", "keys": [[0, rest]]}]},
+            swing_clip("Open", rest, rest + angle, open_ev),
+            swing_clip("Close", rest + angle, rest, close_ev),
         ],
         "states": [{"name": "Shut", "clip": "Shut"}, {"name": "Open", "clip": "Open"},
                    {"name": "Close", "clip": "Close"}],
@@ -158,7 +160,8 @@ ANIMATORS = {
     "LvDoorToBack": door_controller(90, True),
     "LvDoorToFront": door_controller(-90, True),
     "LvLeafToBackL": door_controller(90, True),
-    "LvLeafToBackR": door_controller(-90, False),
+    # The right leaf is the left one turned half round.
+    "LvLeafToBackR": door_controller(-90, False, rest=180),
     # The dishwasher's front flap drops open about its bottom edge.
     "LvDishFlap": {
         "clips": [
@@ -286,7 +289,7 @@ def hinged_door(path, name, center, yaw, width=1.2, to_front=True):
         {"type": "AudioSource", "volume": 0.6, "playOnAwake": False, "spatialBlend": 1, "maxDistance": 15},
         {"type": "Animator", "controller": "LvDoorToFront" if to_front else "LvDoorToBack"},
         {"type": "DoorSE", "audioClips": ["door_open", "door_close"]},
-        {"type": "NavObstacle", "center": [lw / 2, 1.0, 0], "size": [lw, 2.0, LEAF_T], "carving": True},
+        {"type": "NavObstacle", "center": [lw / 2, 1.0, 0], "size": [lw, 2.0, LEAF_T], "carving": False},
         {"type": "Door", "animator": door_path},
     ], children=[
         deco("Leaf", (lw / 2, DOOR_H / 2 - 0.05, 0), (lw, DOOR_H - 0.1, LEAF_T), "LvDoor"),
@@ -325,7 +328,7 @@ def double_door(path, name, center, yaw, width=2.0, tag="DoubleDoor", exit_door=
         if side == "L":
             comps.append({"type": "DoorSE", "audioClips": ["door_open", "door_close"]})
         comps += [
-            {"type": "NavObstacle", "center": [lw / 2, 1.0, 0], "size": [lw, 2.0, LEAF_T], "carving": True},
+            {"type": "NavObstacle", "center": [lw / 2, 1.0, 0], "size": [lw, 2.0, LEAF_T], "carving": False},
             {"type": "DoubleDoor", "animators": [f"{base}/Leaf{side}", f"{base}/Leaf{other}"]},
         ]
         # The right leaf is the left one turned half round, so its hinge is
@@ -534,7 +537,7 @@ def structure():
     # Walls along z (x fixed).
     w += wall_run("Wout", "z", -24, -6, 2, mat="LvTileWall")
     w += wall_run("WoutN", "z", -24, 10, 21)
-    w += wall_run("W14", "z", -14, -6, 21, [(0, 1.0), (-4, 1.0), (12.5, 1.2), (18.5, 1.2)])
+    w += wall_run("W14", "z", -14, -6, 21, [(0, 1.2), (-4, 1.2), (12.5, 1.2), (18.5, 1.2)])
     w += wall_run("W10z", "z", -10, -6, 18, [(-3, 2.0), (14, 1.2)], mat="LvPlaster")
     w += wall_run("Dorms", "z", 0, 10, 18, mat="LvDormWall")
     w += wall_run("E10z", "z", 10, -6, 18, [(-1, 2.0), (16, 1.2)], mat="LvPlaster")
@@ -707,8 +710,8 @@ def level():
     rooms = obj("Rooms", children=[hall(p), dorm(p, "DormWest", False), dorm(p, "DormEast", True), lounge(p),
                                    kitchen(p), showers(p), storage(p), corridors(p)])
     root = obj("Level", comps=[
-        {"type": "NavSurface", "agentRadius": 0.3, "agentHeight": 1.8, "agentMaxClimb": 0.3,
-         "cellSize": 0.15, "cellHeight": 0.1, "layerMask": ~(1 << CEILING_LAYER)},
+        {"type": "NavSurface", "agentRadius": 0.35, "agentHeight": 1.8, "agentMaxClimb": 0.3,
+         "cellSize": 0.12, "cellHeight": 0.1, "layerMask": ~(1 << CEILING_LAYER)},
         {"type": "RenderSettings", "ambientColor": [0.5, 0.55, 0.75], "ambientIntensity": 0.04, "fog": True,
          "fogMode": "linear", "fogColor": [0.005, 0.005, 0.008], "fogStart": 1.5, "fogEnd": 13},
     ], children=structure() + [rooms] + markers_and_points() + specials())

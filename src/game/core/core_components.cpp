@@ -62,8 +62,7 @@ void RegisterCoreGameComponents(ComponentRegistry& r) {
       .Field("snapX", &Joystick::snapX)
       .Field("snapY", &Joystick::snapY)
       .Field("background", &Joystick::background)
-      .Field("handle", &Joystick::handle)
-      .Op("PauseButton", &Joystick::PauseButton);
+      .Field("handle", &Joystick::handle);
   r.RegisterDerived<FloatingJoystick, Joystick>("FloatingJoystick");
 
   r.Register<Player>("Player")

@@ -7,9 +7,18 @@
 
 namespace ky {
 
-std::vector<CollisionDetector::TriggerEvent::Entry>& CollisionDetector::TriggerEvent::Table() {
-  static std::vector<Entry> table;
+std::deque<CollisionDetector::TriggerEvent::Entry>& CollisionDetector::TriggerEvent::Table() {
+  static std::deque<Entry> table;
   return table;
+}
+
+void CollisionDetector::TriggerEvent::Declare(std::string typeName, std::string op, Handler handler) {
+  for (Entry& e : Table())
+    if (e.type == typeName && e.op == op) {
+      e.handler = std::move(handler);
+      return;
+    }
+  Table().push_back(Entry{std::move(typeName), std::move(op), std::move(handler)});
 }
 
 const CollisionDetector::TriggerEvent::Handler* CollisionDetector::TriggerEvent::Find(std::string_view typeName,

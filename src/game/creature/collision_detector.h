@@ -3,6 +3,7 @@
 // `onTriggerStay` (in the game, the creature's sighting test). Its radius is
 // the scene's, narrowed by the difficulty when the sphere first appears.
 #pragma once
+#include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -31,10 +32,12 @@ class CollisionDetector : public Component {
 
     // Declares `op` of component type T (registered as `typeName`) as one a
     // trigger event can call. Done once, next to the type's registration.
+    // Declaring the same name again (every registry of the process runs the
+    // registration) replaces the entry.
     template <class T>
     static void DeclareOperation(std::string typeName, std::string op, void (T::*fn)(Collider&)) {
-      Table().push_back(
-          Entry{std::move(typeName), std::move(op), [fn](Component& c, Collider& x) { (static_cast<T&>(c).*fn)(x); }});
+      Declare(std::move(typeName), std::move(op),
+              [fn](Component& c, Collider& x) { (static_cast<T&>(c).*fn)(x); });
     }
     // The handler of `op` on type `typeName`, or nullptr when none is declared.
     static const Handler* Find(std::string_view typeName, std::string_view op);
@@ -49,7 +52,8 @@ class CollisionDetector : public Component {
       std::string type, op;
       Handler handler;
     };
-    static std::vector<Entry>& Table();
+    static std::deque<Entry>& Table();  // a deque: bindings keep pointers to handlers
+    static void Declare(std::string typeName, std::string op, Handler handler);
     std::vector<std::function<void(Collider&)>> listeners_;
   };
 

@@ -10,6 +10,13 @@
 #include "platform/text/string_tables.h"
 #include "platform/ui/ui_text.h"
 
+// The game's text lookup keeps the language's table for the whole process;
+// until the story subsystem is built in, the platform's tables serve.
+#if __has_include("game/story/zarn_localization_script.h")
+#include "game/story/zarn_localization_script.h"
+#define KY_ACHIEVEMENTS_GAME_TEXT 1
+#endif
+
 namespace ky {
 
 InstanceSlot<Achievement> Achievement::instance;
@@ -39,11 +46,17 @@ void Achievements::AnimationStart(int n) {
     audioSource->volume = (prefs ? prefs->GetFloat("se", 0.5f) : 0.5f) * kPopupVolumeScale;
     audioSource->Play();
   }
-  if (_text && n >= 0 && static_cast<std::size_t>(n) < _name.size()) {
-    StringTables* strings = engine().Service<StringTables>();
-    _text->text = strings ? strings->Get(_name[n]) : _name[n];
-  }
+  if (_text && n >= 0 && static_cast<std::size_t>(n) < _name.size()) _text->text = Localized(_name[n]);
   if (_achievement) _achievement->gameObject().SetActive(true);
+}
+
+std::string Achievements::Localized(const std::string& key) const {
+#ifdef KY_ACHIEVEMENTS_GAME_TEXT
+  return ZarnLocalizationScript::GetText(key);
+#else
+  StringTables* strings = engine().Service<StringTables>();
+  return strings ? strings->Get(key) : key;
+#endif
 }
 
 void Achievements::OnFrame() {

@@ -19,6 +19,7 @@ namespace ky {
 class Animator;
 class AudioSource;
 class Text;
+class ZarnLocalizationScript;
 
 class Achievements : public Component {
  public:
@@ -30,11 +31,13 @@ class Achievements : public Component {
   std::vector<std::string> _hint;       // hint text keys; empty: no hint
   std::vector<std::string> _condition;  // condition text keys
   AudioSource* audioSource = nullptr;   // the popup sound
+  ZarnLocalizationScript* localizationScript = nullptr;  // the text lookup
 
   // Announces the achievement called `name` (nothing for an unknown name).
   // Neither reads nor writes its stored state.
   void GetAchievement(const std::string& name);
   void GetAchievement(std::string_view name);
+  void GetAchievement(const char* name) { GetAchievement(std::string_view(name)); }
   // Queues the announcement of row n.
   void Achieve(int n);
   // Raised by the popup's closing animation.
@@ -49,6 +52,7 @@ class Achievements : public Component {
  private:
   void AnimationStart(int n);
   void Close(int n);
+  std::string Localized(const std::string& key) const;
 
   float time_ = 0;
   std::vector<int> list_;
@@ -63,6 +67,7 @@ class Achievement : public Component {
 
   void GetAchievement(const std::string& name);
   void GetAchievement(std::string_view name);
+  void GetAchievement(const char* name) { GetAchievement(std::string_view(name)); }
 
   void OnCreate() override;
 };

@@ -5,12 +5,16 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/registry.h"
 #include "platform/ui/ui_text.h"
+#if __has_include("game/story/zarn_localization_script.h")
+#include "game/story/zarn_localization_script.h"
+#define KY_PROGRESS_GAME_TEXT 1
+#endif
 
 namespace ky {
 
 void RegisterProgressGameComponents(ComponentRegistry& r) {
-  r.Register<Achievements>("Achievements")
-      .Field("_achievement", &Achievements::_achievement)
+  auto achievements = r.Register<Achievements>("Achievements");
+  achievements.Field("_achievement", &Achievements::_achievement)
       .Field("_text", &Achievements::_text)
       .Field("displayTime", &Achievements::displayTime)
       .Field("_name", &Achievements::_name)
@@ -20,6 +24,9 @@ void RegisterProgressGameComponents(ComponentRegistry& r) {
       .Op("GetAchievement", static_cast<void (Achievements::*)(const std::string&)>(&Achievements::GetAchievement))
       .Op("Achieve", &Achievements::Achieve)
       .Op("AnimationEnd", &Achievements::AnimationEnd);
+#ifdef KY_PROGRESS_GAME_TEXT
+  achievements.Field("localizationScript", &Achievements::localizationScript);
+#endif
 
   r.Register<Achievement>("Achievement")
       .Field("achievements", &Achievement::achievements)

@@ -37,7 +37,7 @@ StartText::StartText()
           "とにかく、ここから出よう。\n出口を探さないと。",
           "なんだか、嫌な感じがする。\n急いだほうがよさそうだ。",
           "……ん？\nあれは……箱？",
-          "見たことのない箱だ。\n何かの役に立つかもしれない。持っていこう。",
+          "見たことのない箱だ。\n何かの役に立つかもしれない。\n持っていこう。",
           "謎の箱を手に入れた。",
           "拾ったアイテムは、メニューを開いてITEMから確認できます。",
       },
@@ -91,6 +91,14 @@ void StartText::RotationReset() {
   const Vec3 e = cam.localEulerAngles();
   if (Transform* body = cam.parent()) body->Rotate(Vec3{0, e.y, 0});
   cam.SetLocalEulerAngles(Vec3{e.x, 0, e.z});
+}
+
+void StartText::PlayBoxAnimation() {
+  if (n != 12) return;
+  Animator* camAnimator = _cam ? _cam->GetComponent<Animator>() : nullptr;
+  if (!camAnimator || (camAnimator->enabled() && camAnimator->IsInState("GameStart2"))) return;
+  camAnimator->SetEnabled(true);
+  camAnimator->Play("GameStart2");
 }
 
 void StartText::StartSkip() {

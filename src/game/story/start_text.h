@@ -42,6 +42,12 @@ class StartText : public Component {
   void Text();
   // The skip control.
   void StartSkip();
+  // What carries the opening on after the black-out of step 11: the scene
+  // binds the black-out's FadeInEnd here. While the opening waits at the
+  // box step it plays the camera's box animation ("GameStart2"), whose
+  // event performs that step; at any other time (the same panel blacks out
+  // the game over) it does nothing.
+  void PlayBoxAnimation();
   // Hands the camera's turn to the body, so the player goes on looking
   // where the camera looked.
   void RotationReset();

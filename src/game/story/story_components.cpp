@@ -116,7 +116,8 @@ void RegisterStoryGameComponents(ComponentRegistry& r) {
       .Field("_cam", &StartText::_cam)
       .Field("caption", &StartText::caption)
       .Op("Text", &StartText::Text)
-      .Op("StartSkip", &StartText::StartSkip);
+      .Op("StartSkip", &StartText::StartSkip)
+      .Op("PlayBoxAnimation", &StartText::PlayBoxAnimation);
 
   r.Register<GameStartScript>("GameStartScript")
       .Field("canvases", &GameStartScript::canvases)

@@ -6,16 +6,23 @@
 namespace ky {
 
 std::shared_ptr<const StringTable> ZarnLocalizationScript::keyValuePairs;
-const StringTables* ZarnLocalizationScript::source_ = nullptr;
+
+namespace {
+// Marks the engine the shared table was fetched for. A new engine (a test
+// starting another game in the same process) has no mark and fetches anew,
+// even when it happens to be built where an old one was.
+struct SharedTableMark {};
+SharedTableMark sharedTableMark;
+}  // namespace
 
 void ZarnLocalizationScript::OnCreate() {
   StringTables* tables = engine().Service<StringTables>();
   myLocale = tables ? tables->localeName() : "";
-  if (keyValuePairs && source_ == tables) return;
+  if (keyValuePairs && engine().Service<SharedTableMark>() == &sharedTableMark) return;
   if (!tables) return;  // no text service (no font): lookups give the keys
   // A copy, so the shared table outlives the service that lent it.
   keyValuePairs = std::make_shared<const StringTable>(tables->Table(tables->language()));
-  source_ = tables;
+  engine().SetService<SharedTableMark>(&sharedTableMark);
 }
 
 std::string ZarnLocalizationScript::GetText(std::string_view key) {
@@ -28,9 +35,6 @@ bool ZarnLocalizationScript::KeyExists(std::string_view key) {
   return keyValuePairs && keyValuePairs->Find(key) != nullptr;
 }
 
-void ZarnLocalizationScript::ForgetSharedTable() {
-  keyValuePairs.reset();
-  source_ = nullptr;
-}
+void ZarnLocalizationScript::ForgetSharedTable() { keyValuePairs.reset(); }
 
 }  // namespace ky

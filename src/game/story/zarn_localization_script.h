@@ -13,7 +13,6 @@
 namespace ky {
 
 struct StringTable;
-class StringTables;
 
 class ZarnLocalizationScript : public Component {
  public:
@@ -34,15 +33,11 @@ class ZarnLocalizationScript : public Component {
   static bool KeyExists(std::string_view key);
 
   // Forgets the shared table, as a new process would start without it.
-  // Tests that run several games in one process call it between them.
+  // (A new engine fetches its own anyway; this is for tests that want a
+  // clean start within one engine.)
   static void ForgetSharedTable();
 
   void OnCreate() override;
-
- private:
-  // The service the shared table was copied from; a different service means
-  // a different game in this process (tests), which fetches afresh.
-  static const StringTables* source_;
 };
 
 }  // namespace ky

@@ -59,6 +59,8 @@ class Engine {
   Status LoadScene(std::string_view name);
   // Makes `scene` the current one (tests that build scenes in code).
   Scene& SetScene(std::unique_ptr<Scene> scene);
+  // Destroys the current scene at once (shutdown: before the services go).
+  void UnloadScene() { scene_.reset(); }
   // Asks for a switch to the named scene at the end of the current frame.
   void SwitchScene(std::string_view name) { pendingScene_ = std::string(name); }
   Scene* scene() const { return scene_.get(); }

@@ -16,6 +16,7 @@ class Vibration {
       ++requests_;
     }
   }
+  // The length of the last request, and how many there were.
   int lastMilliseconds() const { return lastMilliseconds_; }
   int requests() const { return requests_; }
 

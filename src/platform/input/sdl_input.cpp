@@ -24,6 +24,7 @@ constexpr KeyBinding kKeys[] = {
     {SDL_SCANCODE_RCTRL, VirtualInput::kCrouch},  {SDL_SCANCODE_ESCAPE, VirtualInput::kPause},
     {SDL_SCANCODE_H, VirtualInput::kHelp},        {SDL_SCANCODE_F, VirtualInput::kBattery},
     {SDL_SCANCODE_I, VirtualInput::kInventory},   {SDL_SCANCODE_TAB, VirtualInput::kInventory},
+    {SDL_SCANCODE_F3, VirtualInput::kDebug},
 };
 
 struct PadBinding {
@@ -97,6 +98,28 @@ void SdlInput::UpdateButtons() {
       if (p.button == b && padButtons_.count(p.pad)) held = true;
     input_.SetButton(static_cast<VirtualInput::Button>(b), held);
   }
+}
+
+void SdlInput::ReleaseAll() {
+  if (mouseDown_) {
+    mouseDown_ = false;
+    Emit(PointerEvent::Type::Up, kMousePointer, lastPos_.count(kMousePointer) ? lastPos_[kMousePointer] : Vec2(0),
+         false, false);
+  }
+  auto fingers = fingers_;
+  fingers_.clear();
+  for (auto& [fid, id] : fingers) {
+    Emit(PointerEvent::Type::Up, id, lastPos_[id], true, false);
+    lastPos_.erase(id);
+  }
+  input_.SetTouchCount(0);
+  keys_.clear();
+  padButtons_.clear();
+  leftStick_ = rightStick_ = Vec2(0);
+  input_.SetPadStick(Vec2(0));
+  input_.SetLook(Vec2(0));
+  UpdateKeyStick();
+  UpdateButtons();
 }
 
 bool SdlInput::HandleEvent(const SDL_Event& e) {

@@ -31,6 +31,10 @@ class SdlInput {
   // Handles one event; true when it was an input event.
   bool HandleEvent(const SDL_Event& event);
 
+  // Lets go of everything held (the window lost focus): keys and pad
+  // buttons up, the stick centred, every pointer released where it is.
+  void ReleaseAll();
+
   // Fingers down now.
   int touchCount() const { return static_cast<int>(fingers_.size()); }
 

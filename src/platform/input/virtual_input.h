@@ -5,7 +5,8 @@
 //   "hand"  E, Space, gamepad A        "run"   Shift, gamepad right shoulder
 //   "crouch" C, Ctrl, gamepad B        "pause" Esc, gamepad Start
 //   "help"  H, gamepad Back            "battery" F, gamepad Y
-//   "inventory" I, Tab, gamepad X
+//   "inventory" I, Tab, gamepad X      "debug" F3 (the debug view of colliders
+//                                       and navigation, for level work)
 // Headless runs and tests drive an instance directly.
 #pragma once
 #include <array>
@@ -17,7 +18,7 @@ namespace ky {
 
 class VirtualInput {
  public:
-  enum Button { kHand, kRun, kCrouch, kPause, kHelp, kBattery, kInventory, kButtonCount };
+  enum Button { kHand, kRun, kCrouch, kPause, kHelp, kBattery, kInventory, kDebug, kButtonCount };
 
   // The button's name as the game components ask for it ("hand", ...).
   static std::string_view ButtonName(Button b);

@@ -4,12 +4,13 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/render/render_fields.h"
 #include "platform/render/render_world.h"
 
 namespace ky {
 
-int Camera::pixelWidth() const { return engine().screen.width; }
-int Camera::pixelHeight() const { return engine().screen.height; }
+int Camera::pixelWidth() const { return targetTexture.empty() ? engine().screen.width : targetWidth; }
+int Camera::pixelHeight() const { return targetTexture.empty() ? engine().screen.height : targetHeight; }
 float Camera::aspect() const {
   return pixelHeight() > 0 ? static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight()) : 1.0f;
 }
@@ -64,6 +65,9 @@ void RegisterCameraComponent(ComponentRegistry& r) {
       .Field("depth", &Camera::depth)
       .Field("clearFlags", &Camera::clearFlags)
       .Field("cullingMask", &Camera::cullingMask)
+      .Field("targetTexture", &Camera::targetTexture)
+      .Field("targetWidth", &Camera::targetWidth)
+      .Field("targetHeight", &Camera::targetHeight)
       .Animatable("fieldOfView", &Camera::fieldOfView);
 }
 

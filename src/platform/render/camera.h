@@ -3,6 +3,7 @@
 // point's z is its depth in front of the camera in world units (negative
 // behind). The screen is the engine's current screen size.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "platform/core/component.h"
@@ -11,6 +12,8 @@
 namespace ky {
 
 class ComponentRegistry;
+
+enum class CameraClear : std::uint8_t { Color, Depth };  // scene values "color", "depth"
 
 struct Ray {
   Vec3 origin;
@@ -26,10 +29,17 @@ class Camera : public Component {
   int depth = 0;  // cameras draw in increasing depth
   // "color" clears to backgroundColor first; "depth" draws over the cameras
   // before it (a second camera for the held item, say).
-  std::string clearFlags = "color";
+  CameraClear clearFlags = CameraClear::Color;
   int cullingMask = -1;  // bit n set: objects on layer n are drawn
+  // A render texture name: the camera draws into it (targetWidth x
+  // targetHeight) instead of the screen, and a RawImage whose texture has
+  // the same name shows it (the inventory's turning item models).
+  std::string targetTexture;
+  int targetWidth = 256;
+  int targetHeight = 256;
 
-  // Pixel size of what the camera draws into (the engine's screen).
+  // Pixel size of what the camera draws into (its target texture, else the
+  // engine's screen).
   int pixelWidth() const;
   int pixelHeight() const;
   float aspect() const;

@@ -170,6 +170,13 @@ bool SphereVisible(const Vec4 planes[6], Vec3 c, float r) {
   return true;
 }
 
+// A camera's own render texture.
+struct RenderTarget {
+  GLuint fbo = 0, color = 0, depth = 0;
+  int width = 0, height = 0;
+  std::uint64_t lastFrame = 0;
+};
+
 struct DrawItem {
   MeshRenderer* renderer;
   GpuMesh* mesh;
@@ -196,12 +203,14 @@ struct GlRenderer::Impl {
   GLuint linesVao = 0, linesVbo = 0;
   std::unordered_map<std::string, GLuint> textures;
   std::unordered_map<std::uint64_t, GpuMesh> meshes;
+  std::unordered_map<std::string, RenderTarget> targets;
   std::uint64_t frame = 0;
   int lastW = 0, lastH = 0;
 
   std::vector<float> scratch;
   std::vector<DrawItem> opaque, transparent;
   std::vector<Light*> frameLights;
+  std::vector<std::string> targetsDrawn;
   Mat4 shadowMatrix{1};
   int shadowIndex = -1;
 
@@ -211,6 +220,7 @@ struct GlRenderer::Impl {
     ui.reset();
     for (auto& [id, m] : meshes) FreeMesh(m);
     for (auto& [n, t] : textures) glDeleteTextures(1, &t);
+    for (auto& [n, t] : targets) FreeTarget(t);
     if (targetFbo) glDeleteFramebuffers(1, &targetFbo);
     if (targetColor) glDeleteTextures(1, &targetColor);
     if (targetDepth) glDeleteRenderbuffers(1, &targetDepth);
@@ -220,6 +230,39 @@ struct GlRenderer::Impl {
     if (linesVbo) glDeleteBuffers(1, &linesVbo);
     for (Program* p : {&lit, &depth, &lines})
       if (p->id) glDeleteProgram(p->id);
+  }
+
+  static void FreeTarget(RenderTarget& t) {
+    glDeleteFramebuffers(1, &t.fbo);
+    glDeleteTextures(1, &t.color);
+    glDeleteRenderbuffers(1, &t.depth);
+  }
+
+  // The camera's render texture, made or resized to its target size.
+  RenderTarget& Target(const Camera& cam) {
+    RenderTarget& t = targets[cam.targetTexture];
+    int w = std::max(cam.targetWidth, 1), h = std::max(cam.targetHeight, 1);
+    t.lastFrame = frame;
+    if (t.fbo && t.width == w && t.height == h) return t;
+    if (!t.fbo) {
+      glGenFramebuffers(1, &t.fbo);
+      glGenTextures(1, &t.color);
+      glGenRenderbuffers(1, &t.depth);
+    }
+    glBindTexture(GL_TEXTURE_2D, t.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    t.width = w;
+    t.height = h;
+    return t;
   }
 
   static void FreeMesh(GpuMesh& m) {
@@ -235,7 +278,10 @@ struct GlRenderer::Impl {
       if (!p) return Error{p.error()};
       prog->Init(*p);
     }
-    auto uiPass = UiPass::Create(dir, opts.gles);
+    auto uiPass = UiPass::Create(dir, opts.gles, [this](const std::string& name) -> unsigned {
+      auto it = targets.find(name);
+      return it == targets.end() ? 0u : it->second.color;
+    });
     if (!uiPass) return Error{uiPass.error()};
     ui = std::move(*uiPass);
     litModel = lit["uModel"];
@@ -405,6 +451,9 @@ struct GlRenderer::Impl {
     int s = std::max(opts.shadowMapSize, 64);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glViewport(0, 0, s, s);
+    // Without the depth test GL writes no depth at all.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     glUseProgram(depth.id);
@@ -435,12 +484,13 @@ struct GlRenderer::Impl {
     glUniformMatrix4fv(lit["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
     Vec3 eye = cam.transform().position();
     glUniform3f(lit["uCameraPos"], eye.x, eye.y, eye.z);
+    glUniform1f(lit["uTime"], static_cast<float>(cam.engine().clock().time));
     RenderSettings* rs = world.settings();
     Color amb = rs ? rs->ambientColor : Color{1, 1, 1, 1};
     float ai = rs ? rs->ambientIntensity : 0.05f;
     glUniform3f(lit["uAmbient"], amb.r * ai, amb.g * ai, amb.b * ai);
     float mode = 0;
-    if (rs && rs->fog) mode = rs->fogMode == "exp" ? 2.0f : rs->fogMode == "exp2" ? 3.0f : 1.0f;
+    if (rs && rs->fog) mode = rs->fogMode == FogMode::Exp ? 2.0f : rs->fogMode == FogMode::Exp2 ? 3.0f : 1.0f;
     Color fc = rs ? rs->fogColor : Color{0, 0, 0, 1};
     glUniform4f(lit["uFogColor"], fc.r, fc.g, fc.b, fc.a);
     glUniform4f(lit["uFogParams"], rs ? rs->fogStart : 0, rs ? rs->fogEnd : 1, rs ? rs->fogDensity : 0, mode);
@@ -502,7 +552,7 @@ struct GlRenderer::Impl {
 
   void DrawCamera(RenderWorld& world, Camera& cam, bool first) {
     Mat4 viewProj = cam.projectionMatrix() * cam.viewMatrix();
-    if (first || cam.clearFlags != "depth") {
+    if (first || cam.clearFlags != CameraClear::Depth) {
       Color bg = cam.backgroundColor;
       glClearColor(bg.r, bg.g, bg.b, 1);
       glDepthMask(GL_TRUE);
@@ -535,6 +585,9 @@ struct GlRenderer::Impl {
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
     glActiveTexture(GL_TEXTURE0);
+    // Near to far, so the depth test spares the lighting of hidden pixels.
+    std::sort(opaque.begin(), opaque.end(),
+              [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
     for (const DrawItem& it : opaque) Draw(it);
     if (!transparent.empty()) {
       std::sort(transparent.begin(), transparent.end(),
@@ -555,7 +608,8 @@ struct GlRenderer::Impl {
     if (ls.empty()) return;
     scratch.resize(ls.size() * 14);
     float* v = scratch.data();
-    for (const DebugLine& l : ls) {
+    for (const TimedDebugLine& t : ls) {
+      const DebugLine& l = t.line;
       for (Vec3 p : {l.a, l.b}) {
         v[0] = p.x, v[1] = p.y, v[2] = p.z;
         v[3] = l.color.r, v[4] = l.color.g, v[5] = l.color.b, v[6] = l.color.a;
@@ -589,23 +643,44 @@ struct GlRenderer::Impl {
     RenderWorld* world = scene ? RenderWorld::Of(*scene) : nullptr;
     const std::vector<Camera*>* cams = world ? &world->cameras() : nullptr;
     if (cams && !cams->empty()) {
-      GatherLights(*world, cams->front()->transform().position());
+      Camera* eye = cams->front();
+      for (Camera* c : *cams)
+        if (c->targetTexture.empty()) {
+          eye = c;
+          break;
+        }
+      GatherLights(*world, eye->transform().position());
       ShadowPass(*world);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
-    glViewport(0, 0, iw, ih);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
-    if (!cams || cams->empty()) {
-      glClearColor(0, 0, 0, 1);
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    } else {
-      bool first = true;
+    // Cameras with a render texture first, so the UI can show them.
+    if (cams) {
+      targetsDrawn.clear();
       for (Camera* c : *cams) {
+        if (c->targetTexture.empty()) continue;
+        RenderTarget& t = Target(*c);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+        glViewport(0, 0, t.width, t.height);
+        bool first = std::find(targetsDrawn.begin(), targetsDrawn.end(), c->targetTexture) == targetsDrawn.end();
+        if (first) targetsDrawn.push_back(c->targetTexture);
+        DrawCamera(*world, *c, first);
+      }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
+    glViewport(0, 0, iw, ih);
+    bool first = true;
+    if (cams)
+      for (Camera* c : *cams) {
+        if (!c->targetTexture.empty()) continue;
         DrawCamera(*world, *c, first);
         first = false;
       }
+    if (first) {
+      glClearColor(0, 0, 0, 1);
+      glDepthMask(GL_TRUE);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
 
     // Scale the low-resolution picture up to the window, without smoothing.

@@ -18,7 +18,7 @@ namespace ky {
 struct GlRendererOptions {
   int internalHeight = 270;  // lines of the 3D target; 0 draws at the window's size
   bool gles = false;         // the context is OpenGL ES 3.0
-  int shadowMapSize = 1024;
+  int shadowMapSize = 512;  // enough for a 270-line picture
   std::string shaderDir;  // empty: the shipped content's shaders folder
 };
 

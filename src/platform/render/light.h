@@ -2,6 +2,7 @@
 // the player's flashlight (a spot light that casts the one shadow) and a few
 // dim lamps; everything else falls into the ambient colour and the fog.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "platform/core/component.h"
@@ -9,17 +10,21 @@
 
 namespace ky {
 
+enum class LightType : std::uint8_t { Point, Spot };  // scene values "point", "spot"
+enum class FogMode : std::uint8_t { Linear, Exp, Exp2 };  // "linear", "exp", "exp2"
+
 class Light : public Component {
  public:
-  // "spot" or "point" (the scene field is "lightType": "type" names the component).
-  std::string lightType = "point";
+  // The scene field is "lightType": "type" names the component.
+  LightType lightType = LightType::Point;
   Color color{1, 1, 1, 1};
   float intensity = 1;
   float range = 10;     // world units where the light fades out
   float spotAngle = 30;  // full cone, degrees
   bool shadows = false;  // only the first shadowed spot light casts
 
-  bool isSpot() const { return lightType == "spot"; }
+  // True for a spot light (its cone is spotAngle wide).
+  bool isSpot() const { return lightType == LightType::Spot; }
   void OnEnable() override;
   void OnDisable() override;
 };
@@ -31,7 +36,7 @@ class RenderSettings : public Component {
   Color ambientColor{1, 1, 1, 1};
   float ambientIntensity = 0.05f;
   bool fog = false;
-  std::string fogMode = "linear";  // "linear" (fogStart..fogEnd), "exp" or "exp2" (fogDensity)
+  FogMode fogMode = FogMode::Linear;  // linear: fogStart..fogEnd; exp, exp2: fogDensity
   Color fogColor{0, 0, 0, 1};
   float fogStart = 2;
   float fogEnd = 15;

@@ -5,6 +5,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/render_fields.h"
 #include "platform/render/render_world.h"
 #include "platform/render/renderer.h"
 

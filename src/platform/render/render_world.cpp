@@ -16,7 +16,7 @@ void Erase(std::vector<T*>& v, T* x) {
 }  // namespace
 
 void RenderWorld::DrawLine(Vec3 a, Vec3 b, Color color, float seconds) {
-  lines_.push_back(DebugLine{a, b, color, scene_.clock().time + static_cast<double>(seconds)});
+  lines_.push_back(TimedDebugLine{DebugLine{a, b, color}, scene_.clock().time + static_cast<double>(seconds)});
 }
 
 void RenderWorld::DrawBox(Vec3 c, Vec3 size, Color color, float seconds) {
@@ -29,23 +29,18 @@ void RenderWorld::DrawBox(Vec3 c, Vec3 size, Color color, float seconds) {
 
 void RenderWorld::BeforeFrame(float /*dt*/) {
   double now = scene_.clock().time;
-  std::erase_if(lines_, [now](const DebugLine& l) { return l.expires < now; });
+  std::erase_if(lines_, [now](const TimedDebugLine& l) { return l.expires < now; });
 }
 
 const std::vector<Camera*>& RenderWorld::cameras() {
-  if (!camerasSorted_) {
-    std::stable_sort(cameras_.begin(), cameras_.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
-    camerasSorted_ = true;
-  }
+  // Sorted on every call: a camera's depth may change at run time.
+  std::stable_sort(cameras_.begin(), cameras_.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
   return cameras_;
 }
 
 void RenderWorld::Remove(MeshRenderer* r) { Erase(renderers_, r); }
 void RenderWorld::Remove(Light* l) { Erase(lights_, l); }
-void RenderWorld::Add(Camera* c) {
-  cameras_.push_back(c);
-  camerasSorted_ = false;
-}
+void RenderWorld::Add(Camera* c) { cameras_.push_back(c); }
 void RenderWorld::Remove(Camera* c) { Erase(cameras_, c); }
 void RenderWorld::Remove(RenderSettings* s) { Erase(settings_, s); }
 

@@ -4,6 +4,7 @@
 #pragma once
 #include <vector>
 
+#include "platform/core/debug_line.h"
 #include "platform/core/math.h"
 #include "platform/core/scene.h"
 
@@ -14,10 +15,10 @@ class Light;
 class Camera;
 class RenderSettings;
 
-struct DebugLine {
-  Vec3 a, b;
-  Color color;
-  double expires;  // clock time after which the line goes
+// A debug line with the clock time after which it goes.
+struct TimedDebugLine {
+  DebugLine line;
+  double expires;
 };
 
 class RenderWorld final : public SceneSystem {
@@ -28,7 +29,7 @@ class RenderWorld final : public SceneSystem {
   void DrawLine(Vec3 a, Vec3 b, Color color, float seconds = 0);
   // Draws the edges of an axis-aligned box.
   void DrawBox(Vec3 center, Vec3 size, Color color, float seconds = 0);
-  const std::vector<DebugLine>& lines() const { return lines_; }
+  const std::vector<TimedDebugLine>& lines() const { return lines_; }
 
   const std::vector<MeshRenderer*>& renderers() const { return renderers_; }
   const std::vector<Light*>& lights() const { return lights_; }
@@ -37,6 +38,7 @@ class RenderWorld final : public SceneSystem {
   // The first active settings, or nullptr.
   RenderSettings* settings() const { return settings_.empty() ? nullptr : settings_.front(); }
 
+  // Registration, called by the components as they are enabled and disabled.
   void Add(MeshRenderer* r) { renderers_.push_back(r); }
   void Remove(MeshRenderer* r);
   void Add(Light* l) { lights_.push_back(l); }
@@ -46,6 +48,7 @@ class RenderWorld final : public SceneSystem {
   void Add(RenderSettings* s) { settings_.push_back(s); }
   void Remove(RenderSettings* s);
 
+  // Drops the debug lines whose time is up.
   void BeforeFrame(float dt) override;
 
   // The render world of the component's scene, or nullptr when the render
@@ -57,9 +60,8 @@ class RenderWorld final : public SceneSystem {
   std::vector<MeshRenderer*> renderers_;
   std::vector<Light*> lights_;
   std::vector<Camera*> cameras_;
-  bool camerasSorted_ = true;
   std::vector<RenderSettings*> settings_;
-  std::vector<DebugLine> lines_;
+  std::vector<TimedDebugLine> lines_;
 };
 
 }  // namespace ky

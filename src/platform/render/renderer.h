@@ -40,6 +40,7 @@ class NullRenderer final : public Renderer {
   void RenderFrame(Engine&, int width, int height) override;
   bool ReadFrame(Bitmap&) override { return false; }
   const RenderStats& stats() const override { return stats_; }
+  // Frames asked for so far.
   int framesRendered() const { return frames_; }
 
  private:

@@ -65,7 +65,16 @@ bool IsShapeSprite(const std::string& n) { return n == "circle" || n == "ring" |
 
 struct UiPass::Impl {
   GLuint program = 0;
-  GLint locMode = -1, locTime = -1, locNoise = -1;
+  GLint locMode = -1, locTime = -1, locNoise = -1, locAge = -1, locAnim = -1, locStartWidth = -1, locWidth = -1;
+  // When each ripple material's "_StartTime" last changed, in clock time:
+  // the pulse's age needs no knowledge of the time base the game counts in.
+  struct Pulse {
+    float startTime = 0;
+    double changedAt = 0;
+  };
+  std::unordered_map<const UiMaterial*, Pulse> pulses;
+  const Scene* pulsesScene = nullptr;
+  double now = 0;
   GLuint vao = 0, vbo = 0;
   std::unordered_map<std::string, GLuint> textures;
   std::vector<GLuint> glyphPages;
@@ -75,6 +84,7 @@ struct UiPass::Impl {
   std::vector<Text*> texts;
   int calls = 0;
   int w = 1, h = 1;
+  UiPass::TextureLookup renderTexture;
   Mat4 viewProj{1};
   bool camera = false;
 
@@ -189,7 +199,7 @@ struct UiPass::Impl {
     const UiMaterial* mat = nullptr;
     if (auto* img = dynamic_cast<Image*>(&g)) {
       tex = Texture(img->sprite);
-      if (!img->material.floats.empty()) mat = &img->material;
+      if (!img->material.floats.empty() || img->material.shader == "ripple") mat = &img->material;
       if (img->preserveAspect && !img->sprite.empty()) {
         // Sprites are square: fit a square in the rectangle, centred.
         Vec3 centre = (corners[0] + corners[2]) * 0.5f;
@@ -208,13 +218,22 @@ struct UiPass::Impl {
         uvMax.x = fill;
       }
     } else if (auto* raw = dynamic_cast<RawImage*>(&g)) {
-      tex = Texture(raw->texture);
+      GLuint target = renderTexture ? renderTexture(raw->texture) : 0;
+      tex = target ? target : Texture(raw->texture);
       uvMin = Vec2(raw->uvRect.x, raw->uvRect.y);
       uvMax = uvMin + Vec2(raw->uvRect.z, raw->uvRect.w);
     } else {
       tex = Texture("");
     }
-    Quad(corners, uvMin, uvMax, c, tex, 0, mat);
+    Quad(corners, uvMin, uvMax, c, tex, mat && mat->shader == "ripple" ? 2 : 0, mat);
+  }
+
+  float PulseAge(const UiMaterial& m) {
+    if (!m.HasFloat("_StartTime")) return -1;
+    float start = m.GetFloat("_StartTime");
+    auto [it, fresh] = pulses.try_emplace(&m, Pulse{start, now});
+    if (!fresh && it->second.startTime != start) it->second = Pulse{start, now};
+    return static_cast<float>(now - it->second.changedAt);
   }
 
   void Walk(GameObject& o, TextService* ts) {
@@ -237,6 +256,12 @@ struct UiPass::Impl {
       glBindTexture(GL_TEXTURE_2D, b.texture);
       glUniform1i(locMode, b.mode);
       glUniform1f(locNoise, b.material ? b.material->GetFloat("_Noise") : 0.0f);
+      if (b.mode == 2) {
+        glUniform1f(locAge, PulseAge(*b.material));
+        glUniform1f(locAnim, b.material->GetFloat("_AnimationTime"));
+        glUniform1f(locStartWidth, b.material->GetFloat("_StartWidth"));
+        glUniform1f(locWidth, b.material->GetFloat("_Width"));
+      }
       glDrawArrays(GL_TRIANGLES, b.first, b.count);
       ++calls;
     }
@@ -252,6 +277,11 @@ struct UiPass::Impl {
     Scene* scene = engine.scene();
     EventSystem* events = scene ? scene->GetSystem<EventSystem>() : nullptr;
     if (!events) return;
+    now = engine.clock().time;
+    if (scene != pulsesScene) {
+      pulses.clear();
+      pulsesScene = scene;
+    }
     order.clear();
     for (Canvas* c : events->canvases())
       if (c->isLive() && c->isRootCanvas()) order.push_back(c);
@@ -286,14 +316,19 @@ struct UiPass::Impl {
   }
 };
 
-Result<std::unique_ptr<UiPass>> UiPass::Create(const std::string& shaderDir, bool gles) {
+Result<std::unique_ptr<UiPass>> UiPass::Create(const std::string& shaderDir, bool gles, TextureLookup renderTexture) {
   auto impl = std::make_unique<Impl>();
+  impl->renderTexture = std::move(renderTexture);
   auto p = BuildShaderProgram(shaderDir, "ui", gles);
   if (!p) return Error{p.error()};
   impl->program = *p;
   impl->locMode = glGetUniformLocation(impl->program, "uMode");
   impl->locTime = glGetUniformLocation(impl->program, "uTime");
   impl->locNoise = glGetUniformLocation(impl->program, "_Noise");
+  impl->locAge = glGetUniformLocation(impl->program, "uPulseAge");
+  impl->locAnim = glGetUniformLocation(impl->program, "_AnimationTime");
+  impl->locStartWidth = glGetUniformLocation(impl->program, "_StartWidth");
+  impl->locWidth = glGetUniformLocation(impl->program, "_Width");
   glUseProgram(impl->program);
   glUniform1i(glGetUniformLocation(impl->program, "uTex"), 0);
   glGenVertexArrays(1, &impl->vao);
