@@ -10,6 +10,7 @@
 #include "game/creature/patrol_graph.h"
 #include "game/interaction/door.h"
 #include "platform/physics/collider.h"
+#include "platform/ui/ui_text.h"
 #include "main_scene_fixture.h"
 
 namespace ky::test {
@@ -152,6 +153,8 @@ TEST_F(MainSceneTest, CaughtPlayerSeesGameOverRetriesAndPlaysOn) {
   EXPECT_EQ(creature->motion, 1);
   EXPECT_TRUE(Shown("Hud/GameUI"));
   EXPECT_EQ(app.prefs().GetInt("Retry", 0), 1);
+  EXPECT_TRUE(Shown("AchievementCanvas/Popup")) << "the first retry's achievement is announced";
+  EXPECT_EQ(Get<Text>("AchievementCanvas/Popup/Name").text, "諦めぬ者");
   EXPECT_LT(Flat(player->transform().position(), caughtAt), 0.2f) << "the player stays where they were caught";
 
   // Play goes on: the stick walks the player.
