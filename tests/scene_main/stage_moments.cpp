@@ -4,6 +4,7 @@
 //   corridor  play under way, the player at a waypoint looking along `--yaw`
 //   chase     the creature running at the player from `--distance` ahead
 //   gameover  the player caught, the game-over screen coming up
+//   retry     the retry pressed, play coming back
 // The moment is set up by playing the scene headless-style before the first
 // drawn frame (the opening skipped, the actors placed); the window loop's
 // options then work as in the game (--screenshot-at, --bench-frames, ...).
@@ -83,13 +84,19 @@ Status Stage(Engine& e, const Moment& m) {
   // up `distance` ahead of them (close enough to be sensed in any case).
   body.SetPosition(at);
   body.SetEulerAngles({0, m.yaw, 0});
-  const float d = m.name == "gameover" ? 0.9f : m.distance;
+  const float d = m.name == "chase" ? m.distance : 0.9f;
   agent->Warp(at + body.forward() * d + body.right() * m.side);
   if (m.name == "chase") {
     // Slow enough that the picture has it still coming (0 holds it where it
     // is, chasing, for as long as a benchmark runs).
     creature->speed[1] = m.runSpeed;
     return Run(e, 0.2f);
+  }
+  if (m.name == "retry") {
+    // Caught, the retry pressed on the game-over screen, play coming back.
+    if (Status s = Run(e, 3.0f); !s) return s;
+    if (!Press(e, "GameOverCanvas/Panel/Retry")) return Error{"no retry control on screen"};
+    return Run(e, 2.2f);
   }
   return Run(e, 0.1f);
 }
@@ -102,8 +109,8 @@ int main(int argc, char** argv) {
   Moment m;
   std::vector<std::string> shots;
   std::string lang = "ja";
-  cli.add_option("moment", m.name, "opening, corridor, chase or gameover")
-      ->check(CLI::IsMember({"opening", "corridor", "chase", "gameover"}));
+  cli.add_option("moment", m.name, "opening, corridor, chase, gameover or retry")
+      ->check(CLI::IsMember({"opening", "corridor", "chase", "gameover", "retry"}));
   cli.add_option("--point", m.point, "Waypoint the moment takes place at");
   cli.add_option("--creature-point", m.creaturePoint, "corridor: waypoint the creature is sent to");
   cli.add_option("--yaw", m.yaw, "The player's facing, degrees");
