@@ -2,6 +2,7 @@
 // creature patrols the whole facility, catches a player in view, loses a
 // hidden one and warps into their room, and opens doors in its way.
 #include <array>
+#include <cmath>
 #include <limits>
 #include <set>
 #include <string>
@@ -66,6 +67,49 @@ TEST_P(OpeningTest, EndsWithThePlayerInControl) {
 INSTANTIATE_TEST_SUITE_P(ReadOrSkipped, OpeningTest,
                          testing::Values(OpeningCase{"ReadToTheEnd", false}, OpeningCase{"Skipped", true}),
                          [](const testing::TestParamInfo<OpeningCase>& p) { return std::string(p.param.name); });
+
+// ---------------------------------------------------------------- controls
+
+// The phone layout drives the player: the stick bottom left walks, a drag
+// over the right side turns the view, the run and sit buttons toggle their
+// postures (taps at their places on a 1920 x 1080 screen, so a control
+// hidden under another would fail here).
+TEST_F(MainSceneTest, TheOnScreenControlsDriveThePlayer) {
+  StartPlay();
+  ASSERT_EQ(engine.screen.width, 1920);
+  const Vec3 start = player->transform().position();
+  const float yaw = player->transform().eulerAngles().y;
+  events().PointerDown(0, {330, 300});
+  events().PointerMove(0, {330, 420});
+  Seconds(0.5f);
+  EXPECT_TRUE(player->moving());
+  EXPECT_GT(Flat(player->transform().position(), start), 0.5f) << "the stick walks the player";
+
+  events().PointerDown(1, {1200, 800});
+  for (int i = 1; i <= 10; ++i) {
+    events().PointerMove(1, {1200.0f + 20 * static_cast<float>(i), 800});
+    Frames(1);
+  }
+  events().PointerUp(1, {1400, 800});
+  EXPECT_GT(std::abs(player->transform().eulerAngles().y - yaw), 2) << "a drag on the right turns the view";
+
+  auto tap = [&](Vec2 at) {
+    events().PointerDown(1, at);
+    Frames(1);
+    events().PointerUp(1, at);
+    Frames(1);
+  };
+  tap({1920 - 560, 170});
+  EXPECT_TRUE(player->running()) << "the run button";
+  Seconds(0.5f);
+  EXPECT_TRUE(Shown("Hud/GameUI/Stamina")) << "running spends stamina, and the bar shows it";
+  tap({1920 - 150, 640});
+  EXPECT_TRUE(player->sitting()) << "the sit button";
+  EXPECT_FALSE(player->running());
+  Seconds(0.5f);
+  EXPECT_NEAR(Find("Player/Camera")->transform().localPosition().y, player->sitHeight, 0.08f);
+  events().PointerUp(0, {330, 420});
+}
 
 // ---------------------------------------------------------------- patrol
 
