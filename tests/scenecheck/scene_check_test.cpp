@@ -104,8 +104,9 @@ const BrokenCase kCases[] = {
      [](json& l) { Object(l, "Level/Spawns/Blue")["children"].erase(32); }, "Level/Spawns/Blue/B32", "missing"},
     {"door off layer 0", [](json& l) { Object(l, "Level/Rooms/DormWest/SouthDoor/Door")["layer"] = 2; },
      "Level/Rooms/DormWest/SouthDoor/Door", "layer 2"},
-    {"curtain without its tag", [](json& l) { Object(l, "Level/Rooms/Showers/BoyStall0/Curtain").erase("tag"); },
-     "Level/Rooms/Showers/BoyStall0/Curtain", "expected 'ShowerCurtain'"},
+    // Broken in the stall's template: the error names each stall's own curtain.
+    {"curtain without its tag", [](json& l) { Child(l["templates"]["LvShowerStallBlue"], "Curtain").erase("tag"); },
+     "Level/Rooms/Showers/BoyStall1/Curtain", "expected 'ShowerCurtain'"},
     // An open leaf is cut out of the mesh; one that cuts away the hall
     // shows only once the doors are open.
     {"door whose open leaf cuts the hall away",
@@ -118,13 +119,20 @@ const BrokenCase kCases[] = {
      "expected 'Exit'"},
 };
 
+std::string CaseName(const testing::TestParamInfo<BrokenCase>& p) {
+  std::string n;
+  for (char ch : std::string(p.param.name)) n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+  return n;
+}
+
 class BrokenLevel : public testing::TestWithParam<BrokenCase> {};
 
 TEST_P(BrokenLevel, FailsNamingTheObject) {
   const BrokenCase& c = GetParam();
   json level = ReadLevel();
   c.breakIt(level);
-  fs::path file = fs::path(testing::TempDir()) / "scenecheck_broken.json";
+  // One file per case: ctest runs the cases side by side.
+  fs::path file = fs::path(testing::TempDir()) / ("scenecheck_" + CaseName({c, 0}) + ".json");
   std::ofstream(file) << level.dump();
   SceneCheckResult r = CheckSceneAt(kContent, file.string());
   ASSERT_FALSE(r.ok()) << c.name;
@@ -133,12 +141,6 @@ TEST_P(BrokenLevel, FailsNamingTheObject) {
     found |= e.find(std::string("object '") + c.object + "'") != std::string::npos &&
              e.find(c.what) != std::string::npos && e.rfind(file.string(), 0) == 0;
   EXPECT_TRUE(found) << c.name << ": no error on " << c.object << " saying '" << c.what << "' in:\n" << Joined(r);
-}
-
-std::string CaseName(const testing::TestParamInfo<BrokenCase>& p) {
-  std::string n;
-  for (char ch : std::string(p.param.name)) n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-  return n;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BrokenLevel, testing::ValuesIn(kCases), CaseName);

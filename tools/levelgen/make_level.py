@@ -5,19 +5,23 @@ The level is laid out here, in numbers, and written as scene files that use
 templates for every repeated part (wall, doorway, door, bed, table...).
 Run it again after changing the layout:  python3 tools/levelgen/make_level.py
 
-Plan (x east, z north, metres; floor at y = 0, ceiling at 3):
+Plan (x east, z north, metres; floor at y = 0, ceiling at 3). Numbers are
+waypoints; = a two-leaf door, - a hinged door, ~ a sliding door, : an open
+doorway.
 
-    z=21 +-------+----------------------------------+--------+
-         | store |  north corridor  9 ...... 10      | lounge |
-    z=18 | room6 +--------+--------+-----------------+ room5  |
-         |   6   | dorm W | dorm E | east corridor   |   5    |
-    z=10 +-------+ room4  | room3  |                 +--------+
-         |  (x)  |   4    |   3    |                 |  (x)   |
-    z=2  +-------+--------+--------+                 +--------+
-         | showers| entrance hall (room 0)  0  7     | kitchen|
-         | room2  |                                  | room1  |
-    z=-6 +-------+------------- exit ---------------+--------+
-       x=-24   -14  -10     0      10      14       24
+ z=21 +---------+-------------------------------------------+----------+
+      | storage ~    9  north corridor       10          19:  lounge  |
+ z=18 | room 6  |  +-----------+-----------+       18       |  room 5  |
+      |    6    ~15: dorm W 4 | dorm E 3  :       20       :    5     |
+ z=10 +---------+  +----------+-----------+  11            +----------+
+      |         |16 (room 4)  -  (room 3) -  13            |          |
+ z=2  +---------+17 entrance hall, room 0   12             +----------+
+      | showers :   0  7  14               =     22        : kitchen  |
+      | room 2  = 8 box, start                             21  room 1  |
+ z=-6 +---------+--------------== exit ==------------------+----------+
+    x=-24     -14 -10          0          10      14             24
+(The dormitories' doors are on their south and north walls at x = -5 and 5;
+the kitchen holds the two dishwashers, each shower room two curtained stalls.)
 
 The room markers sit on the corners the creature's room rules read:
 M0 (14, 2), M1 (-14, 2), M2 (14, 10), M3 (10, 18), M4 (-10, 18), M5 (0, 10).
@@ -124,6 +128,7 @@ MATERIALS = {
     "LvLamp": material("#000000", shader="unlit", emission="#c8a070"),
     "LvExitSign": material("#000000", shader="unlit", emission="#20b050"),
     "LvStone": material("#e8e6e0"),
+    "LvNightGlass": material("#000000", shader="unlit", emission="#0b1420"),
     "LvBox": material("#6a4a2a", "wood", [2.0, 2.0]),
 }
 
@@ -211,6 +216,18 @@ TEMPLATES = {
             {"type": "MeshRenderer", "material": "LvLamp", "castShadows": False}]}]},
     "LvSpawn": {"name": "Spawn"},
 }
+
+
+def templated(tname, build, name, pos, rot=None):
+    """An instance of a template made once from `build()` (a part built at
+    the origin); the scene file then holds the part once and a line per use."""
+    if tname not in TEMPLATES:
+        part = build()
+        part["name"] = tname
+        part.pop("position", None)
+        part.pop("rotation", None)
+        TEMPLATES[tname] = part
+    return obj(name, pos=pos, rot=rot, use=tname)
 
 
 class Scene:
@@ -354,6 +371,10 @@ def double_door(path, name, center, yaw, width=2.0, tag="DoubleDoor", exit_door=
 
 
 def slide_door(path, name, center, yaw, width=1.2):
+    return templated("LvSlideDoor", lambda: _slide_door(path, "", (0, 0, 0), 0, width), name, center, (0, yaw, 0))
+
+
+def _slide_door(path, name, center, yaw, width=1.2):
     """A sliding panel in an opening: closed at local X 0 of its track, open
     one panel's width to the right, behind the wall. Kept out of the bake by
     a NavObstacle that does not carve: the creature opens it on its way."""
@@ -372,9 +393,16 @@ def slide_door(path, name, center, yaw, width=1.2):
 
 
 def shower_stall(name, center, yaw, boy):
+    return templated("LvShowerStall" + ("Blue" if boy else "Pink"), lambda: _shower_stall("", (0, 0, 0), 0, boy),
+                     name, center, (0, yaw, 0))
+
+
+def _shower_stall(name, center, yaw, boy):
     """A stall 1.2 wide, 1.2 deep, open to the frame's -Z side where the
-    curtain hangs. The curtain's collider follows the spec'd local units:
-    the cloth object is scaled by 100, so 0.01 is a metre."""
+    curtain hangs. ShowerCurtain narrows its collider in the cloth's own
+    units, 0.01 wide when closed: the cloth object is scaled by 100, so
+    0.01 is a metre. The cloth always gathers towards its local +X, where
+    the collider goes when isBoy is off; isBoy would put it on the far side."""
     w = 1.2
     curtain = obj("Curtain", pos=(0, 1.05, -0.6), scale=(100, 100, 100), tag="ShowerCurtain", layer=0, comps=[
         {"type": "MeshShape", "primitive": "curtain", "size": [0.012, 0.019, 0], "segments": 10},
@@ -419,6 +447,10 @@ def dishwasher(path, name, center, yaw):
 # its sight is blocked by it.
 
 def bed(name, center, yaw):
+    return templated("LvBed", lambda: _bed("", (0, 0, 0), 0), name, center, (0, yaw, 0))
+
+
+def _bed(name, center, yaw):
     """A dormitory bed 0.9 x 2.0, head board at local +Z."""
     return obj(name, pos=center, rot=(0, yaw, 0), children=[
         solid("Frame", (0, 0.2, 0), (0.9, 0.4, 2.0), "LvDarkWood"),
@@ -430,6 +462,11 @@ def bed(name, center, yaw):
 
 
 def table(name, center, size=(1.4, 0.75, 0.8), yaw=0, mat="LvWood"):
+    key = "LvTable_{}x{}x{}_{}".format(*[str(v).replace(".", "") for v in size], mat[2:])
+    return templated(key, lambda: _table("", (0, 0, 0), size, 0, mat), name, center, (0, yaw, 0))
+
+
+def _table(name, center, size=(1.4, 0.75, 0.8), yaw=0, mat="LvWood"):
     sx, h, sz = size
     legs = [obj(f"Leg{i}", pos=(dx * (sx / 2 - 0.06), (h - 0.04) / 2, dz * (sz / 2 - 0.06)), use="LvDeco", comps=[
         {"type": "MeshShape", "size": [0.06, h - 0.04, 0.06]}, {"type": "MeshRenderer", "material": mat}])
@@ -439,6 +476,10 @@ def table(name, center, size=(1.4, 0.75, 0.8), yaw=0, mat="LvWood"):
 
 
 def chair(name, center, yaw):
+    return templated("LvChair", lambda: _chair("", (0, 0, 0), 0), name, center, (0, yaw, 0))
+
+
+def _chair(name, center, yaw):
     return obj(name, pos=center, rot=(0, yaw, 0), children=[
         solid("Seat", (0, 0.44, 0), (0.42, 0.04, 0.42), "LvWood"),
         deco("Back", (0, 0.7, 0.19), (0.42, 0.5, 0.04), "LvWood"),
@@ -472,6 +513,10 @@ def counter(name, center, size, yaw=0, mat="LvSteel"):
 
 
 def lockers(name, center, yaw, n=4):
+    return templated(f"LvLockers{n}", lambda: _lockers("", (0, 0, 0), 0, n), name, center, (0, yaw, 0))
+
+
+def _lockers(name, center, yaw, n=4):
     kids = [solid("Body", (0, 0.9, 0), (0.45 * n, 1.8, 0.45), "LvMetal")]
     for i in range(n):
         kids.append(deco(f"Slot{i}", (-0.45 * n / 2 + 0.225 + 0.45 * i, 1.2, -0.23), (0.05, 0.2, 0.02), "LvBlack"))
@@ -492,9 +537,12 @@ def crate(name, center, s=0.5, yaw=0):
     return solid(name, (center[0], s * 0.4, center[1]), (s, s * 0.8, s), "LvCardboard", rot=(0, yaw, 0))
 
 
+LAMP_GAIN = 2.0  # one knob for how much the lamps light against the flashlight
+
+
 def lamp(name, pos, intensity=0.55, rng=6.0, color=(1.0, 0.78, 0.55)):
     return obj(name, pos=pos, use="LvLamp", comps=[
-        {"type": "Light", "intensity": intensity, "range": rng, "color": list(color)}])
+        {"type": "Light", "intensity": round(intensity * LAMP_GAIN, 3), "range": rng, "color": list(color)}])
 
 # ---------------------------------------------------------------- the level
 
@@ -673,6 +721,57 @@ def corridors(p):
     return obj("Corridors", children=k)
 
 
+def window(name, x, z, facing, width=1.4, height=1.1, sill=1.0):
+    key = "LvWindow_{}x{}".format(str(width).replace(".", ""), str(height).replace(".", ""))
+    part = templated(key, lambda: _window("", 0, 0, 0, width, height, 0), name, (x, sill, z), (0, facing, 0))
+    return part
+
+
+def _window(name, x, z, facing, width=1.4, height=1.1, sill=1.0):
+    """A pane of night sky on the inside face of an outer wall; `facing` is
+    the yaw that turns the pane's front (-Z) into the room."""
+    h = height
+    return obj(name, pos=(x, sill, z), rot=(0, facing, 0), children=[
+        deco("Glass", (0, h / 2, 0), (width, h, 0.02), "LvNightGlass"),
+        deco("Sill", (0, -0.03, -0.06), (width + 0.1, 0.05, 0.12), "LvDarkWood"),
+        deco("Top", (0, h + 0.03, 0), (width + 0.1, 0.05, 0.04), "LvDarkWood"),
+        deco("Mullion", (0, h / 2, -0.01), (0.04, h, 0.03), "LvDarkWood"),
+    ])
+
+
+def windows():
+    k = []
+    # Inner faces of the outer walls sit 0.1 in from their centre lines.
+    for i, x in enumerate((-7, -2.5, 2.5, 7)):
+        if abs(x) > 1.5: k.append(window(f"HallSouth{i}", x, -5.89, 180))
+    for i, x in enumerate((-19, 16.5, 21.5)):
+        k.append(window(f"SouthWing{i}", x, -5.89, 180))
+    for i, x in enumerate((-10, -4, 2, 8)):
+        k.append(window(f"NorthCorridor{i}", x, 20.89, 0))
+    for i, z in enumerate((13, 18)):
+        k.append(window(f"LoungeEast{i}", 23.89, z, 90, width=1.8))
+    k.append(window("KitchenEast", 23.89, -3.5, 90))
+    k.append(window("StorageWest", -23.89, 15, -90, width=1.0))
+    for i, z in enumerate((-1, -5)):
+        k.append(window(f"ShowerHigh{i}", -23.89, z, -90, width=0.8, height=0.4, sill=2.2))
+    return obj("Windows", children=k)
+
+
+def handrails():
+    """The facility's corridors have a rail along each wall."""
+    k = []
+    runs = [("W0", -13.87, -5.5, -4.7, "z"), ("W0b", -13.87, -3.3, -0.7, "z"), ("W0c", -13.87, 0.7, 11.8, "z"),
+            ("E1b", 10.13, -5.5, -2.1, "z"), ("W1", -10.13, -5.5, -4.1, "z"), ("W2", -10.13, -1.9, 13.3, "z"),
+            ("E0", 13.87, -3.8, 11.7, "z"), ("E1", 10.13, -0.0, 15.3, "z"), ("N0", 20.87, -13.5, 13.5, "x")]
+    for name, fixed, a0, a1, along in runs:
+        mid, ln = (a0 + a1) / 2, a1 - a0
+        if along == "z":
+            k.append(deco("Rail" + name, (fixed, 0.85, mid), (0.05, 0.05, ln), "LvDarkWood"))
+        else:
+            k.append(deco("Rail" + name, (mid, 0.85, fixed), (ln, 0.05, 0.05), "LvDarkWood"))
+    return obj("Handrails", children=k)
+
+
 def markers_and_points():
     wps = obj("Waypoints", children=[obj(f"P{i}", pos=(x, 0, z)) for i, (x, z) in enumerate(WAYPOINTS)])
     mks = obj("RoomMarkers", children=[obj(f"M{i}", pos=(x, 0, z)) for i, (x, z) in enumerate(MARKERS)])
@@ -688,7 +787,7 @@ def markers_and_points():
     return [wps, mks, spawns]
 
 
-def specials():
+def named_places():
     return [
         obj("PlayerStart", pos=(0, 0, -2.5)),
         obj("CreatureStart", pos=(5, 0, 12.5), rot=(0, 180, 0)),
@@ -708,13 +807,13 @@ def specials():
 def level():
     p = "Level/Rooms"
     rooms = obj("Rooms", children=[hall(p), dorm(p, "DormWest", False), dorm(p, "DormEast", True), lounge(p),
-                                   kitchen(p), showers(p), storage(p), corridors(p)])
+                                   kitchen(p), showers(p), storage(p), corridors(p), windows(), handrails()])
     root = obj("Level", comps=[
         {"type": "NavSurface", "agentRadius": 0.35, "agentHeight": 1.8, "agentMaxClimb": 0.3,
          "cellSize": 0.12, "cellHeight": 0.1, "layerMask": ~(1 << CEILING_LAYER)},
         {"type": "RenderSettings", "ambientColor": [0.5, 0.55, 0.75], "ambientIntensity": 0.04, "fog": True,
          "fogMode": "linear", "fogColor": [0.005, 0.005, 0.008], "fogStart": 1.5, "fogEnd": 13},
-    ], children=structure() + [rooms] + markers_and_points() + specials())
+    ], children=structure() + [rooms] + markers_and_points() + named_places())
     return root
 
 

@@ -123,8 +123,8 @@ class Checker {
     if (result_.errors.empty())
       result_.summary = fmt::format(
           "{}: level ok: {} waypoints on the mesh, {} room points in their rooms, {} patrol edges walkable, "
-          "{} spawn points reachable, {} fixtures",
-          scene_.name(), w.onMesh, inRoom, w.edges, w.reachable, fixtures);
+          "{} spawn points reachable, {} fixtures, {} objects",
+          scene_.name(), w.onMesh, inRoom, w.edges, w.reachable, fixtures, scene_.objects().size());
     return std::move(result_);
   }
 
