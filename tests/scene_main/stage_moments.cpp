@@ -5,6 +5,7 @@
 //   chase     the creature running at the player from `--distance` ahead
 //   gameover  the player caught, the game-over screen coming up
 //   retry     the retry pressed, play coming back
+//   warp      the creature, `--distance` ahead, losing itself and warping away
 // The moment is set up by playing the scene headless-style before the first
 // drawn frame (the opening skipped, the actors placed); the window loop's
 // options then work as in the game (--screenshot-at, --bench-frames, ...).
@@ -84,13 +85,23 @@ Status Stage(Engine& e, const Moment& m) {
   // up `distance` ahead of them (close enough to be sensed in any case).
   body.SetPosition(at);
   body.SetEulerAngles({0, m.yaw, 0});
-  const float d = m.name == "chase" ? m.distance : 0.9f;
+  const float d = m.name == "chase" || m.name == "warp" ? m.distance : 0.9f;
   agent->Warp(at + body.forward() * d + body.right() * m.side);
   if (m.name == "chase") {
     // Slow enough that the picture has it still coming (0 holds it where it
     // is, chasing, for as long as a benchmark runs).
     creature->speed[1] = m.runSpeed;
     return Run(e, 0.2f);
+  }
+  if (m.name == "warp") {
+    // Unseen (its senses off) and made impatient: it loses itself on the
+    // spot and sinks through its warp.
+    sc.Find("Enemy/Sense")->SetActive(false);
+    const float patience = creature->maxUndetectTime;
+    creature->maxUndetectTime = 0.2f;
+    if (Status s = Run(e, 0.4f); !s) return s;
+    creature->maxUndetectTime = patience;  // or the warp would be cut short again and again
+    return {};
   }
   if (m.name == "retry") {
     // Caught, the retry pressed on the game-over screen, play coming back.
@@ -109,8 +120,8 @@ int main(int argc, char** argv) {
   Moment m;
   std::vector<std::string> shots;
   std::string lang = "ja";
-  cli.add_option("moment", m.name, "opening, corridor, chase, gameover or retry")
-      ->check(CLI::IsMember({"opening", "corridor", "chase", "gameover", "retry"}));
+  cli.add_option("moment", m.name, "opening, corridor, chase, gameover, retry or warp")
+      ->check(CLI::IsMember({"opening", "corridor", "chase", "gameover", "retry", "warp"}));
   cli.add_option("--point", m.point, "Waypoint the moment takes place at");
   cli.add_option("--creature-point", m.creaturePoint, "corridor: waypoint the creature is sent to");
   cli.add_option("--yaw", m.yaw, "The player's facing, degrees");
