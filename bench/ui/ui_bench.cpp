@@ -7,7 +7,6 @@
 
 #include "testutil/alloc_counter.h"
 #include "platform/core/engine.h"
-#include "platform/render/camera.h"
 #include "platform/text/text_module.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
@@ -16,6 +15,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_module.h"
 #include "platform/ui/ui_text.h"
+#include "platform/view/camera.h"
 
 namespace ky {
 namespace {

@@ -4,10 +4,10 @@
 
 #include "game/core/joystick.h"
 #include "game_fixture.h"
-#include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/view/camera.h"
 
 namespace ky::test {
 namespace {

@@ -7,10 +7,10 @@
 #include "game_fixture.h"
 #include "platform/audio/audio_source.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/render/camera.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_text.h"
+#include "platform/view/camera.h"
 
 namespace ky::test {
 namespace {

@@ -7,7 +7,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "app_modules.h"
@@ -42,10 +44,16 @@ class CreatureTest : public testing::Test {
     return o;
   }
 
-  // Loads the fixture scene; `beforeLoad` may set prefs or the seed first.
-  void Load(const std::function<void()>& beforeLoad = {}) {
+  // Loads the fixture scene; `beforeLoad` may set prefs or the seed first,
+  // and `edit` may rewrite the scene's text before it is read.
+  void Load(const std::function<void()>& beforeLoad = {}, const std::function<void(std::string&)>& edit = {}) {
     if (beforeLoad) beforeLoad();
-    auto scene = LoadSceneFile(engine, std::string(KURAYAMI_SOURCE_DIR) + "/tests/game_creature/scenes/creature.json");
+    const std::string path = std::string(KURAYAMI_SOURCE_DIR) + "/tests/game_creature/scenes/creature.json";
+    std::ifstream in(path);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(text.empty()) << path;
+    if (edit) edit(text);
+    auto scene = LoadSceneText(engine, text, "creature", path);
     ASSERT_TRUE(scene) << scene.error();
     engine.SetScene(std::move(scene.value()));
     c = Find("Creature")->GetComponent<Creature>();

@@ -324,6 +324,26 @@ TEST_F(CreatureTest, WarpSinksByDownDepthTeleportsOnceAtHalfTimeAndEndsAtLocalYZ
   EXPECT_EQ(footStep().clip->name(), "creature_walk_loop");
 }
 
+TEST_F(CreatureTest, AWarpWithoutAModelStillTeleportsAndEnds) {
+  // A scene whose creature lacks its "Creature" model child: the model's
+  // sinking and rising are skipped, the warp itself is not.
+  Load({}, [](std::string& text) {
+    const std::string model = "\"name\": \"Creature\",\n     \"components\"";
+    const auto at = text.find(model);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, model.size(), "\"name\": \"Body\",\n     \"components\"");
+  });
+  ASSERT_EQ(Find("Creature/Creature"), nullptr);
+  PutPlayer(kRoomSpot[5]);
+  StartPlay();
+  c->maxUndetectTime = 0.05f;
+  ASSERT_TRUE(RunUntil([&] { return c->motion == 5; }, 2));
+  c->maxUndetectTime = 1000;
+  ASSERT_TRUE(RunUntil([&] { return c->motion != 5; }, 2.1f)) << "stuck in the warp";
+  EXPECT_EQ(c->motion, 1);
+  EXPECT_LT(HorizontalDistance(CreaturePos(), Waypoint(5)), 0.5f);
+}
+
 struct UnseenCase {
   int room;
   int point;

@@ -2,9 +2,9 @@
 // self-fading voice and the flattening plane on a scene of their own.
 #include "creature_fixture.h"
 #include "game/creature/presence_cues.h"
-#include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/view/camera.h"
 
 namespace ky::test {
 namespace {

@@ -9,13 +9,13 @@
 #include "platform/input/input_module.h"
 #include "platform/input/sdl_input.h"
 #include "platform/input/virtual_input.h"
-#include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_module.h"
+#include "platform/view/camera.h"
 
 namespace ky {
 namespace {

@@ -11,7 +11,6 @@
 #include "app_modules.h"
 #include "platform/core/engine.h"
 #include "platform/geometry/mesh_shape.h"
-#include "platform/render/camera.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
@@ -22,6 +21,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_text.h"
+#include "platform/view/camera.h"
 #include "testutil/temp_dir.h"
 #include "window_loop.h"
 

@@ -8,7 +8,6 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/geometry/mesh_shape.h"
-#include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/procedural_texture.h"
@@ -17,6 +16,7 @@
 #include "platform/render/renderer.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/ui/ui_module.h"
+#include "platform/view/camera.h"
 
 namespace ky {
 namespace {

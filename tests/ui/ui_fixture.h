@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/core/engine.h"
-#include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/event_system.h"
@@ -16,6 +15,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_module.h"
 #include "platform/ui/ui_text.h"
+#include "platform/view/camera.h"
 
 namespace ky::test {
 

@@ -757,6 +757,21 @@ def windows():
     return obj("Windows", children=k)
 
 
+def outside():
+    """What the exit opens onto: a porch, steps and the night. Drawn only (not
+    baked, no colliders): nobody walks out there during play."""
+    return obj("Outside", children=[
+        deco("Porch", (0, -0.1, -7.6), (5.0, 0.2, 3.0), "LvConcrete"),
+        deco("Step0", (0, -0.3, -9.4), (5.0, 0.2, 0.6), "LvConcrete"),
+        deco("Step1", (0, -0.5, -10.0), (5.0, 0.2, 0.6), "LvConcrete"),
+        deco("Ground", (0, -0.65, -16), (40, 0.1, 12), "LvCorridorFloor"),
+        deco("Canopy", (0, 2.9, -7.4), (5.2, 0.12, 2.8), "LvConcrete"),
+        deco("PostW", (-2.3, 1.4, -8.6), (0.2, 3.0, 0.2), "LvConcrete"),
+        deco("PostE", (2.3, 1.4, -8.6), (0.2, 3.0, 0.2), "LvConcrete"),
+        deco("Night", (0, 3, -22), (60, 14, 0.1), "LvNightGlass"),
+    ])
+
+
 def handrails():
     """The facility's corridors have a rail along each wall."""
     k = []
@@ -807,7 +822,7 @@ def named_places():
 def level():
     p = "Level/Rooms"
     rooms = obj("Rooms", children=[hall(p), dorm(p, "DormWest", False), dorm(p, "DormEast", True), lounge(p),
-                                   kitchen(p), showers(p), storage(p), corridors(p), windows(), handrails()])
+                                   kitchen(p), showers(p), storage(p), corridors(p), windows(), handrails(), outside()])
     root = obj("Level", comps=[
         {"type": "NavSurface", "agentRadius": 0.35, "agentHeight": 1.8, "agentMaxClimb": 0.3,
          "cellSize": 0.12, "cellHeight": 0.1, "layerMask": ~(1 << CEILING_LAYER)},

@@ -10,12 +10,12 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/registry.h"
 #include "platform/physics/rigidbody.h"
-#include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_text.h"
+#include "platform/view/camera.h"
 
 namespace ky {
 

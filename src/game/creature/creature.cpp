@@ -289,20 +289,22 @@ void Creature::WarpStep(float dt) {
   warpTime += dt;
   const float half = maxWarpTime * 0.5f;
   const float d = half > 0 ? downDepth * dt / half : downDepth;
-  if (!creature) return;
-  Vec3 p = creature->transform().localPosition();
-  if (t0 < half) {
-    p.y -= d;
+  // Without its model the creature still warps; only the sinking is lost.
+  const auto moveModel = [this](float dy, bool level) {
+    if (!creature) return;
+    Vec3 p = creature->transform().localPosition();
+    p.y = level ? 0 : p.y + dy;
     creature->transform().SetLocalPosition(p);
+  };
+  if (t0 < half) {
+    moveModel(-d, false);
     // Teleport once, when the half-way mark is crossed.
     if (warpTime >= half && _agent && warpPoint >= 0 && warpPoint < static_cast<int>(points.size()))
       _agent->Warp(points[static_cast<std::size_t>(warpPoint)]->transform().position());
   } else {
-    p.y += d;
-    creature->transform().SetLocalPosition(p);
+    moveModel(d, false);
     if (warpTime >= maxWarpTime) {
-      p.y = 0;
-      creature->transform().SetLocalPosition(p);
+      moveModel(0, true);
       warpTime = 0;
       ChangeMotion(1);
     }

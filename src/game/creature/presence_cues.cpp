@@ -6,8 +6,8 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
-#include "platform/render/camera.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/view/camera.h"
 
 namespace ky {
 

@@ -8,7 +8,6 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/prefs/prefs_store.h"
-#include "platform/text/string_tables.h"
 #include "platform/ui/ui_text.h"
 
 namespace ky {
@@ -20,12 +19,7 @@ TextManager::TextManager() : mark{",", ".", "!", "?", "、", "。", "@", " ", "'
 ky::Text* TextManager::widget() const { return gameObject().GetComponent<ky::Text>(); }
 
 void TextManager::OnStart() {
-  std::string locale;
-  if (localizationScript)
-    locale = localizationScript->myLocale;
-  else if (auto* tables = engine().Service<StringTables>())
-    locale = tables->localeName();
-  if (locale == tw::kEnglishLocale) {
+  if (tw::IsEnglish(localizationScript, engine())) {
     en = true;
     f *= 0.5f;
   }
@@ -44,18 +38,8 @@ void TextManager::SetText(const std::string& a) {
 }
 
 void TextManager::UpdateSize() {
-  ky::Text* t = widget();
-  if (!t) return;
-  t->color = Color{0, 0, 0, 0};
-  t->text = tw::Strip(textString, std::u32string(1, tw::kPauseMarker));
-  if (auto* fitter = gameObject().GetComponent<TextSizeFitter>()) {
-    fitter->SetEnabled(true);
-    fitter->SetLayoutHorizontal();
-    fitter->SetLayoutVertical();
-    fitter->SetEnabled(false);
-  }
-  t->text.clear();
-  t->color = Color{1, 1, 1, 1};
+  if (ky::Text* t = widget())
+    tw::FitToText(gameObject(), *t, tw::Strip(textString, std::u32string(1, tw::kPauseMarker)), Color{1, 1, 1, 1});
 }
 
 void TextManager::WriteText() {

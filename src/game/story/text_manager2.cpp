@@ -7,7 +7,6 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
-#include "platform/text/string_tables.h"
 #include "platform/ui/ui_text.h"
 
 namespace ky {
@@ -20,12 +19,7 @@ TextManager2::TextManager2()
 ky::Text* TextManager2::widget() const { return gameObject().GetComponent<ky::Text>(); }
 
 void TextManager2::OnStart() {
-  std::string locale;
-  if (localizationScript)
-    locale = localizationScript->myLocale;
-  else if (auto* tables = engine().Service<StringTables>())
-    locale = tables->localeName();
-  if (locale == tw::kEnglishLocale) {
+  if (tw::IsEnglish(localizationScript, engine())) {
     en = true;
     f *= 0.5f;
   }
@@ -45,18 +39,9 @@ void TextManager2::SetText(const std::string& a) {
 void TextManager2::UpdateSize() {
   ky::Text* t = widget();
   if (!t) return;
-  t->color = Color{0, 0, 0, 0};
   std::u32string drop(1, tw::kPauseMarker);
   drop += tw::Decode(eventMark);
-  t->text = tw::Strip(textString, drop);
-  if (auto* fitter = gameObject().GetComponent<TextSizeFitter>()) {
-    fitter->SetEnabled(true);
-    fitter->SetLayoutHorizontal();
-    fitter->SetLayoutVertical();
-    fitter->SetEnabled(false);
-  }
-  t->text.clear();
-  t->color = lineColor;
+  tw::FitToText(gameObject(), *t, tw::Strip(textString, drop), lineColor);
 }
 
 void TextManager2::WriteText() {

@@ -1,6 +1,11 @@
 #include "game/story/typewriter.h"
 
+#include "game/story/zarn_localization_script.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/text/string_tables.h"
 #include "platform/text/utf8.h"
+#include "platform/ui/ui_text.h"
 
 namespace ky::typewriter {
 
@@ -51,6 +56,28 @@ std::u32string FirstCodePoints(const std::vector<std::string>& list) {
     if (!cps.empty()) out.push_back(cps[0]);
   }
   return out;
+}
+
+bool IsEnglish(const ZarnLocalizationScript* localizationScript, const Engine& engine) {
+  std::string locale;
+  if (localizationScript)
+    locale = localizationScript->myLocale;
+  else if (auto* tables = engine.Service<StringTables>())
+    locale = tables->localeName();
+  return locale == kEnglishLocale;
+}
+
+void FitToText(GameObject& box, Text& text, std::string finished, Color typeColor) {
+  text.color = Color{0, 0, 0, 0};
+  text.text = std::move(finished);
+  if (auto* fitter = box.GetComponent<TextSizeFitter>()) {
+    fitter->SetEnabled(true);
+    fitter->SetLayoutHorizontal();
+    fitter->SetLayoutVertical();
+    fitter->SetEnabled(false);
+  }
+  text.text.clear();
+  text.color = typeColor;
 }
 
 bool Blips(char32_t c, std::u32string_view silent, int soundNumber, bool en, int position) {

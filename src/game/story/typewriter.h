@@ -5,6 +5,15 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/math.h"
+
+namespace ky {
+class Engine;
+class GameObject;
+class Text;
+class ZarnLocalizationScript;
+}  // namespace ky
+
 namespace ky::typewriter {
 
 // One silent, invisible typing step.
@@ -27,6 +36,14 @@ std::u32string Decode(std::string_view s);
 std::string Encode(std::u32string_view s);
 // The first code point of each entry of a list of one-character strings.
 std::u32string FirstCodePoints(const std::vector<std::string>& list);
+
+// Whether the box types in English: the locale its localization script
+// chose, else the string tables' own.
+bool IsEnglish(const ZarnLocalizationScript* localizationScript, const Engine& engine);
+
+// Sizes the box to `finished` (the whole line, drawn invisibly while its
+// TextSizeFitter runs once), then empties `text` for typing in `typeColor`.
+void FitToText(GameObject& box, Text& text, std::string finished, Color typeColor);
 
 // The blip rule: a silent character, a negative clip number, or an odd
 // position in English makes no sound.

@@ -28,6 +28,20 @@ void GridIndices(MeshData& m, std::uint32_t base, int cols, int rows) {
       m.indices.insert(m.indices.end(), {i0, i2, i1, i1, i2, i3});
     }
 }
+
+// One ring of segments + 1 vertices (the seam twice) at polar angle `phi`
+// (0 at the bottom pole) of a sphere of `radius` raised by `lift`, with the
+// texture's v coordinate `v`: the rows of the sphere and the capsule.
+void LatitudeRing(MeshData& m, float phi, int segments, float radius, float lift, float v) {
+  for (int i = 0; i <= segments; ++i) {
+    float u = static_cast<float>(i) / static_cast<float>(segments);
+    float a = 2 * kPi * u;
+    Vec3 n(std::sin(phi) * std::sin(a), -std::cos(phi), std::sin(phi) * std::cos(a));
+    m.positions.push_back(n * radius + Vec3(0, lift, 0));
+    m.normals.push_back(n);
+    m.uvs.push_back(Vec2(u, v));
+  }
+}
 }  // namespace
 
 void MeshData::Append(const MeshData& o, Vec3 offset, Quat rotation, Vec3 scale) {
@@ -119,14 +133,7 @@ MeshData MakeSphere(float radius, int segments, int rings) {
   for (int r = 0; r <= rings; ++r) {
     float v = static_cast<float>(r) / static_cast<float>(rings);
     float phi = kPi * v;  // from the bottom pole up
-    for (int i = 0; i <= segments; ++i) {
-      float u = static_cast<float>(i) / static_cast<float>(segments);
-      float a = 2 * kPi * u;
-      Vec3 n(std::sin(phi) * std::sin(a), -std::cos(phi), std::sin(phi) * std::cos(a));
-      m.positions.push_back(n * radius);
-      m.normals.push_back(n);
-      m.uvs.push_back(Vec2(u, v));
-    }
+    LatitudeRing(m, phi, segments, radius, 0, v);
   }
   GridIndices(m, 0, segments, rings);
   return m;
@@ -142,14 +149,7 @@ MeshData MakeCapsule(float radius, float height, int segments, int rings) {
     bool top = r > rings;
     int k = top ? r - 1 : r;  // ring index on a sphere of 2*rings rings
     float phi = kPi * static_cast<float>(k) / static_cast<float>(rings * 2);
-    for (int i = 0; i <= segments; ++i) {
-      float u = static_cast<float>(i) / static_cast<float>(segments);
-      float a = 2 * kPi * u;
-      Vec3 n(std::sin(phi) * std::sin(a), -std::cos(phi), std::sin(phi) * std::cos(a));
-      m.positions.push_back(n * radius + Vec3(0, top ? half : -half, 0));
-      m.normals.push_back(n);
-      m.uvs.push_back(Vec2(u, static_cast<float>(r) / static_cast<float>(total)));
-    }
+    LatitudeRing(m, phi, segments, radius, top ? half : -half, static_cast<float>(r) / static_cast<float>(total));
   }
   GridIndices(m, 0, segments, total);
   return m;

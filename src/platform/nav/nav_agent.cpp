@@ -49,6 +49,15 @@ struct NavAgentState {
     return {p[0], p[1], p[2]};
   }
   Vec3 corner(int i) const { return {corners[i * 3], corners[i * 3 + 1], corners[i * 3 + 2]}; }
+
+  // No path and none asked for: what ResetPath, a warp and disabling leave.
+  void DropPath() {
+    pending = false;
+    hasPath = false;
+    status = NavPathStatus::Invalid;
+    remaining = 0;
+    ncorners = 0;
+  }
 };
 
 NavAgent::NavAgent() : s_(std::make_unique<NavAgentState>()) { s_->corridor.init(kMaxPath); }
@@ -83,22 +92,14 @@ bool NavAgent::Warp(Vec3 position) {
   if (!ref) return false;
   s_->corridor.reset(ref, &nearest.x);
   s_->placed = true;
-  s_->pending = false;
-  s_->hasPath = false;
-  s_->status = NavPathStatus::Invalid;
+  s_->DropPath();
   s_->vel = Vec3(0);
-  s_->remaining = 0;
-  s_->ncorners = 0;
   WriteTransform();
   return true;
 }
 
 void NavAgent::ResetPath() {
-  s_->pending = false;
-  s_->hasPath = false;
-  s_->status = NavPathStatus::Invalid;
-  s_->remaining = 0;
-  s_->ncorners = 0;
+  s_->DropPath();
   if (s_->placed) s_->corridor.reset(s_->corridor.getFirstPoly(), s_->corridor.getPos());
 }
 
@@ -134,12 +135,8 @@ void NavAgent::OnDisable() {
   if (world_) world_->Detach(this);
   world_ = nullptr;
   s_->placed = false;
-  s_->pending = false;
-  s_->hasPath = false;
-  s_->status = NavPathStatus::Invalid;
+  s_->DropPath();
   s_->vel = Vec3(0);
-  s_->remaining = 0;
-  s_->ncorners = 0;
 }
 
 void NavAgent::Place(NavMesh& mesh) {

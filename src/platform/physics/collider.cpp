@@ -46,12 +46,7 @@ Collider::Collider() = default;
 Collider::~Collider() = default;
 
 void Collider::OnEnable() {
-  world_ = scene().GetSystem<PhysicsWorld>();
-  if (!world_) {
-    std::fprintf(stderr, "kurayami: collider on '%s': the scene has no PhysicsWorld; call InstallPhysics(engine) "
-                 "before creating scenes\n", gameObject().path().c_str());
-    std::abort();
-  }
+  world_ = &PhysicsWorld::Require(*this, "collider");
   world_->ColliderEnabled(*this);
 }
 

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -145,6 +147,16 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene), bt_(std::make_unique<B
   touching_.reserve(256);
   touchingNext_.reserve(256);
   contacts_.reserve(64);
+}
+
+PhysicsWorld& PhysicsWorld::Require(Component& c, const char* what) {
+  PhysicsWorld* w = c.scene().GetSystem<PhysicsWorld>();
+  if (!w) {
+    std::fprintf(stderr, "kurayami: %s on '%s': the scene has no PhysicsWorld; call InstallPhysics(engine) "
+                 "before creating scenes\n", what, c.gameObject().path().c_str());
+    std::abort();
+  }
+  return *w;
 }
 
 PhysicsWorld::~PhysicsWorld() {

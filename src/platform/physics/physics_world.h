@@ -131,6 +131,10 @@ class PhysicsWorld : public SceneSystem {
     Vec3 point, normalOnB, velocityA, velocityB;
   };
 
+  // The world of the component's scene. A collider or body in a scene
+  // without one is a setup mistake that would fail silently later, so it
+  // stops the program at once, naming `what` and the object.
+  static PhysicsWorld& Require(Component& c, const char* what);
   void ColliderEnabled(Collider& c);
   void ColliderDisabled(Collider& c);
   void BodyEnabled(Rigidbody& b);

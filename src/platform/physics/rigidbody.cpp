@@ -6,8 +6,6 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
@@ -24,12 +22,7 @@ Rigidbody::Rigidbody() = default;
 Rigidbody::~Rigidbody() = default;
 
 void Rigidbody::OnEnable() {
-  world_ = scene().GetSystem<PhysicsWorld>();
-  if (!world_) {
-    std::fprintf(stderr, "kurayami: Rigidbody on '%s': the scene has no PhysicsWorld; call InstallPhysics(engine) "
-                 "before creating scenes\n", gameObject().path().c_str());
-    std::abort();
-  }
+  world_ = &PhysicsWorld::Require(*this, "Rigidbody");
   world_->BodyEnabled(*this);
 }
 

@@ -20,11 +20,11 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/geometry/mesh_shape.h"
-#include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_world.h"
 #include "platform/render/ui_pass.h"
+#include "platform/view/camera.h"
 
 namespace ky {
 

@@ -2,12 +2,12 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/registry.h"
-#include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_fields.h"
 #include "platform/render/render_world.h"
 #include "platform/render/renderer.h"
+#include "platform/view/camera.h"
 
 namespace ky {
 

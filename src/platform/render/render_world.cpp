@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/engine.h"
-#include "platform/render/camera.h"
+#include "platform/view/camera.h"
 
 namespace ky {
 

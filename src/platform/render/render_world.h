@@ -7,12 +7,12 @@
 #include "platform/core/debug_line.h"
 #include "platform/core/math.h"
 #include "platform/core/scene.h"
+#include "platform/view/camera.h"
 
 namespace ky {
 
 class MeshRenderer;
 class Light;
-class Camera;
 class RenderSettings;
 
 // A debug line with the clock time after which it goes.
@@ -21,7 +21,7 @@ struct TimedDebugLine {
   double expires;
 };
 
-class RenderWorld final : public SceneSystem {
+class RenderWorld final : public CameraSet {
  public:
   explicit RenderWorld(Scene& scene) : scene_(scene) {}
 
@@ -43,8 +43,8 @@ class RenderWorld final : public SceneSystem {
   void Remove(MeshRenderer* r);
   void Add(Light* l) { lights_.push_back(l); }
   void Remove(Light* l);
-  void Add(Camera* c);
-  void Remove(Camera* c);
+  void Add(Camera* c) override;
+  void Remove(Camera* c) override;
   void Add(RenderSettings* s) { settings_.push_back(s); }
   void Remove(RenderSettings* s);
 

@@ -12,7 +12,6 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
-#include "platform/render/camera.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/procedural_texture.h"
 #include "platform/text/text_service.h"
@@ -21,6 +20,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_text.h"
+#include "platform/view/camera.h"
 
 namespace ky {
 

@@ -8,12 +8,12 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
-#include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_text.h"
+#include "platform/view/camera.h"
 
 namespace ky {
 
@@ -64,6 +64,17 @@ void SyncPosition(Transform& t, Vec2 lp) {
   if (cur.x != lp.x || cur.y != lp.y) t.SetLocalPosition({lp.x, lp.y, cur.z});
 }
 
+// An element's rectangle within its parent's (its own when it is a tree's
+// root; empty without a RectTransform), with its transform synced to where
+// the anchors put it.
+Rect PlaceRect(const RectTransform* rt, Transform& t, const Rect* parentRect) {
+  if (!rt) return Rect{};
+  if (!parentRect) return rt->rect();
+  Rect r = rt->RectIn(parentRect->size());
+  SyncPosition(t, rt->PivotPositionIn(*parentRect));
+  return r;
+}
+
 // The RectTransform of an object and whether it has a live raycast-target
 // Graphic, in one pass over its components. *off is set for an object with
 // a disabled Canvas: a canvas switched off hides its whole tree.
@@ -99,15 +110,7 @@ struct Walker {
     RectTransform* rt = Scan(o, &wantHit, &off);
     if (off) return;
     Transform& t = o.transform();
-    Rect r{};
-    if (rt) {
-      if (parentRect) {
-        r = rt->RectIn(parentRect->size());
-        SyncPosition(t, rt->PivotPositionIn(*parentRect));
-      } else {
-        r = rt->rect();
-      }
-    }
+    Rect r = PlaceRect(rt, t, parentRect);
     if (!isRoot) {
       Vec3 s = t.localScale();
       if (s.x == 0 || s.y == 0 || s.z == 0) return;  // collapsed: nothing inside can be hit
@@ -134,15 +137,7 @@ void CollectTree(GameObject& o, const Mat4& parentWorld, const Rect* parentRect,
   RectTransform* rt = Scan(o, nullptr, &off);
   if (off) return;
   Transform& t = o.transform();
-  Rect r{};
-  if (rt) {
-    if (parentRect) {
-      r = rt->RectIn(parentRect->size());
-      SyncPosition(t, rt->PivotPositionIn(*parentRect));
-    } else {
-      r = rt->rect();
-    }
-  }
+  Rect r = PlaceRect(rt, t, parentRect);
   Mat4 world = isRoot ? t.localToWorld()
                       : parentWorld * glm::translate(Mat4(1), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
                             glm::scale(Mat4(1), t.localScale());
@@ -159,15 +154,7 @@ void CollectTree(GameObject& o, const Mat4& parentWorld, const Rect* parentRect,
 void SyncTree(GameObject& o, const Rect* parentRect) {
   bool off = false;
   RectTransform* rt = Scan(o, nullptr, &off);
-  Rect r{};
-  if (rt) {
-    if (parentRect) {
-      r = rt->RectIn(parentRect->size());
-      SyncPosition(o.transform(), rt->PivotPositionIn(*parentRect));
-    } else {
-      r = rt->rect();
-    }
-  }
+  Rect r = PlaceRect(rt, o.transform(), parentRect);
   for (GameObject* ch : o.children())
     if (ch->activeSelf()) SyncTree(*ch, rt ? &r : nullptr);
 }

@@ -3,8 +3,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/game_object.h"
-#include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
+#include "platform/view/camera.h"
 
 namespace ky {
 

@@ -8,6 +8,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "platform/core/scene.h"
 
 namespace ky {
 
@@ -55,6 +56,15 @@ class Camera : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
+};
+
+// The scene system that keeps the active cameras (the renderer's world):
+// a camera joins it while it is active and enabled. Without one in the
+// scene a camera is still good for its projection math.
+class CameraSet : public SceneSystem {
+ public:
+  virtual void Add(Camera* camera) = 0;
+  virtual void Remove(Camera* camera) = 0;
 };
 
 // Registers Camera (RegisterRenderComponents does it with the rest).

@@ -1,13 +1,22 @@
-#include "platform/render/camera.h"
+#include "platform/view/camera.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/core/choice_field.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
-#include "platform/render/render_fields.h"
-#include "platform/render/render_world.h"
 
 namespace ky {
+
+namespace {
+constexpr const char* kCameraClearNames[] = {"color", "depth"};
+}  // namespace
+
+template <>
+struct FieldTraits<CameraClear> {
+  static const char* Name() { return "clear flags"; }
+  static std::string Read(const FieldSource& s, CameraClear& out) { return ReadChoice(s, out, kCameraClearNames); }
+};
 
 int Camera::pixelWidth() const { return targetTexture.empty() ? engine().screen.width : targetWidth; }
 int Camera::pixelHeight() const { return targetTexture.empty() ? engine().screen.height : targetHeight; }
@@ -49,11 +58,11 @@ Ray Camera::ScreenPointToRay(Vec2 s) const {
 }
 
 void Camera::OnEnable() {
-  if (auto* w = RenderWorld::Of(scene())) w->Add(this);
+  if (auto* set = scene().GetSystem<CameraSet>()) set->Add(this);
 }
 
 void Camera::OnDisable() {
-  if (auto* w = RenderWorld::Of(scene())) w->Remove(this);
+  if (auto* set = scene().GetSystem<CameraSet>()) set->Remove(this);
 }
 
 void RegisterCameraComponent(ComponentRegistry& r) {
