@@ -1,0 +1,166 @@
+// Opens the game scene in a window at a chosen moment of play, for the
+// README's pictures and the windowed benchmark of a chase:
+//   opening   the scene as it starts (the wake-up and the first line)
+//   corridor  play under way, the player at a waypoint looking along `--yaw`
+//   chase     the creature running at the player from `--distance` ahead
+//   gameover  the player caught, the game-over screen coming up
+//   retry     the retry pressed, play coming back
+//   warp      the creature, `--distance` ahead, losing itself and warping away
+// The moment is set up by playing the scene headless-style before the first
+// drawn frame (the opening skipped, the actors placed); the window loop's
+// options then work as in the game (--screenshot-at, --bench-frames, ...).
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app_modules.h"
+#include "game/core/pause_script.h"
+#include "game/core/player.h"
+#include "game/creature/creature.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/nav/nav_agent.h"
+#include "platform/ui/controls.h"
+#include "window_loop.h"
+
+namespace {
+
+using namespace ky;
+
+constexpr float kDt = 1.0f / 60;
+
+Status Run(Engine& e, float seconds) {
+  for (int i = 0; i < static_cast<int>(seconds / kDt); ++i)
+    if (Status s = e.Frame(kDt); !s) return s;
+  return {};
+}
+
+bool Press(Engine& e, const char* path) {
+  GameObject* o = e.scene()->Find(path);
+  if (!o || !o->activeInHierarchy()) return false;
+  o->GetComponent<Button>()->Press();
+  return true;
+}
+
+Status SkipOpening(Engine& e) {
+  for (int i = 0; i < 60 * 60; ++i) {
+    if (PauseScript::instance.Get() && !PauseScript::instance->pause) return {};
+    Press(e, "Story/Skip");
+    if (Status s = e.Frame(kDt); !s) return s;
+  }
+  return Error{"the opening never ended"};
+}
+
+Vec3 Point(Engine& e, int i) { return e.scene()->Find("Level/Waypoints/P" + std::to_string(i))->transform().position(); }
+
+struct Moment {
+  std::string name = "opening";
+  int point = 0;
+  int creaturePoint = -1;
+  float yaw = 0;
+  float distance = 5;
+  float side = 0;
+  float runSpeed = 0.7f;
+};
+
+Status Stage(Engine& e, const Moment& m) {
+  if (Status s = e.LoadScene("MainScene"); !s) return s;
+  if (m.name == "opening") return {};
+  if (Status s = SkipOpening(e); !s) return s;
+  Scene& sc = *e.scene();
+  auto* creature = sc.Find("Enemy")->GetComponent<Creature>();
+  auto* agent = sc.Find("Enemy")->GetComponent<NavAgent>();
+  Transform& body = sc.Find("Player")->transform();
+  const Vec3 at = Point(e, m.point);
+  if (m.name == "corridor") {
+    // The creature stays away: it patrols from a far point, blind.
+    sc.Find("Enemy/Sense")->SetActive(false);
+    if (m.creaturePoint >= 0) agent->Warp(Point(e, m.creaturePoint));
+    body.SetPosition(at);
+    body.SetEulerAngles({0, m.yaw, 0});
+    return Run(e, 0.5f);
+  }
+  // The player stands at the point looking along `yaw`; the creature comes
+  // up `distance` ahead of them (close enough to be sensed in any case).
+  body.SetPosition(at);
+  body.SetEulerAngles({0, m.yaw, 0});
+  const float d = m.name == "chase" || m.name == "warp" ? m.distance : 0.9f;
+  agent->Warp(at + body.forward() * d + body.right() * m.side);
+  if (m.name == "chase") {
+    // Slow enough that the picture has it still coming (0 holds it where it
+    // is, chasing, for as long as a benchmark runs).
+    creature->speed[1] = m.runSpeed;
+    return Run(e, 0.2f);
+  }
+  if (m.name == "warp") {
+    // Unseen (its senses off) and made impatient: it loses itself on the
+    // spot and sinks through its warp.
+    sc.Find("Enemy/Sense")->SetActive(false);
+    const float patience = creature->maxUndetectTime;
+    creature->maxUndetectTime = 0.2f;
+    if (Status s = Run(e, 0.4f); !s) return s;
+    creature->maxUndetectTime = patience;  // or the warp would be cut short again and again
+    return {};
+  }
+  if (m.name == "retry") {
+    // Caught, the retry pressed on the game-over screen, play coming back.
+    if (Status s = Run(e, 3.0f); !s) return s;
+    if (!Press(e, "GameOverCanvas/Panel/Retry")) return Error{"no retry control on screen"};
+    return Run(e, 2.2f);
+  }
+  return Run(e, 0.1f);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App cli{"opens the game scene at a chosen moment"};
+  ky::WindowOptions opts;
+  Moment m;
+  std::vector<std::string> shots;
+  std::string lang = "ja";
+  cli.add_option("moment", m.name, "opening, corridor, chase, gameover, retry or warp")
+      ->check(CLI::IsMember({"opening", "corridor", "chase", "gameover", "retry", "warp"}));
+  cli.add_option("--point", m.point, "Waypoint the moment takes place at");
+  cli.add_option("--creature-point", m.creaturePoint, "corridor: waypoint the creature is sent to");
+  cli.add_option("--yaw", m.yaw, "The player's facing, degrees");
+  cli.add_option("--distance", m.distance, "chase: the player's distance from the creature");
+  cli.add_option("--side", m.side, "chase: how far right of the player's line the creature starts");
+  cli.add_option("--run-speed", m.runSpeed, "chase: the creature's running speed");
+  cli.add_option("--lang", lang);
+  cli.add_option("--width", opts.width);
+  cli.add_option("--height", opts.height);
+  cli.add_option("--internal-height", opts.internalHeight);
+  cli.add_option("--fixed-dt", opts.fixedDt);
+  cli.add_option("--screenshot-at", shots);
+  cli.add_option("--bench-frames", opts.benchFrames);
+  cli.add_option("--quit-after", opts.quitAfter);
+  CLI11_PARSE(cli, argc, argv);
+  for (auto& s : shots) {
+    auto shot = ky::ParseScreenshotAt(s);
+    if (!shot) {
+      std::fprintf(stderr, "%s\n", shot.error().c_str());
+      return 2;
+    }
+    opts.screenshots.push_back(*shot);
+  }
+  ky::StderrLog log;
+  ky::AppOptions options;
+  options.headless = false;
+  options.memoryPrefs = true;
+  options.contentDir = KURAYAMI_CONTENT_DIR;
+  options.lang = lang;
+  ky::App app(log, options);
+  app.engine().random().Reseed(7);
+  opts.onOpen = [m, &log](ky::Engine& e) {
+    ky::Status s = Stage(e, m);
+    if (s) {
+      char line[96];
+      std::snprintf(line, sizeof line, "%s staged at %.2f s", m.name.c_str(), e.clock().time);
+      log.Info(line);
+    }
+    return s;
+  };
+  return ky::RunWindowed(app.engine(), opts);
+}
