@@ -23,9 +23,7 @@ void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
   if (!scene_.activated()) return;
-  std::vector<GameObject*> changed;
-  UpdateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true, changed);
-  for (GameObject* o : changed) scene_.ObjectActivated(*o);
+  scene_.PropagateActive(*this);
 }
 
 void GameObject::UpdateActiveInHierarchy(bool parentActive, std::vector<GameObject*>& changed) {
@@ -54,11 +52,7 @@ void GameObject::SetParent(GameObject* parent, bool keepWorld) {
     transform_.SetPosition(pos);
     transform_.SetRotation(rot);
   }
-  if (scene_.activated()) {
-    std::vector<GameObject*> changed;
-    UpdateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true, changed);
-    for (GameObject* o : changed) scene_.ObjectActivated(*o);
-  }
+  if (scene_.activated()) scene_.PropagateActive(*this);
 }
 
 GameObject* GameObject::FindChild(std::string_view path) const {

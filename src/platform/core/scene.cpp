@@ -12,6 +12,7 @@ namespace ky {
 Scene::Scene(Engine& engine, std::string name) : engine_(engine), name_(std::move(name)) {
   // Enough room that steady play schedules and ticks without reallocating.
   calls_.reserve(256);
+  activeChanges_.reserve(256);
   dueBatch_.reserve(256);
   startBatch_.reserve(256);
 }
@@ -39,11 +40,7 @@ GameObject& Scene::CreateObject(std::string name, GameObject* parent) {
   GameObject& o = *objects_.back();
   o.parent_ = parent;
   (parent ? parent->children_ : roots_).push_back(&o);
-  if (activated_) {
-    std::vector<GameObject*> changed;
-    o.UpdateActiveInHierarchy(parent ? parent->activeInHierarchy_ : true, changed);
-    for (GameObject* g : changed) ObjectActivated(*g);
-  }
+  if (activated_) PropagateActive(o);
   return o;
 }
 
@@ -95,6 +92,18 @@ void Scene::Activate() {
   for (GameObject* o : changed)
     for (auto& c : o->components_) UpdateLive(*c);
   for (auto& s : systems_) s->SceneLoaded();
+}
+
+void Scene::PropagateActive(GameObject& root) {
+  // One shared list for every change, used as a stack: hooks run by this
+  // pass may show or hide other objects, whose changes go above ours and are
+  // gone again when they return. Showing and hiding allocates nothing once
+  // the list has grown.
+  const std::size_t start = activeChanges_.size();
+  root.UpdateActiveInHierarchy(root.parent_ ? root.parent_->activeInHierarchy_ : true, activeChanges_);
+  const std::size_t end = activeChanges_.size();
+  for (std::size_t i = start; i < end; ++i) ObjectActivated(*activeChanges_[i]);
+  activeChanges_.resize(start);
 }
 
 void Scene::ObjectActivated(GameObject& o) {

@@ -121,6 +121,9 @@ class Scene {
   friend class GameObject;
   friend class Component;
   void ObjectActivated(GameObject& o);
+  // Updates active-in-hierarchy below `root` and runs the hooks of each
+  // object whose state changed.
+  void PropagateActive(GameObject& root);
   void ComponentLive(Component& c, bool live);
   void UpdateLive(Component& c);
   void RunStarts();
@@ -141,6 +144,7 @@ class Scene {
   std::vector<Component*> frameList_, physicsList_, startList_;
   std::vector<Component*> startBatch_;  // scratch for RunStarts
   std::vector<GameObject*> toDestroy_;
+  std::vector<GameObject*> activeChanges_;
   bool iterating_ = false;
   bool listsDirty_ = false;
   float physicsAccumulator_ = 0;
