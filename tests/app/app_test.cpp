@@ -6,6 +6,7 @@
 #include "demo_components.h"
 #include "platform/core/engine.h"
 #include "platform/input/virtual_input.h"
+#include "platform/ui/controls.h"
 #include "platform/render/render_world.h"
 #include "platform/scene/scene_loader.h"
 
@@ -78,6 +79,38 @@ TEST_F(AppTest, DebugViewDrawsCollidersAndNavigationWhenSwitchedOn) {
   input->BeginFrame();
   ASSERT_TRUE(engine.Frame(1.0f / 60).ok());
   EXPECT_EQ(RenderWorld::Of(s)->lines().size(), drawn) << "stays on until pressed again";
+}
+
+// A key reaches an on-screen button only as a tap would: while the button is
+// shown and interactable.
+TEST_F(AppTest, AButtonShortcutPressesItsButtonOnlyWhenATapCould) {
+  auto loaded = LoadSceneText(engine, R"({"objects": [
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Run", "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "Button"},
+                                       {"type": "ButtonShortcut", "button": "run"}]}]}]})",
+                              "Keys", "Keys.json");
+  ASSERT_TRUE(loaded.ok()) << loaded.error();
+  Scene& s = engine.SetScene(std::move(loaded.value()));
+  Button* run = s.Find("Canvas/Run")->GetComponent<Button>();
+  int clicks = 0;
+  run->onClick.AddListener([&] { ++clicks; });
+  auto& keys = *engine.Service<VirtualInput>();
+  auto press = [&] {
+    keys.BeginFrame();
+    keys.SetButton(VirtualInput::kRun, true);
+    ASSERT_TRUE(engine.Frame(1.0f / 60).ok());
+    keys.BeginFrame();
+    keys.SetButton(VirtualInput::kRun, false);
+    ASSERT_TRUE(engine.Frame(1.0f / 60).ok());
+  };
+  press();
+  EXPECT_EQ(clicks, 1) << "one press, one click, however long the key is held";
+  run->interactable = false;
+  press();
+  s.Find("Canvas/Run")->SetActive(false);
+  run->interactable = true;
+  press();
+  EXPECT_EQ(clicks, 1) << "not while the button cannot be tapped";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "game/core/joystick.h"
 #include "game_fixture.h"
+#include "platform/input/virtual_input.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
@@ -98,6 +99,25 @@ TEST_F(JoystickTest, DraggingUpdatesTheInputAndReleasingCentresAndFadesTheStick)
   EXPECT_FLOAT_EQ(BackgroundAlpha(), 0.25f);
   EXPECT_FLOAT_EQ(HandleAlpha(), 0.25f);
   EXPECT_TRUE(Obj("UI/Joystick/Background").activeInHierarchy()) << "faded, not hidden";
+}
+
+// Desktop keys push the same stick through the same shaping, and a finger
+// on the stick takes over from them.
+TEST_F(JoystickTest, KeysPushTheStickWhenNoFingerHoldsIt) {
+  VirtualInput& keys = *engine.Service<VirtualInput>();
+  keys.SetKeyStick({1, 1});
+  Frames(1);
+  EXPECT_NEAR(stick().Horizontal(), std::sqrt(0.5f), 1e-5f) << "a unit vector, like a drag";
+  EXPECT_NEAR(stick().Vertical(), std::sqrt(0.5f), 1e-5f);
+  EXPECT_NEAR(glm::length(handle().anchoredPosition), kRadius, 1e-3f) << "the handle sits on the rim";
+  Press({-0.5f, 0});
+  Frames(1);
+  EXPECT_FLOAT_EQ(stick().Horizontal(), -1) << "the finger wins while it holds the stick";
+  events().PointerUp(0, kCentre);
+  keys.SetKeyStick({0, 0});
+  Frames(1);
+  EXPECT_EQ(stick().input(), Vec2(0, 0));
+  EXPECT_EQ(handle().anchoredPosition, Vec2(0, 0));
 }
 
 TEST_F(JoystickTest, PausingWhileHeldClearsTheInputAtOnce) {

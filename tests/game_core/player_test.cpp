@@ -5,6 +5,7 @@
 #include "game/core/player.h"
 #include "game/items/item_manager.h"
 #include "game_fixture.h"
+#include "platform/input/virtual_input.h"
 #include "platform/audio/audio_source.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/controls.h"
@@ -283,6 +284,26 @@ TEST_F(PlayerTest, DraggingTheLookAreaTurnsTheBodyAndTiltsTheCameraWithinLimits)
   events().PointerMove(kLookFinger, p + Vec2(60, 1000));
   EXPECT_NEAR(pitch(), 271, 1e-3);
   events().PointerUp(kLookFinger, p + Vec2(60, 1000));
+}
+
+// A gamepad's right stick looks like a drag: right turns right, up looks up,
+// by the same sensitivity, and nothing while paused.
+TEST_F(PlayerTest, TheGamepadsRightStickLooksAsADragWould) {
+  Start();
+  VirtualInput& pad = *engine.Service<VirtualInput>();
+  pad.SetLook({1, 0});
+  Frames(10);
+  EXPECT_NEAR(Obj("Player").transform().localEulerAngles().y, 0, 1e-4) << "paused: no look";
+  Play();
+  const float before = Obj("Player").transform().localEulerAngles().y;
+  Frames(10);
+  // 600 units a second * 1.5 sensitivity * 0.5 degrees a unit, for 10 frames.
+  EXPECT_NEAR(Obj("Player").transform().localEulerAngles().y - before, 450.0f * 10 / 60, 1e-2);
+  pad.SetLook({0, 0.5f});
+  Frames(6);
+  EXPECT_NEAR(Obj("Player/Camera").transform().localEulerAngles().x, 360 - 0.5f * 450.0f * 6 / 60, 1e-2)
+      << "up looks up";
+  pad.SetLook({0, 0});
 }
 
 TEST_F(PlayerTest, WhilePausedDragsAreIgnoredAndTheClockStands) {

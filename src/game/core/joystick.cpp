@@ -4,6 +4,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/input/virtual_input.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
@@ -40,11 +41,30 @@ void Joystick::OnDrag(const PointerEventData& e) {
   Vec2 c = WorldToScreenPoint(cam_, background->worldPosition());
   Vec2 radius = background->rect().size() * 0.5f;
   Vec2 scaled = radius * canvas_->scaleFactor();
-  input_ = {scaled.x != 0 ? (e.position.x - c.x) / scaled.x : 0.0f,
-            scaled.y != 0 ? (e.position.y - c.y) / scaled.y : 0.0f};
+  pointerHeld_ = true;
+  ApplyOffset({scaled.x != 0 ? (e.position.x - c.x) / scaled.x : 0.0f,
+               scaled.y != 0 ? (e.position.y - c.y) / scaled.y : 0.0f},
+              radius);
+}
+
+void Joystick::ApplyOffset(Vec2 offset, Vec2 radius) {
+  input_ = offset;
   FormatInput();
   HandleInput(glm::length(input_), Normalized(input_), radius, cam_);
   if (handle) handle->anchoredPosition = input_ * radius * handleRange;
+}
+
+void Joystick::OnFrame() {
+  if (pointerHeld_) return;
+  const VirtualInput* keys = engine().Service<VirtualInput>();
+  Vec2 k = keys ? keys->stick() : Vec2{0, 0};
+  if (k != Vec2{0, 0} && background) {
+    keysHeld_ = true;
+    ApplyOffset(k, background->rect().size() * 0.5f);
+  } else if (keysHeld_) {
+    keysHeld_ = false;
+    Release();
+  }
 }
 
 void Joystick::HandleInput(float magnitude, Vec2 normalised, Vec2 /*radius*/, const Camera* /*cam*/) {
@@ -56,6 +76,7 @@ void Joystick::OnPointerUp(const PointerEventData& /*e*/) { Release(); }
 void Joystick::PauseButton() { Release(); }
 
 void Joystick::Release() {
+  pointerHeld_ = false;
   input_ = {0, 0};
   if (handle) handle->anchoredPosition = {0, 0};
 }

@@ -38,6 +38,9 @@ class Joystick : public Component, public IPointerDownHandler, public IDragHandl
   Vec2 input() const { return input_; }
 
   void OnStart() override;
+  // Desktop keys and a gamepad's left stick push the same stick (through the
+  // same shaping) whenever no finger holds it.
+  void OnFrame() override;
   void OnPointerDown(const PointerEventData& e) override;
   void OnDrag(const PointerEventData& e) final;
   // Every move counts: the press already set the input.
@@ -54,12 +57,16 @@ class Joystick : public Component, public IPointerDownHandler, public IDragHandl
   void Release();
 
   Vec2 input_{0, 0};
+  bool pointerHeld_ = false;  // a finger or the mouse holds the stick
+  bool keysHeld_ = false;     // the keys or a gamepad push it
   RectTransform* baseRect_ = nullptr;
   Canvas* canvas_ = nullptr;
   const Camera* cam_ = nullptr;
 
  private:
   void FormatInput();
+  // The input from a stick offset in background radii, and the handle.
+  void ApplyOffset(Vec2 offset, Vec2 radius);
   float SnapFloat(float value, AxisOptions snapAxis) const;
 };
 

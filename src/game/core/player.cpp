@@ -8,6 +8,7 @@
 #include "game/items/item_manager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
+#include "platform/input/virtual_input.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/prefs/prefs_store.h"
@@ -55,6 +56,7 @@ void Player::OnFrame() {
   clearTime += scene().clock().deltaTime;
   MoveUpdate();
   StaminaUpdate();
+  PadLook();
   if (_camera) {
     Transform& cam = _camera->transform();
     float y = cam.localPosition().y;
@@ -183,6 +185,18 @@ void Player::OnDragLook(const PointerEventData& e) {
   Vec2 p = _lookController->GetPositionOnCanvas(e.position);
   LookRotate({-(p.y - lookPointerPosPre_.y) * sensitive_, (p.x - lookPointerPosPre_.x) * sensitive_});
   lookPointerPosPre_ = p;
+}
+
+void Player::PadLook() {
+  // A gamepad's right stick turns the view as a drag would, at a fixed rate
+  // in canvas units per second scaled by the same sensitivity.
+  constexpr float kPadLookUnitsPerSecond = 600;
+  const VirtualInput* pad = engine().Service<VirtualInput>();
+  if (!pad) return;
+  Vec2 l = pad->look();
+  if (l == Vec2{0, 0}) return;
+  float step = kPadLookUnitsPerSecond * scene().clock().deltaTime * sensitive_;
+  LookRotate({-l.y * step, l.x * step});
 }
 
 void Player::LookRotate(Vec2 angles) {

@@ -77,6 +77,8 @@ class Player : public Component {
   void OnBeginDragLook(const PointerEventData& e);
   void OnDragLook(const PointerEventData& e);
   void LookRotate(Vec2 angles);
+  // Turns the view by the gamepad's right stick, if there is one.
+  void PadLook();
   void RunReset();
   void SitReset();
   void StaminaUpdate();

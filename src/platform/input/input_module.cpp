@@ -1,12 +1,15 @@
 #include "platform/input/input_module.h"
 
 #include "platform/core/engine.h"
+#include "platform/input/button_shortcut.h"
 #include "platform/input/virtual_input.h"
 #include "platform/ui/event_system.h"
 
 namespace ky {
 
-void RegisterInputComponents(ComponentRegistry&) {}
+void RegisterInputComponents(ComponentRegistry& registry) {
+  registry.Register<ButtonShortcut>("ButtonShortcut").Field("button", &ButtonShortcut::button);
+}
 
 void InstallInput(Engine& engine, VirtualInput& input) { engine.SetService<VirtualInput>(&input); }
 

@@ -8,7 +8,7 @@ class ComponentRegistry;
 class Engine;
 class VirtualInput;
 
-// The input module has no components; here for the module convention.
+// Registers ButtonShortcut (a key or gamepad button for an on-screen button).
 void RegisterInputComponents(ComponentRegistry& registry);
 // Sets `input` as the engine's VirtualInput service (not owned).
 void InstallInput(Engine& engine, VirtualInput& input);
