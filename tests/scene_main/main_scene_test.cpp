@@ -10,6 +10,7 @@
 
 #include "game/creature/patrol_graph.h"
 #include "game/interaction/door.h"
+#include "game/interaction/interact_manager.h"
 #include "platform/physics/collider.h"
 #include "platform/ui/ui_text.h"
 #include "main_scene_fixture.h"
@@ -296,6 +297,98 @@ TEST_F(MainSceneTest, CreatureOpensAClosedDoorInItsWay) {
       << "the door stayed closed";
   EXPECT_TRUE(waited) << "it stops at the door";
   ASSERT_TRUE(RunUntil([&] { return creature->motion == 1; }, creature->maxWaitTime + 1));
+}
+
+// The player's hands: standing at a closed door and facing it, the prompt
+// shows, and a tap on the hand button opens the door.
+TEST_F(MainSceneTest, HandButtonOpensTheDoorThePlayerFaces) {
+  StartPlay();
+  Find("Enemy/Sense")->SetActive(false);
+  Door* door = nullptr;
+  for (const auto& o : engine.scene()->objects())
+    if (o->CompareTag("Door") && o->activeInHierarchy())
+      if (auto* d = o->GetComponent<Door>(); d && !d->isOpen) {
+        door = d;
+        break;
+      }
+  ASSERT_NE(door, nullptr) << "the facility has no closed door";
+  const auto* leaf = door->gameObject().GetComponent<BoxCollider>();
+  ASSERT_NE(leaf, nullptr);
+  const Vec3 d = door->transform().TransformPoint(leaf->center);
+  Vec3 at = d + door->transform().forward() * 1.0f;
+  at.y = Waypoint(0).y;
+  PutPlayer(at);
+  player->transform().SetRotation(LookRotation(Vec3(d.x - at.x, 0, d.z - at.z), kUp));
+  Find("Player/Camera")->transform().SetLocalEulerAngles(Vec3(0));
+  Frames(3);
+  EXPECT_TRUE(Shown("Hud/GameUI/Aim/Prompt")) << "the door in view shows the prompt";
+  EXPECT_FALSE(Shown("Hud/GameUI/Aim/Crosshair"));
+  ASSERT_TRUE(events().TapObject(*Find("Hud/GameUI/HandButton")));
+  EXPECT_TRUE(door->isOpen);
+  EXPECT_FALSE(Shown("Hud/GameUI/Aim/Prompt")) << "the press hides the prompt until the next look";
+  Frames(1);
+  EXPECT_TRUE(Get<Animator>(door->gameObject().path()).IsInState("Open"));
+}
+
+class HandsSceneTest : public MainSceneTest {
+ protected:
+  // Walks up to the stone lying in the hall, looks down at it and takes it
+  // with the hand button; returns where the player stands.
+  Vec3 TakeTheStone() {
+    const Vec3 s = Find("Level/Stone")->transform().position();
+    const Vec3 at(s.x, Waypoint(0).y, s.z - 1.0f);
+    PutPlayer(at);
+    player->transform().SetRotation(Quat(1, 0, 0, 0));
+    Frames(1);
+    Transform& cam = Find("Player/Camera")->transform();
+    const Vec3 toStone = s - cam.position();
+    cam.SetLocalEulerAngles(Vec3(glm::degrees(std::atan2(-toStone.y, toStone.z)), 0, 0));
+    Frames(2);
+    EXPECT_TRUE(Shown("Hud/GameUI/Aim/Prompt")) << "the stone in view shows the prompt";
+    EXPECT_TRUE(events().TapObject(*Find("Hud/GameUI/HandButton")));
+    cam.SetLocalEulerAngles(Vec3(0));
+    return at;
+  }
+};
+
+// The stone in the hall, found by its markers where it rests: taken with
+// the hand, thrown with the throw button, it flies off along the view and
+// lands on the floor.
+TEST_F(HandsSceneTest, TheStoneIsTakenAndThrown) {
+  StartPlay();
+  Find("Enemy/Sense")->SetActive(false);
+  GameObject& stone = *Find("Level/Stone");
+  ASSERT_TRUE(RunUntil([&] { return Shown("Level/Stone/Ring"); }, 5)) << "the stone lying in the hall rests";
+  const Vec3 at = TakeTheStone();
+  EXPECT_FALSE(Shown("Level/Stone"));
+  ASSERT_TRUE(Shown("Hud/GameUI/ThrowButton"));
+  Frames(1);
+  ASSERT_TRUE(events().TapObject(*Find("Hud/GameUI/ThrowButton")));
+  EXPECT_FALSE(Shown("Hud/GameUI/ThrowButton"));
+  ASSERT_TRUE(Shown("Level/Stone"));
+  EXPECT_FALSE(Shown("Level/Stone/Ring"));
+  Seconds(2);
+  EXPECT_GT(Flat(stone.transform().position(), at), 1.5f) << "it flew off along the view";
+  EXPECT_NEAR(stone.transform().position().y, Waypoint(0).y, 0.2f) << "it lies on the floor";
+}
+
+// Thrown at the creature, the stone stops it behind a white flash; when the
+// flash has come up the creature is sent away, and the flash fades.
+TEST_F(HandsSceneTest, AStoneThrownAtTheCreatureScaresItAway) {
+  StartPlay();
+  Find("Enemy/Sense")->SetActive(false);
+  const Vec3 at = TakeTheStone();
+  PutCreature(at + Vec3(0, 0, 3));
+  Frames(2);
+  EXPECT_EQ(Get<Image>("Hud/GameUI/Aim/Crosshair").color.b, 0.015686275f) << "the crosshair turns yellow";
+  ASSERT_TRUE(events().TapObject(*Find("Hud/GameUI/ThrowButton")));
+  EXPECT_TRUE(creature->pause);
+  EXPECT_TRUE(Shown("Overlay/Flash"));
+  EXPECT_EQ(app.prefs().GetInt(std::string(InteractManager::kScareAchievement), 0), 1);
+  ASSERT_TRUE(RunUntil([&] { return !creature->pause; }, 1)) << "the flash never handed over to WhiteOut";
+  EXPECT_GT(Flat(CreaturePos(), at), 6) << "sent away";
+  EXPECT_FALSE(Shown("Level/Stone")) << "the stone is gone after a scare";
+  ASSERT_TRUE(RunUntil([&] { return !Shown("Overlay/Flash"); }, 3)) << "the flash stays up";
 }
 
 }  // namespace

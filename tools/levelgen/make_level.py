@@ -124,6 +124,7 @@ MATERIALS = {
     "LvLamp": material("#000000", shader="unlit", emission="#c8a070"),
     "LvExitSign": material("#000000", shader="unlit", emission="#20b050"),
     "LvStone": material("#e8e6e0"),
+    "LvStoneMark": material("#000000", shader="unlit", emission="#5a6470"),
     "LvBedding": material("#4a5568", "fabric", [2.0, 2.0]),
     "LvShelf": material("#5d6466", "tiles", [0.6, 2.0]),
     "LvLocker": material("#56606a", "tiles", [2.222, 0.556]),
@@ -800,11 +801,31 @@ def named_places():
             deco("Holes", (0, 0.345, 0), (0.36, 0.01, 0.24), "LvBlack")]),
         double_door("Level", "ExitDoor", (0, 0, -6), 180, exit_door=True),
         obj("TVSpot", pos=(23.05, 0.84, 15.5), rot=(0, 270, 0)),
-        obj("Stone", pos=(-2.5, 0.02, 6.5), tag="Goishi", layer=0, comps=[
-            {"type": "MeshShape", "primitive": "sphere", "radius": 0.05, "segments": 8},
-            {"type": "MeshRenderer", "material": "LvStone"},
-            {"type": "BoxCollider", "center": [0, 0.03, 0], "size": [0.3, 0.12, 0.3]}]),
+        stone(),
     ]
+
+
+def stone():
+    """The one throwable stone, lying in the hall. A loose body on the
+    decoration layer, so it is neither baked into the mesh nor in the way of
+    the creature's sight; its two markers (a faint ring that stays level and
+    a glimmer) show once it has come to rest, so a thrown stone can be found
+    again in the dark."""
+    return obj("Stone", pos=(-2.5, 0.06, 6.5), tag="Goishi", layer=CEILING_LAYER, comps=[
+        {"type": "MeshShape", "primitive": "sphere", "radius": 0.05, "segments": 8},
+        {"type": "MeshRenderer", "material": "LvStone"},
+        {"type": "BoxCollider", "size": [0.12, 0.1, 0.12], "bounciness": 0.3, "rollingFriction": 0.3},
+        {"type": "Rigidbody", "mass": 0.05, "drag": 0.1, "angularDrag": 0.5},
+        {"type": "AudioSource", "playOnAwake": False, "volume": 1, "spatialBlend": 1, "minDistance": 1,
+         "maxDistance": 18},
+        {"type": "Goishi", "se": "stone_impact", "vol": 0.9},
+    ], children=[
+        obj("Ring", layer=CEILING_LAYER, active=False, comps=[
+            {"type": "MeshShape", "primitive": "torus", "radius": 0.16, "tube": 0.008, "segments": 20},
+            {"type": "MeshRenderer", "material": "LvStoneMark", "castShadows": False}]),
+        obj("Glimmer", layer=CEILING_LAYER, active=False, comps=[
+            {"type": "Light", "lightType": "point", "color": [0.75, 0.8, 1.0], "intensity": 0.35, "range": 1.2}]),
+    ])
 
 
 def level():

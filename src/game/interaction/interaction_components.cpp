@@ -1,12 +1,19 @@
 #include "game/interaction/interaction_components.h"
 
+#include "game/core/sound_effect.h"
+#include "game/creature/creature.h"
 #include "game/interaction/door.h"
+#include "game/interaction/goishi.h"
+#include "game/interaction/interact_manager.h"
 #include "game/interaction/shokusenki.h"
 #include "game/interaction/shower_curtain.h"
 #include "game/interaction/slide_door.h"
+#include "game/story/fade.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/registry.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/ui/graphic.h"
 
 namespace ky {
 
@@ -69,6 +76,26 @@ void RegisterInteractionGameComponents(ComponentRegistry& r) {
       .Count(2)
       .Op("Open", &DoorSE::Open)
       .Op("Close", &DoorSE::Close);
+  r.Register<InteractManager>("InteractManager")
+      .Field("interactRange", &InteractManager::interactRange)
+      .Field("interactTextObject", &InteractManager::interactTextObject)
+      .Field("crosshairs", &InteractManager::crosshairs)
+      .Field("throwRange", &InteractManager::throwRange)
+      .Field("crosshairsImage", &InteractManager::crosshairsImage)
+      .Field("throwButton", &InteractManager::throwButton)
+      .Field("goishi", &InteractManager::goishi)
+      .Field("pos", &InteractManager::pos)
+      .Field("vec", &InteractManager::vec)
+      .Field("speed", &InteractManager::speed)
+      .Field("creature", &InteractManager::creature)
+      .Field("fade", &InteractManager::fade)
+      .Field("soundEffect", &InteractManager::soundEffect)
+      .Op("HandButton", &InteractManager::HandButton)
+      .Op("ThrowGoishi", &InteractManager::ThrowGoishi)
+      .Op("WhiteOut", &InteractManager::WhiteOut);
+  r.Register<Goishi>("Goishi")
+      .Field("se", &Goishi::se)
+      .Field("vol", &Goishi::vol);
 }
 
 }  // namespace ky

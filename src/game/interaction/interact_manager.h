@@ -1,0 +1,73 @@
+// The player's hands, on the first-person view object. Every frame a ray
+// along the view's forward axis decides what the HUD shows: hands free, the
+// prompt appears over anything usable within `interactRange` (and the
+// crosshair goes away); holding the stone, the crosshair turns yellow while
+// the creature is within `throwRange`. The hand button hands the aimed-at
+// object to its component by the object's tag; the throw button throws the
+// one stone, and a throw started on a yellow crosshair scares the creature
+// behind a white flash that the scene ends by calling WhiteOut.
+#pragma once
+#include <string_view>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+
+namespace ky {
+
+class Creature;
+class Fade;
+class GameObject;
+class Image;
+class Rigidbody;
+class SoundEffect;
+
+class InteractManager : public Component {
+ public:
+  // ---- scene-set ----
+  float interactRange = 0;
+  GameObject* interactTextObject = nullptr;  // the one prompt, for every kind of target
+  GameObject* crosshairs = nullptr;          // shown whenever the prompt is hidden
+  float throwRange = 0;
+  Image* crosshairsImage = nullptr;          // tinted by the enemy check
+  GameObject* throwButton = nullptr;         // shown only while holding the stone
+  Rigidbody* goishi = nullptr;               // the one throwable stone
+  // Spawn point and direction of a throw, in this object's local frame; the
+  // direction is normalised before use.
+  Vec3 pos{0, -0.2f, 0.3f};
+  Vec3 vec{0, 0, 0};
+  float speed = 0;  // world units per second, as an instant velocity change
+  Creature* creature = nullptr;
+  Fade* fade = nullptr;                // the white flash of a scare
+  SoundEffect* soundEffect = nullptr;  // clip 3: the stone picked up
+
+  // ---- bound operations ----
+  // The hand control: uses the aimed-at object, then hides the prompt.
+  // Works while holding the stone too.
+  void HandButton();
+  // The throw control.
+  void ThrowGoishi();
+  // Ends a scare: the creature is sent away, the stone is gone and the
+  // flash fades. Called by the scene once the flash has been shown.
+  void WhiteOut();
+
+  void OnFrame() override;
+
+  // ---- state ----
+  bool interact = true;  // hands free; false while holding the stone
+  bool hitEnemy = false;  // the last enemy check saw the creature
+
+  // The achievement of the first scare.
+  static constexpr std::string_view kScareAchievement = "投石に怯む怪物";
+
+ private:
+  void CheckForInteractableObjects();
+  void CheckForEnemy();
+  void ShowInteractText(std::string_view tag, GameObject& hitObject);
+  void HideInteractText();
+  void InteractWithObjects();
+  void PickGoishi();
+  // The nearest hit along the view within `range`, on the default layers.
+  GameObject* Aim(float range) const;
+};
+
+}  // namespace ky

@@ -1,0 +1,320 @@
+// The player's hands on a small stage: a view object at eye height with
+// targets all around it, one per direction, so that turning the view aims
+// at one of them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app_modules.h"
+#include "game/creature/creature.h"
+#include "game/interaction/door.h"
+#include "game/interaction/goishi.h"
+#include "game/interaction/interact_manager.h"
+#include "game/interaction/slide_door.h"
+#include "game/items/item.h"
+#include "game/story/fade.h"
+#include "platform/audio/audio_device.h"
+#include "platform/audio/null_audio_backend.h"
+#include "platform/core/engine.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/prefs/prefs_store.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/ui/graphic.h"
+
+namespace ky {
+namespace {
+
+constexpr float kDt = 1.0f / 60;
+
+// Where each target stands, as the view's turn.
+constexpr float kDoor = 0, kCandy = 45, kWallBeforeSlide = 90, kTv = 135, kFarDoor = 180, kEnemy = 225,
+                kPebbles = 270;
+
+class HandsTest : public testing::Test {
+ protected:
+  static AppOptions Options() {
+    AppOptions o;
+    o.contentDir = KURAYAMI_CONTENT_DIR;
+    o.memoryPrefs = true;
+    o.headless = true;
+    return o;
+  }
+  void SetUp() override {
+    auto scene = LoadSceneFile(engine, std::string(KURAYAMI_SOURCE_DIR) + "/tests/game_interaction/scenes/hands.json");
+    ASSERT_TRUE(scene) << scene.error();
+    engine.SetScene(std::move(scene.value()));
+    Frames(1);
+    hands = Find("View")->GetComponent<InteractManager>();
+    ASSERT_NE(hands, nullptr);
+    audio().ClearLog();
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) ASSERT_TRUE(engine.Frame(kDt).ok());
+  }
+  GameObject* Find(const char* path) { return engine.scene()->Find(path); }
+  template <class T>
+  T& Get(const char* path) {
+    GameObject* o = Find(path);
+    EXPECT_NE(o, nullptr) << path;
+    return *o->GetComponent<T>();
+  }
+  bool Shown(const char* path) { return Find(path)->activeInHierarchy(); }
+  // Turns the view and lets one frame's check run.
+  void Aim(float yaw) {
+    hands->transform().SetEulerAngles(Vec3(0, yaw, 0));
+    Frames(1);
+  }
+  NullAudioBackend& audio() { return *engine.Service<AudioDevice>()->nullBackend(); }
+  std::vector<AudioLogEntry> Played(std::string_view clip) {
+    std::vector<AudioLogEntry> out;
+    for (const auto& e : audio().log())
+      if (e.kind == AudioLogEntry::Kind::Start && e.clip == clip) out.push_back(e);
+    return out;
+  }
+  Color CrosshairColor() { return Get<Image>("Hud/Crosshair").color; }
+  void PickUpTheStone() {
+    Aim(kPebbles);
+    hands->HandButton();
+    ASSERT_FALSE(hands->interact);
+  }
+  Rigidbody& stone() { return Get<Rigidbody>("Stone"); }
+
+  CaptureLog log;
+  App app{log, Options()};
+  Engine& engine = app.engine();
+  InteractManager* hands = nullptr;
+};
+
+// ---------------------------------------------------------------- the prompt
+
+struct PromptCase {
+  const char* name;
+  float yaw;
+  bool prompt;
+};
+
+class PromptTest : public HandsTest, public testing::WithParamInterface<PromptCase> {};
+
+// The nearest hit within reach decides, and the crosshair is shown exactly
+// when the prompt is not.
+TEST_P(PromptTest, ShowsForAUsableTagWithinReachOnly) {
+  Aim(GetParam().yaw);
+  EXPECT_EQ(Shown("Hud/Prompt"), GetParam().prompt);
+  EXPECT_EQ(Shown("Hud/Crosshair"), !GetParam().prompt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, PromptTest,
+    testing::Values(PromptCase{"Door", kDoor, true}, PromptCase{"Item", kCandy, true},
+                    PromptCase{"TvWithoutItsComponent", kTv, true}, PromptCase{"StoneTag", kPebbles, true},
+                    PromptCase{"UntaggedWallBeforeASlidingDoor", kWallBeforeSlide, false},
+                    PromptCase{"DoorBeyondReach", kFarDoor, false}, PromptCase{"EnemyIsNotUsable", kEnemy, false},
+                    PromptCase{"Nothing", 315, false}),
+    [](const testing::TestParamInfo<PromptCase>& p) { return std::string(p.param.name); });
+
+TEST_F(HandsTest, PromptGoesAwayWhenTheAimLeavesTheTarget) {
+  Aim(kDoor);
+  ASSERT_TRUE(Shown("Hud/Prompt"));
+  Aim(315);
+  EXPECT_FALSE(Shown("Hud/Prompt"));
+  EXPECT_TRUE(Shown("Hud/Crosshair"));
+}
+
+// ---------------------------------------------------------------- the hand button
+
+TEST_F(HandsTest, HandButtonUsesTheAimedAtObjectAndHidesThePrompt) {
+  auto& door = Get<Door>("Door");
+  Aim(kDoor);
+  hands->HandButton();
+  EXPECT_TRUE(door.isOpen);
+  EXPECT_FALSE(Shown("Hud/Prompt"));
+  EXPECT_TRUE(Shown("Hud/Crosshair"));
+  Aim(kDoor);
+  hands->HandButton();
+  EXPECT_FALSE(door.isOpen) << "a second press closes it again";
+
+  auto& candy = Get<Item>("Candy");
+  Aim(kCandy);
+  hands->HandButton();
+  EXPECT_TRUE(candy.get);
+  EXPECT_FALSE(Shown("Candy")) << "the item was taken";
+}
+
+TEST_F(HandsTest, HandButtonDoesNothingBeyondReachBehindAWallOrOnAnObjectWithoutItsComponent) {
+  Aim(kFarDoor);
+  hands->HandButton();
+  EXPECT_FALSE(Get<Door>("FarDoor").isOpen);
+  Aim(kWallBeforeSlide);
+  hands->HandButton();
+  EXPECT_FALSE(Get<SlideDoor>("Slide").isOpen) << "the wall in front takes the ray";
+  Aim(kTv);
+  ASSERT_TRUE(Shown("Hud/Prompt"));
+  hands->HandButton();
+  EXPECT_FALSE(Shown("Hud/Prompt"));
+  EXPECT_TRUE(hands->interact);
+  EXPECT_TRUE(Played("slide_door").empty());
+  EXPECT_TRUE(Played("item_pickup").empty());
+}
+
+// ---------------------------------------------------------------- the stone
+
+TEST_F(HandsTest, AnyStoneTaggedObjectArmsThePlayerWithTheOneStone) {
+  ASSERT_TRUE(Shown("Stone"));
+  Aim(kPebbles);
+  hands->HandButton();
+  EXPECT_FALSE(hands->interact);
+  EXPECT_EQ(Played("item_pickup").size(), 1u) << "clip 3 is the pickup sound";
+  EXPECT_FALSE(Shown("Stone")) << "the stone is taken from where it lies";
+  EXPECT_TRUE(Shown("Pebbles")) << "the object used is left alone";
+  EXPECT_TRUE(Shown("Hud/Throw"));
+  EXPECT_FALSE(Shown("Hud/Prompt"));
+  EXPECT_TRUE(Shown("Hud/Crosshair"));
+}
+
+TEST_F(HandsTest, WhileHoldingTheStoneThePromptStaysHiddenButTheHandStillWorks) {
+  PickUpTheStone();
+  auto& door = Get<Door>("Door");
+  Aim(kDoor);
+  EXPECT_FALSE(Shown("Hud/Prompt")) << "no prompt in throw mode";
+  hands->HandButton();
+  EXPECT_TRUE(door.isOpen);
+  EXPECT_FALSE(hands->interact);
+
+  audio().ClearLog();
+  Aim(kPebbles);
+  hands->HandButton();
+  EXPECT_EQ(Played("item_pickup").size(), 1u) << "picking up again sounds again";
+  EXPECT_FALSE(hands->interact);
+  EXPECT_TRUE(Shown("Hud/Throw"));
+}
+
+TEST_F(HandsTest, CrosshairTurnsYellowOnlyWhileTheCreatureIsInRange) {
+  Aim(kEnemy);
+  EXPECT_FALSE(hands->hitEnemy) << "hands free, there is no enemy check";
+  PickUpTheStone();
+  Aim(kEnemy);
+  EXPECT_TRUE(hands->hitEnemy);
+  const Color c = CrosshairColor();
+  EXPECT_FLOAT_EQ(c.r, 1);
+  EXPECT_FLOAT_EQ(c.g, 0.92156863f);
+  EXPECT_FLOAT_EQ(c.b, 0.015686275f);
+  EXPECT_FLOAT_EQ(c.a, 1);
+  hands->throwRange = 4;  // the creature stands about 5 away
+  Aim(kEnemy);
+  EXPECT_FALSE(hands->hitEnemy);
+  hands->throwRange = 10;
+  Aim(kDoor);
+  EXPECT_FALSE(hands->hitEnemy);
+  EXPECT_EQ(CrosshairColor().g, 1);
+  EXPECT_EQ(CrosshairColor().b, 1);
+}
+
+TEST_F(HandsTest, ThrowSpawnsTheStoneAtPosTurnedWithTheViewAndLaunchesItAlongVec) {
+  Get<Creature>("Enemy").pause = false;
+  PickUpTheStone();
+  hands->transform().SetPosition(Vec3(2, 1.5f, 3));
+  Aim(90);  // forward is +X, right is -Z
+  audio().ClearLog();
+  hands->ThrowGoishi();
+  EXPECT_TRUE(hands->interact);
+  EXPECT_FALSE(Shown("Hud/Throw"));
+  ASSERT_TRUE(Shown("Stone"));
+  const Vec3 p = stone().transform().position();
+  EXPECT_NEAR(p.x, 2.3f, 1e-5);
+  EXPECT_NEAR(p.y, 1.3f, 1e-5);
+  EXPECT_NEAR(p.z, 3.0f, 1e-5);
+  const Vec3 e = stone().transform().eulerAngles();
+  EXPECT_NEAR(e.x, 90, 1e-3);
+  EXPECT_FALSE(Shown("Stone/Mark"));
+  EXPECT_FALSE(Shown("Stone/Glimmer"));
+
+  auto& world = *engine.scene()->GetSystem<PhysicsWorld>();
+  const auto steps = world.stepCount();
+  while (world.stepCount() == steps) Frames(1);
+  const Vec3 v = stone().velocity();
+  EXPECT_NEAR(v.x, 5, 0.01) << "vec (0, 0, 2) is normalised, then times speed";
+  EXPECT_NEAR(v.z, 0, 0.01);
+  EXPECT_NEAR(v.y, -9.81f * 0.02f, 0.01) << "gravity only";
+  EXPECT_FALSE(Shown("Hud/Flash")) << "a white crosshair only throws";
+  EXPECT_FALSE(Get<Creature>("Enemy").pause);
+  EXPECT_EQ(app.prefs().GetInt(std::string(InteractManager::kScareAchievement), 0), 0);
+}
+
+TEST_F(HandsTest, WithVecAtZeroTheStoneDropsAtItsSpawnPoint) {
+  hands->vec = Vec3(0);
+  PickUpTheStone();
+  Aim(0);
+  hands->ThrowGoishi();
+  const Vec3 spawn = stone().transform().position();
+  Frames(30);
+  const Vec3 p = stone().transform().position();
+  EXPECT_NEAR(p.x, spawn.x, 1e-3);
+  EXPECT_NEAR(p.z, spawn.z, 1e-3);
+  EXPECT_LT(p.y, spawn.y - 0.5f);
+}
+
+// The scare is decided by the crosshair when the throw starts; where the
+// stone flies does not matter. The achievement comes with the first one.
+TEST_F(HandsTest, AThrowOnAYellowCrosshairScaresTheCreatureAndTheWhiteOutSendsItAway) {
+  auto& creature = Get<Creature>("Enemy");
+  auto& flash = Get<Fade>("Hud/Flash");
+  creature.pause = false;
+  PickUpTheStone();
+  Aim(kEnemy);
+  ASSERT_TRUE(hands->hitEnemy);
+  hands->vec = Vec3(0, -1, 0);  // straight at the floor: a miss
+  hands->ThrowGoishi();
+  EXPECT_TRUE(creature.pause) << "stopped where it stands";
+  EXPECT_TRUE(Shown("Hud/Flash"));
+  EXPECT_EQ(app.prefs().GetInt(std::string(InteractManager::kScareAchievement), 0), 1);
+
+  hands->WhiteOut();
+  EXPECT_FALSE(creature.pause) << "back on its patrol";
+  EXPECT_FALSE(Shown("Stone")) << "the stone is gone after a scare";
+  EXPECT_TRUE(flash.fadeOut);
+
+  // A later scare leaves the achievement as it is.
+  app.prefs().SetInt(std::string(InteractManager::kScareAchievement), 2);
+  PickUpTheStone();
+  Aim(kEnemy);
+  hands->ThrowGoishi();
+  EXPECT_TRUE(creature.pause);
+  EXPECT_EQ(app.prefs().GetInt(std::string(InteractManager::kScareAchievement), 0), 2);
+}
+
+// ---------------------------------------------------------------- Goishi
+
+TEST_F(HandsTest, EveryBounceClacksAtTheSettingsVolumeAndTheMarkersShowOnlyAtRest) {
+  app.prefs().SetFloat("se", 0.25f);
+  // Without tumbling the marker's own turn (30 degrees) shows the levelling.
+  stone().freezeRotation = true;
+  Find("Stone/Mark")->SetActive(true);
+  Find("Stone")->SetActive(false);
+  Find("Stone")->transform().SetPosition(Vec3(0, 1.2f, -1));
+  Find("Stone")->SetActive(true);
+  EXPECT_FALSE(Shown("Stone/Mark")) << "shown again, the stone hides its markers";
+  int bounces = 0;
+  for (int i = 0; i < 8 * 60 && !stone().IsSleeping(); ++i) {
+    Frames(1);
+    if (!stone().IsSleeping()) {
+      EXPECT_FALSE(Shown("Stone/Mark") || Shown("Stone/Glimmer"));
+    }
+    bounces = static_cast<int>(Played("stone_impact").size());
+  }
+  ASSERT_TRUE(stone().IsSleeping()) << "the stone never came to rest";
+  EXPECT_GE(bounces, 2) << "each contact sounds";
+  for (const auto& e : Played("stone_impact")) {
+    EXPECT_TRUE(e.oneShot);
+    EXPECT_FLOAT_EQ(e.volume, 0.8f * 0.25f) << "vol times the setting, no doubling";
+  }
+  Frames(1);
+  EXPECT_TRUE(Shown("Stone/Mark"));
+  EXPECT_TRUE(Shown("Stone/Glimmer"));
+  const Quat q = Find("Stone/Mark")->transform().rotation();
+  EXPECT_NEAR(std::abs(q.w), 1, 1e-5) << "the marker lies level";
+}
+
+}  // namespace
+}  // namespace ky
