@@ -391,6 +391,26 @@ TEST_F(StoneTest, EachBounceStartsACollisionAndTheStoneFallsAsleep) {
   EXPECT_EQ(floorProbe->collisions[0].rigidbody, stone);
 }
 
+// A thrown stone lands turned: reading its size back from a turned matrix
+// must not count as a resize, or the rebuilt body wakes every step and
+// never comes to rest.
+TEST_F(PhysicsFixture, ATurnedBodyAtRestFallsAsleep) {
+  Box("Floor", {0, -0.5f, 0}, {10, 1, 10});
+  for (Vec3 euler : {Vec3(90, 0, 0), Vec3(90, 37, 0), Vec3(0, 0, 90)}) {
+    GameObject& o = Object("Stone", {0, 0, 0});
+    o.transform().SetEulerAngles(euler);
+    auto* box = o.AddComponent<BoxCollider>();
+    box->size = {0.12f, 0.1f, 0.12f};
+    // Resting on the floor: half its turned height above it.
+    o.transform().SetPosition({0, box->bounds().extents.y + 0.001f, 0});
+    auto* rb = o.AddComponent<Rigidbody>();
+    rb->mass = 0.05f;
+    Run(3);
+    EXPECT_TRUE(rb->IsSleeping()) << "turned " << euler.x << "," << euler.y << "," << euler.z;
+    o.SetActive(false);
+  }
+}
+
 TEST_F(StoneTest, RestingStoneStartsNoNewCollisionsAndWakesWhenPushed) {
   Run(5);
   ASSERT_TRUE(stone->IsSleeping());

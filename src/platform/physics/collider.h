@@ -11,6 +11,8 @@
 // collider is static scenery. isTrigger is read when the collider enters
 // the world (on enable).
 #pragma once
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -38,6 +40,16 @@ struct Bounds {
   // True when the point lies inside or on the box.
   bool Contains(Vec3 p) const;
 };
+
+// Sizes and offsets read back from world matrices: equal when they differ by
+// no more than rounding (a few millionths, relative).
+inline bool NearlySameSize(float a, float b) {
+  float scale = std::max(1.0f, std::max(std::abs(a), std::abs(b)));
+  return std::abs(a - b) <= 4e-6f * scale;
+}
+inline bool NearlySameSize(Vec3 a, Vec3 b) {
+  return NearlySameSize(a.x, b.x) && NearlySameSize(a.y, b.y) && NearlySameSize(a.z, b.z);
+}
 
 class Collider : public Component {
  public:
@@ -76,8 +88,17 @@ class Collider : public Component {
   struct ShapeKey {
     float v[4] = {0, 0, 0, 0};
     unsigned version = 0;
-    friend bool operator==(const ShapeKey&, const ShapeKey&) = default;
+    // Sizes are read back from world matrices, where a turned object's scale
+    // comes out a rounding step off: a change of a few millionths is no
+    // change (a rebuilt body would wake and never come to rest).
+    friend bool operator==(const ShapeKey& a, const ShapeKey& b) {
+      if (a.version != b.version) return false;
+      for (int i = 0; i < 4; ++i)
+        if (!NearlySameSize(a.v[i], b.v[i])) return false;
+      return true;
+    }
   };
+
   virtual ShapeKey Measure(Vec3 scale) const = 0;
   // A new Bullet shape for the key (nullptr when it cannot be made).
   virtual std::unique_ptr<btCollisionShape> Build(const ShapeKey& key) = 0;

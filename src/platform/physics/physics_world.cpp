@@ -444,7 +444,7 @@ bool PhysicsWorld::SyncCollider(Collider& c) {
   Collider::ShapeKey key = c.Measure(scale);
   bool resized = !(key == c.key_);
   Vec3 scaledCenter = c.center * scale;
-  bool recentred = scaledCenter != c.scaledCenter_;
+  bool recentred = !NearlySameSize(scaledCenter, c.scaledCenter_);
   if (!moved && !resized && !recentred) return false;
   if (moved || recentred) {
     c.scaledCenter_ = scaledCenter;
@@ -491,7 +491,7 @@ void PhysicsWorld::SyncBody(Rigidbody& b) {
   Quat rot;
   Decompose(m, pos, rot, scale);
   for (Collider* c : b.colliders_)
-    if (!(c->Measure(scale) == c->key_) || c->center * scale != c->scaledCenter_) {
+    if (!(c->Measure(scale) == c->key_) || !NearlySameSize(c->center * scale, c->scaledCenter_)) {
       BuildBody(b);  // a collider of the body changed size: rebuild its compound
       return;
     }
