@@ -7,6 +7,7 @@
 #include "platform/core/engine.h"
 #include "platform/input/virtual_input.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/ui_text.h"
 #include "platform/render/render_world.h"
 #include "platform/scene/scene_loader.h"
 
@@ -111,6 +112,31 @@ TEST_F(AppTest, AButtonShortcutPressesItsButtonOnlyWhenATapCould) {
   run->interactable = true;
   press();
   EXPECT_EQ(clicks, 1) << "not while the button cannot be tapped";
+}
+
+// Fixed screen texts are written in Japanese in the scene and shown in the
+// selected language, each time their object is shown.
+TEST(AppLanguage, LocalizedTextShowsTheSelectedLanguage) {
+  for (const char* lang : {"en", "ja"}) {
+    CaptureLog log;
+    AppOptions o;
+    o.contentDir = KURAYAMI_CONTENT_DIR;
+    o.memoryPrefs = true;
+    o.lang = lang;
+    App app(log, o);
+    auto loaded = LoadSceneText(app.engine(), R"({"objects": [
+        {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+          {"name": "Retry", "components": [{"type": "RectTransform"}, {"type": "Text", "text": "リトライ"},
+                                           {"type": "LocalizedText"}]},
+          {"name": "Odd", "components": [{"type": "RectTransform"}, {"type": "Text", "text": "未知の文"},
+                                         {"type": "LocalizedText"}]}]}]})",
+                                "Lang", "Lang.json");
+    ASSERT_TRUE(loaded.ok()) << loaded.error();
+    Scene& s = app.engine().SetScene(std::move(loaded.value()));
+    std::string expected = std::string(lang) == "en" ? "Retry" : "リトライ";
+    EXPECT_EQ(s.Find("Canvas/Retry")->GetComponent<Text>()->text, expected);
+    EXPECT_EQ(s.Find("Canvas/Odd")->GetComponent<Text>()->text, "未知の文") << "a missing key shows itself";
+  }
 }
 
 }  // namespace

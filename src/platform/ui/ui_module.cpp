@@ -6,6 +6,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/localized_text.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_text.h"
 #include "platform/view/camera.h"
@@ -152,6 +153,7 @@ void RegisterUiComponents(ComponentRegistry& r) {
         .Field("overflow", &Text::overflow)
         .Animatable("fontSize", &Text::fontSize);
   }
+  r.Register<LocalizedText>("LocalizedText").Field("key", &LocalizedText::key);
   r.Register<TextSizeFitter>("TextSizeFitter")
       .Field("horizontalFit", &TextSizeFitter::horizontalFit)
       .Field("verticalFit", &TextSizeFitter::verticalFit)
