@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "testutil/game_test.h"
 #include "app_modules.h"
 #include "game/interaction/door.h"
 #include "game/interaction/shokusenki.h"
@@ -21,45 +22,13 @@
 namespace ky {
 namespace {
 
-constexpr float kDt = 1.0f / 60;
-
-class FixturesTest : public testing::Test {
+class FixturesTest : public test::HeadlessGameTest {
  protected:
-  static AppOptions Options() {
-    AppOptions o;
-    o.contentDir = KURAYAMI_CONTENT_DIR;
-    o.memoryPrefs = true;
-    o.headless = true;
-    return o;
-  }
   void SetUp() override {
-    auto scene = LoadSceneFile(engine, std::string(KURAYAMI_SOURCE_DIR) + "/tests/game_interaction/scenes/fixtures.json");
-    ASSERT_TRUE(scene) << scene.error();
-    engine.SetScene(std::move(scene.value()));
+    LoadTestScene("game_interaction/scenes/fixtures.json");
     Frames(1);
     audio().ClearLog();
   }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) ASSERT_TRUE(engine.Frame(kDt).ok());
-  }
-  template <class T>
-  T& Get(const char* path) {
-    GameObject* o = engine.scene()->Find(path);
-    EXPECT_NE(o, nullptr) << path;
-    return *o->GetComponent<T>();
-  }
-  NullAudioBackend& audio() { return *engine.Service<AudioDevice>()->nullBackend(); }
-  // One-shots of `clip` started since the last ClearLog.
-  std::vector<AudioLogEntry> Played(std::string_view clip) {
-    std::vector<AudioLogEntry> out;
-    for (const auto& e : audio().log())
-      if (e.kind == AudioLogEntry::Kind::Start && e.clip == clip) out.push_back(e);
-    return out;
-  }
-
-  CaptureLog log;
-  App app{log, Options()};
-  Engine& engine = app.engine();
 };
 
 TEST_F(FixturesTest, SlidingDoorStepsAFixedAmountPerFrameAndStopsExactlyAtItsBounds) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "testutil/game_test.h"
 #include "app_modules.h"
 #include "game/creature/creature.h"
 #include "game/interaction/door.h"
@@ -26,52 +27,25 @@
 namespace ky {
 namespace {
 
-constexpr float kDt = 1.0f / 60;
-
 // Where each target stands, as the view's turn.
 constexpr float kDoor = 0, kCandy = 45, kWallBeforeSlide = 90, kTv = 135, kFarDoor = 180, kEnemy = 225,
                 kPebbles = 270;
 
-class HandsTest : public testing::Test {
+class HandsTest : public test::HeadlessGameTest {
  protected:
-  static AppOptions Options() {
-    AppOptions o;
-    o.contentDir = KURAYAMI_CONTENT_DIR;
-    o.memoryPrefs = true;
-    o.headless = true;
-    return o;
-  }
   void SetUp() override {
-    auto scene = LoadSceneFile(engine, std::string(KURAYAMI_SOURCE_DIR) + "/tests/game_interaction/scenes/hands.json");
-    ASSERT_TRUE(scene) << scene.error();
-    engine.SetScene(std::move(scene.value()));
+    LoadTestScene("game_interaction/scenes/hands.json");
     Frames(1);
     hands = Find("View")->GetComponent<InteractManager>();
     ASSERT_NE(hands, nullptr);
     audio().ClearLog();
   }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) ASSERT_TRUE(engine.Frame(kDt).ok());
-  }
   GameObject* Find(const char* path) { return engine.scene()->Find(path); }
-  template <class T>
-  T& Get(const char* path) {
-    GameObject* o = Find(path);
-    EXPECT_NE(o, nullptr) << path;
-    return *o->GetComponent<T>();
-  }
   bool Shown(const char* path) { return Find(path)->activeInHierarchy(); }
   // Turns the view and lets one frame's check run.
   void Aim(float yaw) {
     hands->transform().SetEulerAngles(Vec3(0, yaw, 0));
     Frames(1);
-  }
-  NullAudioBackend& audio() { return *engine.Service<AudioDevice>()->nullBackend(); }
-  std::vector<AudioLogEntry> Played(std::string_view clip) {
-    std::vector<AudioLogEntry> out;
-    for (const auto& e : audio().log())
-      if (e.kind == AudioLogEntry::Kind::Start && e.clip == clip) out.push_back(e);
-    return out;
   }
   Color CrosshairColor() { return Get<Image>("Hud/Crosshair").color; }
   void PickUpTheStone() {
@@ -81,9 +55,6 @@ class HandsTest : public testing::Test {
   }
   Rigidbody& stone() { return Get<Rigidbody>("Stone"); }
 
-  CaptureLog log;
-  App app{log, Options()};
-  Engine& engine = app.engine();
   InteractManager* hands = nullptr;
 };
 
