@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "platform/core/engine.h"
@@ -101,6 +103,46 @@ TEST(StringTables, MalformedShippedTableFailsInstallWithFileAndLine) {
   Status s = tables.LoadDirectory("/nonexistent");
   ASSERT_FALSE(s);
   EXPECT_NE(s.error().find("/nonexistent/ja.po"), std::string::npos);
+}
+
+// Writes `files` (relative path -> text) under a fresh folder.
+std::string WriteTree(const std::string& name, const std::map<std::string, std::string>& files) {
+  auto dir = std::filesystem::temp_directory_path() / ("kurayami_tables_" + name);
+  std::filesystem::remove_all(dir);
+  for (const auto& [path, text] : files) {
+    std::filesystem::create_directories((dir / path).parent_path());
+    std::ofstream(dir / path) << text;
+  }
+  return dir.string();
+}
+
+TEST(StringTables, PartFilesAddToTheMainTableAndAKeyIsWrittenOnce) {
+  const std::string one = "msgid \"一\"\nmsgstr \"one\"\n";
+  const std::string two = "msgid \"二\"\nmsgstr \"two\"\n";
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> files;
+    const char* error;  // nullptr: loads
+  } cases[] = {
+      {"parts", {{"ja.po", one}, {"en.po", one}, {"ja/b.po", two}, {"en/b.po", two}, {"en/notes.txt", "x"}}, nullptr},
+      {"dup", {{"ja.po", one}, {"en.po", one}, {"ja/a.po", two}, {"ja/b.po", two}}, "ja/b.po: \"二\" is already in"},
+      {"dupmain", {{"ja.po", one}, {"en.po", one}, {"en/a.po", one}}, "en/a.po: \"一\" is already in"},
+      {"bad", {{"ja.po", one}, {"en.po", one}, {"en/a.po", "msgid \"x\"\nmsgstr \"\\q\"\n"}}, "en/a.po:2"},
+  };
+  for (const Case& c : cases) {
+    CaptureLog log;
+    StringTables tables(log);
+    Status s = tables.LoadDirectory(WriteTree(c.name, c.files));
+    if (!c.error) {
+      ASSERT_TRUE(s) << c.name << ": " << s.error();
+      tables.Select(Language::English);
+      EXPECT_EQ(tables.Get("一"), "one");
+      EXPECT_EQ(tables.Get("二"), "two");
+    } else {
+      ASSERT_FALSE(s) << c.name;
+      EXPECT_NE(s.error().find(c.error), std::string::npos) << c.name << ": " << s.error();
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include "platform/text/string_tables.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <vector>
 
 namespace ky {
 
@@ -42,9 +46,31 @@ Language SelectLanguage(const LocaleChoice& choice, std::string* warning) {
 
 Status StringTables::LoadDirectory(const std::string& dir) {
   for (Language l : {Language::Japanese, Language::English}) {
-    auto t = LoadPoFile(dir + "/" + LanguageCode(l) + ".po");
+    const std::string code = LanguageCode(l);
+    const std::string main = dir + "/" + code + ".po";
+    auto t = LoadPoFile(main);
     if (!t) return Error{t.error()};
-    SetTable(l, std::move(t.value()));
+    StringTable table = std::move(t.value());
+    // Each part of the game keeps its texts in a file of its own under
+    // <lang>/, read in name order after the main table. A key is written once.
+    std::map<std::string, std::string, std::less<>> origin;
+    for (const auto& [key, value] : table.entries) origin.emplace(key, main);
+    std::vector<std::filesystem::path> parts;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(dir + "/" + code, ec), end; !ec && it != end; it.increment(ec))
+      if (it->path().extension() == ".po") parts.push_back(it->path());
+    std::sort(parts.begin(), parts.end());
+    for (const auto& part : parts) {
+      auto more = LoadPoFile(part.string());
+      if (!more) return Error{more.error()};
+      for (auto& [key, value] : more.value().entries) {
+        if (auto seen = origin.find(key); seen != origin.end())
+          return Error{part.string() + ": \"" + key + "\" is already in " + seen->second};
+        origin.emplace(key, part.string());
+        table.entries.emplace(key, std::move(value));
+      }
+    }
+    SetTable(l, std::move(table));
   }
   return {};
 }

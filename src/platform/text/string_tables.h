@@ -1,6 +1,7 @@
 // The localized string tables: every text the game shows is written as its
 // Japanese source text, which is the key of each language's table
-// (content/text/ja.po and en.po). The service holds both tables, the
+// (content/text/ja.po and en.po, plus any further files under content/text/ja/
+// and content/text/en/). The service holds both tables, the
 // selected language, and answers lookups in it.
 #pragma once
 #include <functional>
@@ -43,6 +44,8 @@ class StringTables {
   explicit StringTables(Log& log) : log_(log) {}
 
   // Loads ja.po and en.po from `dir` (content/text); each must be present.
+  // Then every <lang>/*.po beside them, in name order; a key defined in two
+  // files is an error naming both.
   Status LoadDirectory(const std::string& dir);
   // Puts a table for a language in place (tests, generated tables).
   void SetTable(Language l, StringTable table);
