@@ -104,12 +104,12 @@ const BrokenCase kCases[] = {
          if (c.contains("size")) c["size"] = {0.9, 0.3, 2.0};
      },
      "Level", "the navigation mesh climbs to"},
-    {"spawn point behind a wall", [](json& l) { Move(Object(l, "Level/Spawns/Red/R0"), 19, 6); },
-     "Level/Spawns/Red/R0", "not on the navigation mesh"},
+    {"spawn point behind a wall", [](json& l) { Move(Object(l, "Level/Spawns/Red (0)"), 19, 6); },
+     "Level/Spawns/Red (0)", "not on the navigation mesh"},
     {"room marker that puts room 3's point in room 4", [](json& l) { Move(Object(l, "Level/RoomMarkers/M5"), 6, 10); },
      "Level/Waypoints/P3", "room point 3 lies in room 4"},
     {"missing spawn point",
-     [](json& l) { Object(l, "Level/Spawns/Blue")["children"].erase(32); }, "Level/Spawns/Blue/B32", "missing"},
+     [](json& l) { Object(l, "Level/Spawns")["children"].erase(32); }, "Level/Spawns/Blue (32)", "missing"},
     {"door off layer 0", [](json& l) { Object(l, "Level/Rooms/DormWest/SouthDoor/Door")["layer"] = 2; },
      "Level/Rooms/DormWest/SouthDoor/Door", "layer 2"},
     // Broken in the stall's template: the error names each stall's own curtain.

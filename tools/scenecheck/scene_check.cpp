@@ -63,6 +63,7 @@ namespace {
 
 constexpr int kBlueSpawns = 33;
 constexpr int kRedSpawns = 34;
+constexpr const char* kSpawns = "Level/Spawns";
 
 class Checker {
  public:
@@ -82,8 +83,12 @@ class Checker {
 
     std::vector<GameObject*> points = Numbered("Level/Waypoints", "P", kWaypointCount);
     std::vector<GameObject*> markers = Numbered("Level/RoomMarkers", "M", kRoomMarkerCount);
-    std::vector<GameObject*> blue = Numbered("Level/Spawns/Blue", "B", kBlueSpawns);
-    std::vector<GameObject*> red = Numbered("Level/Spawns/Red", "R", kRedSpawns);
+    std::vector<GameObject*> blue = SpawnPoints("Blue", kBlueSpawns);
+    std::vector<GameObject*> red = SpawnPoints("Red", kRedSpawns);
+    if (GameObject* spawns = scene_.Find(kSpawns);
+        spawns && static_cast<int>(spawns->childCount()) != kBlueSpawns + kRedSpawns)
+      Fail(*spawns, fmt::format("has {} children, expected exactly {} (Blue (0)-Blue ({}), Red (0)-Red ({}))",
+                                spawns->childCount(), kBlueSpawns + kRedSpawns, kBlueSpawns - 1, kRedSpawns - 1));
     GameObject* start = Required("Level/PlayerStart", "");
     if (open_) {
       CheckWays(points, blue, red, start);
@@ -225,6 +230,23 @@ class Checker {
     if (static_cast<int>(parent->childCount()) != count)
       Fail(*parent, fmt::format("has {} children, expected exactly {} ({}0-{}{})", parent->childCount(), count,
                                 prefix, prefix, count - 1));
+    return out;
+  }
+
+  // The spawn points of one group, "<group> (0)" ... , direct children of
+  // one object, where the item placement looks for them.
+  std::vector<GameObject*> SpawnPoints(const std::string& group, int count) {
+    std::vector<GameObject*> out(count, nullptr);
+    GameObject* parent = scene_.Find(kSpawns);
+    if (!parent) {
+      if (group == "Blue") FailPath(kSpawns, "missing: the level needs its spawn points under it");
+      return out;
+    }
+    for (int i = 0; i < count; ++i) {
+      std::string name = fmt::format("{} ({})", group, i);
+      out[i] = parent->FindChild(name);
+      if (!out[i]) FailPath(std::string(kSpawns) + "/" + name, "missing");
+    }
     return out;
   }
 

@@ -4,6 +4,7 @@
 #include "game/items/item.h"
 #include "game/items/item_gadgets.h"
 #include "game/items/item_manager.h"
+#include "game/items/random_script.h"
 #include "game/story/text_manager.h"
 #include "platform/anim/animator.h"
 #include "platform/core/registry.h"
@@ -52,6 +53,11 @@ void RegisterItemsGameComponents(ComponentRegistry& r) {
       .Op("UkiwaText", &ItemManager::UkiwaText)
       .Op("UkiwaSkip", &ItemManager::UkiwaSkip)
       .Op("GameSkip", &ItemManager::GameSkip);
+
+  r.Register<RandomScript>("RandomScript")
+      .Field("items", &RandomScript::items)
+      .Field("redItems", &RandomScript::redItems)
+      .Field("spawnPoints", &RandomScript::spawnPoints);
 }
 
 }  // namespace ky
