@@ -27,6 +27,7 @@ void RegisterEndingGameComponents(ComponentRegistry& r) {
       .Field("_clearPos", &GameClear::_clearPos)
       .Field("_camera", &GameClear::_camera)
       .Field("_canvasCamera", &GameClear::_canvasCamera)
+      .Field("cameraLocalPosition", &GameClear::cameraLocalPosition)
       .Field("audioVolumeScript", &GameClear::audioVolumeScript)
       .Field("_BGM", &GameClear::_BGM)
       .Field("f", &GameClear::f)

@@ -79,7 +79,7 @@ void GameClear::OpenDoor() {
   }
   if (_camera) {
     Transform& cam = _camera->gameObject().transform();
-    cam.SetLocalPosition(Vec3{0, 0.6f, 0});
+    cam.SetLocalPosition(cameraLocalPosition);
     cam.SetLocalEulerAngles(Vec3{0, 0, 0});
   }
   if (doubleDoor) doubleDoor->Open();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/math.h"
 
 namespace ky {
 
@@ -39,6 +40,8 @@ class GameClear : public Component {
   GameObject* _clearPos = nullptr;       // where the body stands for the walk out
   Animator* _camera = nullptr;           // the player camera; state "GameClear"
   GameObject* _canvasCamera = nullptr;   // the camera of the ending canvas
+  // Where the camera starts the walk out, on the body (standing eye height).
+  Vec3 cameraLocalPosition{0, 0.6f, 0};
   // The music control of the scene; its operation Ending() gives the game
   // music way to the ending. Reached by name so the exit does not depend
   // on the settings screen.
