@@ -152,9 +152,14 @@ def box(prefix, name, textman, text_path, frame_path, next_path, speaker):
                        {"type": "Text", "text": "", "fontSize": 46, "alignment": "UpperLeft", "color": [1, 1, 1, 1],
                         "raycastTarget": False},
                        {"type": "TextSizeFitter", "enabled": False}, comp])
+    # The narration box hands "next" to the sequence that claimed it (the
+    # ending director does); the speaker box is the director's alone.
+    if textman == "TextManager":
+        next_ops = [call(f"{p}/Text", textman, "Next")]
+    else:
+        next_ops = [call(f"{p}/Text", textman, "BackText"), call("Ending/Director", "EndText", "Text")]
     nxt = ui("Next", [full(), image((1, 1, 1, 0), ray=True),
-                      {"type": "Button", "onClick": [call(f"{p}/Text", textman, "BackText"),
-                                                     call("Ending/Director", "EndText", "Text")]}],
+                      {"type": "Button", "onClick": next_ops}],
              [ui("Arrow", [rect((0.5, 0), (0.5, 0), (760, 70), (80, 80))] + text("▼", 44, (1, 1, 1, 0.8),
                                                                                 localized=False))],
              active=False)
@@ -255,13 +260,16 @@ def canvas(prefix, gallery):
     for i, t in enumerate(TITLES):
         kids.append(ui(f"Title{i}", [centred((0, 60), (1800, 160))] + text(t, 96, (0.95, 0.92, 0.85, 1)),
                        active=False))
+    # The clear time comes up with the title, and with it the way out: back
+    # to the title screen after a run, back to the list in the gallery.
+    leave = call("Ending/Switch", "TitleScript", "EndingButton" if gallery else "TitleButton")
     kids.append(ui("ClearTime", [centred((0, -150), (900, 100))], [
         ui("Label", [centred((-120, 0), (360, 100))] + text("クリアタイム", 44, (0.8, 0.8, 0.8, 1))),
         ui("Time", [centred((180, 0), (260, 100))] + text("", 56, localized=False)),
+        ui("Leave", [centred((0, -220), (420, 100)), image((0, 0, 0, 0.5), ray=True),
+                     {"type": "Button", "onClick": [leave]}],
+           [ui("Glyph", [full()] + text("戻る" if gallery else "タイトルへ", 40))]),
     ], active=False))
-    if gallery:
-        kids.append(ui("Back", [rect((0, 0), (0, 0), (170, 80), (280, 90)), image((0, 0, 0, 0.45), ray=True)],
-                       [ui("Glyph", [full()] + text("戻る", 36))], active=False))
     return ui(P, [{"type": "Canvas", "sortingOrder": 6}, {"type": "RectTransform"}], kids, active=gallery)
 
 
@@ -320,9 +328,60 @@ def sounds(gallery):
     return k
 
 
+def switch():
+    return ui("Switch", [{"type": "TitleScript"}])
+
+
 def materials():
     return {"EndRing": {"color": "#e8692a"}}
 
+
+
+HINTS = {  # lock index: (pair of _hint indices, hint key)
+    1: (0, "ヒント：もう一度、脱出してみよう。"),
+    2: (2, "ヒント：三度目の脱出で、振り返ってみよう。"),
+    3: (4, "ヒント：目を逸らさずに、箱を開けてみよう。"),
+}
+
+
+def gallery_canvas():
+    """The list of endings: a button per ending under a lock that names it
+    "？？？" until it is seen; three locks carry a hint that shows once an
+    earlier ending has been seen."""
+    rows = []
+    for i, t in enumerate(TITLES):
+        y = 270 - i * 150
+        rows.append(ui(f"Button{i}", [centred((0, y), (1100, 120)), image((0.08, 0.08, 0.1, 0.9), ray=True),
+                                      {"type": "Button", "onClick": [call("Gallery/Select", "EndingTest",
+                                                                          "SelectButton", i)]}],
+                       [ui("Label", [full()] + text(t, 50))], active=False))
+        lock_kids = [ui("Label", [rect((0, 0.4), (1, 1))] + text("？？？", 46, (0.55, 0.55, 0.55, 1)))]
+        if i in HINTS:
+            _, key = HINTS[i]
+            lock_kids += [ui("Hint", [rect((0, 0), (1, 0.45))] + text(key, 30, (0.8, 0.75, 0.6, 1)), active=False),
+                          ui("NoHint", [rect((0, 0), (1, 0.45))] + text("", 30, localized=False))]
+        rows.append(ui(f"Lock{i}", [centred((0, y), (1100, 120)), image((0.04, 0.04, 0.05, 0.9))], lock_kids))
+    panel = ui("Panel", [full(), image((0.02, 0.02, 0.04, 1)), {"type": "Animator", "controller": "GalleryPanel"}], [
+        ui("Heading", [centred((0, 440), (1200, 120))] + text("エンディング", 72, (0.95, 0.92, 0.85, 1))),
+        ui("Back", [rect((0, 1), (0, 1), (170, -80), (280, 90)), image((0, 0, 0, 0.45), ray=True),
+                    {"type": "Button", "onClick": [call("Ending/Switch", "TitleScript", "TitleButton")]}],
+           [ui("Glyph", [full()] + text("戻る", 36))]),
+    ] + rows)
+    fade = ui("Fade", [full(), image((0, 0, 0, 1)),
+                       {"type": "Fade", "maxAlpha": 1, "fadeInTime": 1.0, "fadeOutTime": 1.0,
+                        "FadeInEnd": [call("Gallery/Select", "EndingTest", "EndingStart")]}])
+    hint = []
+    for lock, (k, _) in HINTS.items():
+        hint += [f"Gallery/Panel/Lock{lock}/Hint", f"Gallery/Panel/Lock{lock}/NoHint"]
+    select = ui("Select", [{
+        "type": "EndingTest", "fade": "Gallery/Fade", "panel": "Gallery/Panel", "endText": "Ending/Director",
+        "_achieveName": TITLES, "_lock": [f"Gallery/Panel/Lock{i}" for i in range(5)],
+        "_button": [f"Gallery/Panel/Button{i}" for i in range(5)], "_hint": hint,
+        "_yes": ["EndCanvas/Choice1/Open", "EndCanvas/Choice1/OpenLocked"],
+        "_no": ["EndCanvas/Choice1/LookAway", "EndCanvas/Choice1/LookAwayLocked"]},
+        {"type": "EndingAudio", "music": ["Ending/Music", "Ending/Outside"],
+         "se": ["Ending/Sound", "Ending/CreatureVoice", "Ending/Stage/Ring"]}])
+    return ui("Gallery", [{"type": "Canvas", "sortingOrder": 7}, {"type": "RectTransform"}], [panel, select, fade])
 
 def write(name, doc):
     path = os.path.join(SCENES, name)
@@ -338,11 +397,36 @@ def main():
     main_doc = {
         "assets": {"animator": animators(), "material": materials()},
         "objects": [
-            {"name": "Ending", "children": [director(P), stage(False)] + sounds(False)},
+            {"name": "Ending", "children": [director(P), stage(False), switch()] + sounds(False)},
             canvas(P, gallery=False),
         ],
     }
     write(os.path.join("MainScene", "ending.json"), main_doc)
+
+    # The gallery: the same canvas and director, with a pause service of its
+    # own for the narration box, and the list of endings in front.
+    anims = animators()
+    anims["GalleryPanel"] = controller([
+        {"name": "Idle", "length": 0.1},
+        {"name": "FadeOut", "length": 1.0, "curves": [
+            {"path": "", "property": "color.a", "keys": [[0, 1], [1, 0]], "component": "Image"},
+            {"path": "", "property": "active", "keys": [[0, 1], [1, 0]]}]},
+    ], "Idle")
+    ending_canvas = canvas(P, gallery=True)
+    for k in ending_canvas["children"]:
+        if k["name"] == "Cover":
+            k["active"] = False  # no walk out to cover
+    gallery_doc = {
+        "assets": {"animator": anims, "material": materials()},
+        "objects": [
+            {"name": "Localization", "components": [{"type": "ZarnLocalizationScript"}]},
+            {"name": "Pause", "components": [{"type": "PauseScript"}]},
+            {"name": "Ending", "children": [director(P), stage(True), switch()] + sounds(True)},
+            ending_canvas,
+            gallery_canvas(),
+        ],
+    }
+    write("Ending.json", gallery_doc)
 
 
 if __name__ == "__main__":

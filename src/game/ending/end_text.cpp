@@ -90,7 +90,9 @@ int EndText::EndSelector() const {
 }
 
 void EndText::Narrate(const std::string& key) {
-  if (textManager) textManager->SetText(key);
+  if (!textManager) return;
+  textManager->Claim(*this, "Text");  // its "next" control carries the ending on
+  textManager->SetText(key);
 }
 void EndText::Speak(const std::string& key) {
   if (textManager2) textManager2->SetText(key);
