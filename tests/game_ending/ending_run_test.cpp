@@ -1,5 +1,6 @@
 // Runs won from the exit door: each of the five endings with the stored
 // progress that selects it, its choices answered by taps, to its title.
+#include <cmath>
 #include <regex>
 
 #include "ending_fixture.h"
@@ -119,6 +120,77 @@ TEST_F(EndingRunTest, SkipGoesStraightToTheTitleOnce) {
   // The route is over: the box's back control or a late Text() adds nothing.
   endText().Text();
   EXPECT_FALSE(ShownIn("Narration/Frame"));
+}
+
+}  // namespace
+}  // namespace ky::test
+
+namespace ky::test {
+namespace {
+
+float YawError(float yaw, float want) {
+  float e = std::fmod(want - yaw + 540.0f, 360.0f) - 180.0f;
+  return e;
+}
+
+// A whole first run as a player makes it: the opening read line by line,
+// a walk to the exit on the stick, a turn by a drag, the hand control at
+// the door, the ending read to its title. (The key is given here: the rings
+// and the box that yield it are not placed in this scene yet.)
+TEST_F(EndingRunTest, AWholeFirstRunFromTheOpeningToEnd1) {
+  ASSERT_TRUE(PlayOpening(false)) << "the opening never handed over control";
+  if (!ItemManager::instance) engine.scene()->CreateObject("Inventory").AddComponent<ItemManager>();
+  ItemManager::instance->key = true;
+
+  const Vec3 target{0, 0, -4.7f};
+  const Vec2 stick{330, 300};
+  events().PointerDown(0, stick);
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        const Vec3 p = player->transform().position();
+        Vec3 d{target.x - p.x, 0, target.z - p.z};
+        const float len = glm::length(d);
+        if (len < 0.25f) return true;
+        d /= len;
+        const float v = glm::dot(d, player->transform().forward()), h = glm::dot(d, player->transform().right());
+        events().PointerMove(0, stick + Vec2{h, v} * 110.0f);
+        return false;
+      },
+      30))
+      << "the stick never brought the player to the exit";
+  events().PointerUp(0, stick);
+
+  // Turn to face the doors (yaw 180) with drags on the look area.
+  Vec2 look{1200, 800};
+  events().PointerDown(1, look);
+  float dir = 1;
+  float last = std::abs(YawError(player->transform().eulerAngles().y, 180));
+  for (int i = 0; i < 600 && last > 2; ++i) {
+    look.x += dir * std::min(6.0f, last);
+    if (look.x > 1850 || look.x < 1000) {  // out of room: lift the finger and start again
+      events().PointerUp(1, look);
+      look = {1400, 800};
+      events().PointerDown(1, look);
+    }
+    events().PointerMove(1, look);
+    Frames(1);
+    const float e = std::abs(YawError(player->transform().eulerAngles().y, 180));
+    if (e > last + 0.01f) dir = -dir;
+    last = e;
+  }
+  events().PointerUp(1, look);
+  ASSERT_LE(last, 3) << "never faced the exit";
+  Frames(2);
+  EXPECT_TRUE(Shown("Hud/GameUI/Aim/Prompt")) << "the exit is in reach and offers itself";
+
+  ASSERT_TRUE(UseHand());
+  ASSERT_TRUE(PlayEnding({}));
+  Seconds(0.5f);
+  EXPECT_TRUE(ShownIn("Title0"));
+  EXPECT_EQ(prefs().GetInt("Clear", 0), 1);
+  EXPECT_EQ(prefs().GetInt("end", -1), 0);
+  EXPECT_EQ(prefs().GetInt(kEndingTitles[0], 0), 1);
+  EXPECT_GE(prefs().GetInt("ClearTime", 0), 1);
 }
 
 }  // namespace

@@ -51,11 +51,10 @@ TEST_F(FinaleTest, HoldingBreaksTheRingOnceWithABuzzAtEachEdge) {
   // Drag events of the scene may go on calling the timer: the break
   // animation is not restarted and still reaches its end.
   const Vec3 start = PiecePos(0);
-  for (int i = 0; i < 30; ++i) {
+  for (int i = 0; i < 90; ++i) {
     endText().UkiwaDrag();
     Frames(1);
   }
-  Seconds(1.5f);
   EXPECT_FALSE(Get<Animator>("Ending/Stage/Ring").enabled()) << "the pieces were handed to the physics";
   for (int i = 0; i < 8; ++i) EXPECT_TRUE(Get<Rigidbody>("Ending/Stage/Ring/Pieces/P" + std::to_string(i)).useGravity);
   EXPECT_LT(PiecePos(0).y, start.y - 1) << "the pieces fall";

@@ -6,6 +6,9 @@
 //   gameover  the player caught, the game-over screen coming up
 //   retry     the retry pressed, play coming back
 //   warp      the creature, `--distance` ahead, losing itself and warping away
+//   ending    the exit used with the key after `--clears` clears, the ending
+//             read line by line to its title
+//   gallery   the ending gallery with the first three endings seen
 // The moment is set up by playing the scene headless-style before the first
 // drawn frame (the opening skipped, the actors placed); the window loop's
 // options then work as in the game (--screenshot-at, --bench-frames, ...).
@@ -18,9 +21,12 @@
 #include "game/core/pause_script.h"
 #include "game/core/player.h"
 #include "game/creature/creature.h"
+#include "game/ending/game_clear.h"
+#include "game/items/item_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/nav/nav_agent.h"
+#include "platform/prefs/prefs_store.h"
 #include "platform/ui/controls.h"
 #include "window_loop.h"
 
@@ -62,12 +68,37 @@ struct Moment {
   float distance = 5;
   float side = 0;
   float runSpeed = 0.7f;
+  int clears = 0;
 };
 
+const char* const kSeen[] = {"END1 初めての脱出", "END2 変わりゆく運命", "END3 視線を逸らして"};
+
+Status StageEnding(Engine& e, const Moment& m) {
+  Scene& sc = *e.scene();
+  e.Service<PrefsStore>()->SetInt("Clear", m.clears);
+  if (!ItemManager::instance) sc.CreateObject("Inventory").AddComponent<ItemManager>();
+  ItemManager::instance->key = true;
+  if (Status s = Run(e, 2.0f); !s) return s;
+  sc.Find("Level/ExitDoor")->GetComponent<GameClear>()->InteractDoor();
+  for (int i = 0; i < 60 * 120; ++i) {
+    GameObject* t = sc.Find("EndCanvas/ClearTime");
+    if (t && t->activeInHierarchy()) return Run(e, 0.5f);
+    Press(e, "EndCanvas/Narration/Next");
+    if (Status s = e.Frame(kDt); !s) return s;
+  }
+  return Error{"the ending never reached its title"};
+}
+
 Status Stage(Engine& e, const Moment& m) {
+  if (m.name == "gallery") {
+    for (const char* k : kSeen) e.Service<PrefsStore>()->SetInt(k, 1);
+    if (Status s = e.LoadScene("Ending"); !s) return s;
+    return Run(e, 1.5f);
+  }
   if (Status s = e.LoadScene("MainScene"); !s) return s;
   if (m.name == "opening") return {};
   if (Status s = SkipOpening(e); !s) return s;
+  if (m.name == "ending") return StageEnding(e, m);
   Scene& sc = *e.scene();
   auto* creature = sc.Find("Enemy")->GetComponent<Creature>();
   auto* agent = sc.Find("Enemy")->GetComponent<NavAgent>();
@@ -120,8 +151,9 @@ int main(int argc, char** argv) {
   Moment m;
   std::vector<std::string> shots;
   std::string lang = "ja";
-  cli.add_option("moment", m.name, "opening, corridor, chase, gameover, retry or warp")
-      ->check(CLI::IsMember({"opening", "corridor", "chase", "gameover", "retry", "warp"}));
+  cli.add_option("moment", m.name, "opening, corridor, chase, gameover, retry, warp, ending or gallery")
+      ->check(CLI::IsMember({"opening", "corridor", "chase", "gameover", "retry", "warp", "ending", "gallery"}));
+  cli.add_option("--clears", m.clears, "ending: clears before this one (0 END1, 1 END2)");
   cli.add_option("--point", m.point, "Waypoint the moment takes place at");
   cli.add_option("--creature-point", m.creaturePoint, "corridor: waypoint the creature is sent to");
   cli.add_option("--yaw", m.yaw, "The player's facing, degrees");
