@@ -25,7 +25,7 @@ inline constexpr const char* kCanvas = "EndCanvas";
 class EndingRunTest : public MainSceneTest {
  protected:
   EndText& endText() { return Get<EndText>("Ending/Director"); }
-  GameClear& gameClear() { return Get<GameClear>("Level/ExitDoor"); }
+  GameClear& gameClear() { return Get<GameClear>("Ending/Exit"); }
   std::string Path(const std::string& rel) const { return std::string(kCanvas) + "/" + rel; }
   bool ShownIn(const std::string& rel) const { return Shown(Path(rel)); }
   bool Tap(const std::string& path) { return events().TapPath(path); }

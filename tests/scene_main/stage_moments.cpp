@@ -79,7 +79,7 @@ Status StageEnding(Engine& e, const Moment& m) {
   if (!ItemManager::instance) sc.CreateObject("Inventory").AddComponent<ItemManager>();
   ItemManager::instance->key = true;
   if (Status s = Run(e, 2.0f); !s) return s;
-  sc.Find("Level/ExitDoor")->GetComponent<GameClear>()->InteractDoor();
+  sc.Find("Ending/Exit")->GetComponent<GameClear>()->InteractDoor();
   for (int i = 0; i < 60 * 120; ++i) {
     GameObject* t = sc.Find("EndCanvas/ClearTime");
     if (t && t->activeInHierarchy()) return Run(e, 0.5f);

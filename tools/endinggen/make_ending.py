@@ -328,6 +328,23 @@ def sounds(gallery):
     return k
 
 
+def exit_use():
+    """What the hand control uses at the exit: a thin panel over the hall
+    side of the doors, tagged "Exit" like the door frame behind it, with the
+    exit's GameClear. It opens the level's two leaves (the left leaf's
+    DoubleDoor moves the pair); the level itself stays free of the endings."""
+    return {"name": "Exit", "tag": "Exit", "layer": 0, "position": [0, 0, -5.8], "components": [
+        {"type": "BoxCollider", "center": [0, 1.1, 0], "size": [2.0, 2.2, 0.08]},
+        {"type": "AudioSource", "playOnAwake": False, "volume": 0.9},
+        {"type": "GameClear", "canvas": "EndCanvas", "panel": "EndCanvas/Cover", "images": ["EndCanvas/Night"],
+         "clips": ["key_get", "footstep_walk_loop"], "_player": "Player", "_clearPos": "Ending/Exit/ClearPos",
+         "_camera": "Player/Camera", "_canvasCamera": "Ending/Stage/Camera", "_BGM": "Ending/Music",
+         "f": [1.0, 0.8, 2.6, 1.6], "endText": "Ending/Director", "doubleDoor": "Level/ExitDoor/LeafL",
+         "cameraLocalPosition": [0, 1.6, 0]}],
+        # Where the player stands for the walk out: just inside, facing out.
+        "children": [{"name": "ClearPos", "position": [0, 0, 0.9], "rotation": [0, 180, 0]}]}
+
+
 def switch():
     return ui("Switch", [{"type": "TitleScript"}])
 
@@ -397,7 +414,7 @@ def main():
     main_doc = {
         "assets": {"animator": animators(), "material": materials()},
         "objects": [
-            {"name": "Ending", "children": [director(P), stage(False), switch()] + sounds(False)},
+            {"name": "Ending", "children": [director(P), stage(False), switch(), exit_use()] + sounds(False)},
             canvas(P, gallery=False),
         ],
     }

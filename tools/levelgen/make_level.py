@@ -355,31 +355,13 @@ def double_door(path, name, center, yaw, width=2.0, tag="DoubleDoor", exit_door=
     comps = []
     if exit_door:
         comps = [{"type": "BoxCollider", "center": [0, DOOR_H / 2, 0], "size": [width, DOOR_H, T + 0.1]}]
-        comps += exit_clear(base)
     extra = frame_trim(width)
     if exit_door:
         extra.append(deco("Sign", (0, DOOR_H + 0.3, -0.15), (0.5, 0.18, 0.04), "LvExitSign"))
-        # Where the player stands for the walk out: just inside (the frame's
-        # -Z side), facing out through the doors along the frame's +Z.
-        extra.append(obj("ClearPos", pos=(0, 0, -1.1)))
     # The creature's door handling and the carving rotate about the leaf's
     # hinge only (the leaf turns about Y), so the obstacle box stays oriented.
     return obj(name, pos=center, rot=(0, yaw, 0), tag="Exit" if exit_door else None, layer=0,
                comps=comps or None, children=extra + leaves)
-
-
-def exit_clear(base):
-    """The exit's GameClear: the frame takes the hand control and opens both
-    leaves (the left leaf's DoubleDoor moves the pair). The ending canvas,
-    its camera and the ending director are in MainScene/ending.json."""
-    return [
-        {"type": "AudioSource", "playOnAwake": False, "volume": 0.9},
-        {"type": "GameClear", "canvas": "EndCanvas", "panel": "EndCanvas/Cover", "images": ["EndCanvas/Night"],
-         "clips": ["key_get", "footstep_walk_loop"], "_player": "Player", "_clearPos": f"{base}/ClearPos",
-         "_camera": "Player/Camera", "_canvasCamera": "Ending/Stage/Camera", "_BGM": "Ending/Music",
-         "f": [1.0, 0.8, 2.6, 1.6], "endText": "Ending/Director", "doubleDoor": f"{base}/LeafL",
-         "cameraLocalPosition": [0, 1.6, 0]},
-    ]
 
 
 def slide_door(path, name, center, yaw, width=1.2):

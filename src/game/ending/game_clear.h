@@ -1,4 +1,4 @@
-// Winning a run. The exit door carries GameClear: used without the exit key
+// Winning a run. The exit carries GameClear: used without the exit key
 // it only says so; with the key it counts the clear, decides which ending
 // will be told (the selector "end"), keeps the best time, and plays the
 // short walk out (door, camera, ending canvas) before handing over to the
@@ -49,8 +49,7 @@ class GameClear : public Component {
   GameObject* _BGM = nullptr;            // ending music
   std::vector<float> f = std::vector<float>(4, 1.0f);  // delays of the exit steps
   EndText* endText = nullptr;
-  // The exit's double door. Its leaves are children of the door frame that
-  // holds this component; opening one leaf opens both. Unset: the first
+  // The exit's double door: opening one leaf opens both. Unset: the first
   // DoubleDoor found on this object or below it.
   DoubleDoor* doubleDoor = nullptr;
 
