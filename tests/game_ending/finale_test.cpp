@@ -48,6 +48,11 @@ TEST_F(FinaleTest, HoldingBreaksTheRingOnceWithABuzzAtEachEdge) {
   EXPECT_EQ(vibration().lastMilliseconds(), 3);
   EXPECT_LE(maxSwing, button().wid);
   EXPECT_FALSE(ShownIn("Choice2/BreakButton"));
+  Frames(30);
+  // The black of the turning point lifts off the stage, so the pieces are seen.
+  EXPECT_LE(Get<Image>(Path("BlackOut")).color.a, 0);
+  EXPECT_TRUE(Shown("Ending/Stage/Camera"));
+  EXPECT_TRUE(Shown("Ending/Stage/Ring/Pieces"));
   // Drag events of the scene may go on calling the timer: the break
   // animation is not restarted and still reaches its end.
   const Vec3 start = PiecePos(0);

@@ -6,8 +6,10 @@
 //   gameover  the player caught, the game-over screen coming up
 //   retry     the retry pressed, play coming back
 //   warp      the creature, `--distance` ahead, losing itself and warping away
-//   ending    the exit used with the key after `--clears` clears, the ending
-//             read line by line to its title
+//   ending    the exit used with the key after `--clears` clears (and on
+//             `--difficulty`), the ending read line by line, its choices
+//             answered in turn by `--answer` (a control under EndCanvas),
+//             to its title or to the first choice left unanswered
 //   gallery   the ending gallery with the first three endings seen
 // The moment is set up by playing the scene headless-style before the first
 // drawn frame (the opening skipped, the actors placed); the window loop's
@@ -21,6 +23,8 @@
 #include "game/core/pause_script.h"
 #include "game/core/player.h"
 #include "game/creature/creature.h"
+#include "game/ending/end_text.h"
+#include "game/ending/finale.h"
 #include "game/ending/game_clear.h"
 #include "game/items/item_manager.h"
 #include "platform/core/engine.h"
@@ -69,6 +73,8 @@ struct Moment {
   float side = 0;
   float runSpeed = 0.7f;
   int clears = 0;
+  int difficulty = 1;
+  std::vector<std::string> answers;
 };
 
 const char* const kSeen[] = {"END1 初めての脱出", "END2 変わりゆく運命", "END3 視線を逸らして"};
@@ -76,6 +82,9 @@ const char* const kSeen[] = {"END1 初めての脱出", "END2 変わりゆく運
 Status StageEnding(Engine& e, const Moment& m) {
   Scene& sc = *e.scene();
   e.Service<PrefsStore>()->SetInt("Clear", m.clears);
+  e.Service<PrefsStore>()->SetInt("difficulty", m.difficulty);
+  if (m.difficulty == 2) e.Service<PrefsStore>()->SetInt("TRUE END 永遠の化身", 1);
+  std::size_t next = 0;
   if (!ItemManager::instance) sc.CreateObject("Inventory").AddComponent<ItemManager>();
   ItemManager::instance->key = true;
   if (Status s = Run(e, 2.0f); !s) return s;
@@ -83,7 +92,22 @@ Status StageEnding(Engine& e, const Moment& m) {
   for (int i = 0; i < 60 * 120; ++i) {
     GameObject* t = sc.Find("EndCanvas/ClearTime");
     if (t && t->activeInHierarchy()) return Run(e, 0.5f);
+    for (int k = 0; k < 3; ++k) {
+      GameObject* c = sc.Find("EndCanvas/Choice" + std::to_string(k));
+      if (!c || !c->activeInHierarchy()) continue;
+      if (next >= m.answers.size()) return {};
+      if (m.answers[next] == "Break") {
+        // Held until the ring breaks: the picture is of the pieces flying.
+        auto* endText = sc.Find("Ending/Director")->GetComponent<EndText>();
+        sc.Find("EndCanvas/Choice2/BreakButton")->GetComponent<UkiwaBreakButton>()->OnButtonDown();
+        for (int j = 0; j < 60 * 10 && !endText->ukiwaBroken(); ++j)
+          if (Status s = e.Frame(kDt); !s) return s;
+        return Run(e, 0.45f);
+      }
+      if (!Press(e, ("EndCanvas/" + m.answers[next++]).c_str())) return Error{"no control " + m.answers[next - 1]};
+    }
     Press(e, "EndCanvas/Narration/Next");
+    Press(e, "EndCanvas/Speaker/Next");
     if (Status s = e.Frame(kDt); !s) return s;
   }
   return Error{"the ending never reached its title"};
@@ -153,7 +177,9 @@ int main(int argc, char** argv) {
   std::string lang = "ja";
   cli.add_option("moment", m.name, "opening, corridor, chase, gameover, retry, warp, ending or gallery")
       ->check(CLI::IsMember({"opening", "corridor", "chase", "gameover", "retry", "warp", "ending", "gallery"}));
-  cli.add_option("--clears", m.clears, "ending: clears before this one (0 END1, 1 END2)");
+  cli.add_option("--clears", m.clears, "ending: clears before this one (0 END1, 1 END2, 2 or more the choices)");
+  cli.add_option("--difficulty", m.difficulty, "ending: the level (2 with TRUE END seen: the HAPPY END route)");
+  cli.add_option("--answer", m.answers, "ending: the answer to each choice in turn (Choice0/Back, ...)");
   cli.add_option("--point", m.point, "Waypoint the moment takes place at");
   cli.add_option("--creature-point", m.creaturePoint, "corridor: waypoint the creature is sent to");
   cli.add_option("--yaw", m.yaw, "The player's facing, degrees");

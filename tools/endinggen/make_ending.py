@@ -112,7 +112,9 @@ def animators():
             alpha_clip("WhiteOut", [(0, 0), (2, 1)], path="White"),
             alpha_clip("FadeOut", [(0, 1), (2, 0)], extra=[
                 {"path": "White", "property": "color.a", "keys": [[0, 1], [2, 0]], "component": "Image"},
-                {"path": "Sea", "property": "color.a", "keys": [[0, 1], [2, 0]], "component": "Image"}]),
+                {"path": "Sea", "property": "color.a", "keys": [[0, 1], [2, 0]], "component": "Image"},
+                # the ring has an animator of its own, which would hold it up
+                {"path": "RingImage", "property": "active", "keys": [[0, 1], [1.2, 0]]}]),
         ], "Show"),
         "EndRingImage": controller([
             alpha_clip("Hidden", [(0, 0), (0.1, 0)], component="Text"),
@@ -127,11 +129,16 @@ def animators():
                 {"path": "White", "property": "color.a", "keys": [[0, 0], [1.4, 0], [2.8, 1]], "component": "Image"}],
              "events": [{"time": 3.0, "op": "End"}]},
         ], "Idle"),
+        "EndTitle": controller([
+            alpha_clip("Show", [(0, 0), (0.8, 1)], extra=[
+                {"path": "Name", "property": "color.a", "keys": [[0, 0], [0.8, 0], [1.6, 1]], "component": "Text"}]),
+        ], "Show"),
         # The ring model: shown whole, then the pieces appear and fly.
         "EndRingModel": controller([
             {"name": "Idle", "length": 0.1, "curves": [{"path": "Pieces", "property": "active", "keys": [[0, 0]]}]},
             {"name": "Break", "length": 0.3, "curves": [{"path": "Pieces", "property": "active", "keys": [[0, 1]]}],
-             "events": [{"time": 0.0, "op": "BreakSound"}, {"time": 0.3, "op": "AnimationEnd"}]},
+             "events": [{"time": 0.0, "op": "BreakSound"}, {"time": 0.0, "op": "End"},
+                        {"time": 0.3, "op": "AnimationEnd"}]},
         ], "Idle"),
     }
 
@@ -190,6 +197,12 @@ def canvas(prefix, gallery):
     kids = [
         ui("Night", [rect((0, 0), (1, 0.3)), image((0, 0, 0, 0.7))], active=False),
         ui("Cover", [full(), image((0, 0, 0, 0)), {"type": "Animator", "controller": "EndCover"}]),
+        # The black of the turning point: what follows it (the box, the light,
+        # the memory, the dawn, the texts) is drawn over it.
+        ui("BlackOut", [full(), image((0, 0, 0, 0)),
+                        {"type": "Fade", "maxAlpha": 1, "fadeInTime": 1.5, "fadeOutTime": 0.3,
+                         "FadeInEnd": [call("Ending/Director", "EndText", "Text")]},
+                        {"type": "Animator", "controller": "EndBlack"}]),
         ui("BoxPanel", [full(), image((0.01, 0.01, 0.02, 1)),
                         {"type": "Fade", "maxAlpha": 0.92, "fadeInTime": 1.5, "fadeOutTime": 1,
                          "FadeInEnd": [call("Ending/Director", "EndText", "Text")]}], [
@@ -198,7 +211,7 @@ def canvas(prefix, gallery):
                 ui("Holes", [rect((0.15, 0.8), (0.85, 0.92)), image((0.02, 0.02, 0.02, 1))])]),
             ui("Open", [centred((0, 210), (380, 40)), image((1, 0.93, 0.6, 0.9))], active=False),
         ], active=False),
-        ui("Light", [centred((0, 200), (900, 900)), image((1, 0.95, 0.7, 0.35))], active=False),
+        ui("Light", [full(), image((1, 0.93, 0.7, 0.14))], active=False),
         ui("Sparks", [centred((0, 240), (10, 10))], [
             ui(f"S{i}", [centred(((i * 137) % 700 - 350, (i * 89) % 420 - 100), (12, 12)), image((1, 1, 0.8, 0.9))])
             for i in range(14)], active=False),
@@ -227,14 +240,14 @@ def canvas(prefix, gallery):
             ui("White", [full(), image((1, 1, 1, 0))]),
         ], active=False),
         choice(P, "Choice0", "どうする？", [
-            answer("Home", "このまま帰る", (-330, -20), yes_no(P, 1)),
-            answer("Back", "振り返る", (330, -20), yes_no(P, 2)),
+            answer("Home", "このまま帰る", (-330, -300), yes_no(P, 1)),
+            answer("Back", "振り返る", (330, -300), yes_no(P, 2)),
         ]),
         choice(P, "Choice1", "どうする？", [
-            answer("LookAway", "目を逸らす", (-330, -20), yes_no(P, 3)),
-            answer("LookAwayLocked", "目を逸らす", (-330, -20), [], enabled=False, active=False),
-            answer("Open", "箱を開ける", (330, -20), yes_no(P, 4)),
-            answer("OpenLocked", "箱を開ける", (330, -20), [], enabled=False, active=False),
+            answer("LookAway", "目を逸らす", (-330, -300), yes_no(P, 3)),
+            answer("LookAwayLocked", "目を逸らす", (-330, -300), [], enabled=False, active=False),
+            answer("Open", "箱を開ける", (330, -300), yes_no(P, 4)),
+            answer("OpenLocked", "箱を開ける", (330, -300), [], enabled=False, active=False),
         ]),
         choice(P, "Choice2", "", [
             answer("Refuse", "壊さない", (-500, -330), yes_no(P, 6)),
@@ -252,13 +265,12 @@ def canvas(prefix, gallery):
         ui("Skip", [rect((1, 1), (1, 1), (-150, -80), (240, 90)), image((0, 0, 0, 0.45), ray=True),
                     {"type": "Button", "onClick": [call("Ending/Director", "EndText", "Skip")]}],
            [ui("Glyph", [full()] + text("スキップ ▶▶", 36, (1, 1, 1, 0.85)))], active=False),
-        ui("BlackOut", [full(), image((0, 0, 0, 0)),
-                        {"type": "Fade", "maxAlpha": 1, "fadeInTime": 1.5, "fadeOutTime": 1,
-                         "FadeInEnd": [call("Ending/Director", "EndText", "Text")]},
-                        {"type": "Animator", "controller": "EndBlack"}]),
     ]
+    # Each title brings its own black, which closes over whatever the ending
+    # left on screen (the red of the true end, the white of the happy end).
     for i, t in enumerate(TITLES):
-        kids.append(ui(f"Title{i}", [centred((0, 60), (1800, 160))] + text(t, 96, (0.95, 0.92, 0.85, 1)),
+        kids.append(ui(f"Title{i}", [full(), image((0, 0, 0, 0)), {"type": "Animator", "controller": "EndTitle"}],
+                       [ui("Name", [centred((0, 60), (1800, 160))] + text(t, 96, (0.95, 0.92, 0.85, 0)))],
                        active=False))
     # The clear time comes up with the title, and with it the way out: back
     # to the title screen after a run, back to the list in the gallery.
@@ -300,7 +312,7 @@ def stage(camera_active):
             {"type": "MeshShape", "primitive": "box", "size": [0.36, 0.2, 0.2]},
             {"type": "MeshRenderer", "material": "EndRing"},
             {"type": "BoxCollider", "size": [0.3, 0.18, 0.18]},
-            {"type": "Rigidbody", "mass": 0.2, "useGravity": False, "drag": 0.2}]})
+            {"type": "Rigidbody", "mass": 1.0, "useGravity": False, "drag": 0.2}]})
     return {"name": "Stage", "position": [0, STAGE_Y, 0], "children": [
         {"name": "Camera", "position": [0, 0, -3], "active": camera_active, "components": [
             {"type": "Camera", "fieldOfView": 50, "nearClipPlane": 0.1, "farClipPlane": 30,
@@ -308,10 +320,13 @@ def stage(camera_active):
             {"type": "AudioListener"}]},
         {"name": "Lamp", "position": [0, 1.5, -2.5], "components": [
             {"type": "Light", "lightType": "point", "range": 8, "intensity": 1.6, "color": [1, 0.95, 0.85]}]},
+        # The break lifts the black of the turning point off the stage, so
+        # the pieces are seen flying before the panel whites out.
         {"name": "Ring", "components": [
             {"type": "AudioSource", "clip": "ring_break", "playOnAwake": False, "volume": 1},
             {"type": "Animator", "controller": "EndRingModel"},
-            {"type": "UkiwaBreak", "useGravity": True, "explodeVel": [0, 0, 0.1], "explodeForce": 200,
+            {"type": "AnimationEnd", "GimmickClear": [call("EndCanvas/BlackOut", "Fade", "FadeOut")]},
+            {"type": "UkiwaBreak", "useGravity": True, "explodeVel": [0, 0, 0.1], "explodeForce": 60,
              "explodeRange": 10}],
          "children": [{"name": "Pieces", "active": False, "children": pieces}]},
     ]}
