@@ -91,7 +91,7 @@ Status StageEnding(Engine& e, const Moment& m) {
   sc.Find("Ending/Exit")->GetComponent<GameClear>()->InteractDoor();
   for (int i = 0; i < 60 * 120; ++i) {
     GameObject* t = sc.Find("EndCanvas/ClearTime");
-    if (t && t->activeInHierarchy()) return Run(e, 0.5f);
+    if (t && t->activeInHierarchy()) return Run(e, 1.5f);
     for (int k = 0; k < 3; ++k) {
       GameObject* c = sc.Find("EndCanvas/Choice" + std::to_string(k));
       if (!c || !c->activeInHierarchy()) continue;

@@ -130,8 +130,8 @@ def animators():
              "events": [{"time": 3.0, "op": "End"}]},
         ], "Idle"),
         "EndTitle": controller([
-            alpha_clip("Show", [(0, 0), (0.8, 1)], extra=[
-                {"path": "Name", "property": "color.a", "keys": [[0, 0], [0.8, 0], [1.6, 1]], "component": "Text"}]),
+            alpha_clip("Show", [(0, 0), (0.5, 1)], length=1.0, extra=[
+                {"path": "Name", "property": "color.a", "keys": [[0, 0], [0.3, 0], [1.0, 1]], "component": "Text"}]),
         ], "Show"),
         # The ring model: shown whole, then the pieces appear and fly.
         "EndRingModel": controller([
