@@ -317,9 +317,10 @@ def stage(camera_active):
         {"name": "Camera", "position": [0, 0, -3], "active": camera_active, "components": [
             {"type": "Camera", "fieldOfView": 50, "nearClipPlane": 0.1, "farClipPlane": 30,
              "backgroundColor": [0.02, 0.025, 0.06]},
-            {"type": "AudioListener"}]},
-        {"name": "Lamp", "position": [0, 1.5, -2.5], "components": [
-            {"type": "Light", "lightType": "point", "range": 8, "intensity": 1.6, "color": [1, 0.95, 0.85]}]},
+            {"type": "AudioListener"}],
+         # Lit only while its camera looks: the lamp costs the game's frames nothing before.
+         "children": [{"name": "Lamp", "position": [0, 1.5, 0.5], "components": [
+             {"type": "Light", "lightType": "point", "range": 8, "intensity": 1.6, "color": [1, 0.95, 0.85]}]}]},
         # The break lifts the black of the turning point off the stage, so
         # the pieces are seen flying before the panel whites out.
         {"name": "Ring", "components": [
