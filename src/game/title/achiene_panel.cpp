@@ -9,6 +9,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/prefs/prefs_store.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_text.h"
 
 namespace ky {
@@ -54,6 +55,11 @@ void AchienePanel::BuildRows() {
   for (int i = 0; i < static_cast<int>(achievements->_name.size()); ++i) {
     GameObject* copy = scene().Instantiate(*rowTemplate, parentObject);
     if (!copy) break;
+    if (auto* rt = copy->GetComponent<RectTransform>()) {
+      const int per = rowsPerColumn > 0 ? rowsPerColumn : 1;
+      rt->anchoredPosition = rt->anchoredPosition + rowStep * static_cast<float>(i % per) +
+                             columnStep * static_cast<float>(i / per);
+    }
     copy->SetActive(true);
     Achieve* row = copy->GetComponent<Achieve>();
     rows_.push_back(row);

@@ -13,6 +13,7 @@
 
 #include "game/title/settings.h"
 #include "platform/core/component.h"
+#include "platform/core/math.h"
 
 namespace ky {
 
@@ -39,6 +40,11 @@ class AchienePanel : public Component, public LanguageListener {
   GameObject* parentObject = nullptr;  // the rows' container: the rows, in table order
   GameObject* _new = nullptr;          // the "new" badge of the list's button
   std::vector<int> endAchieveNumber;   // table rows of END1, END2, END3, TRUE END, HAPPY END
+  // Where row i goes: the template's place, moved by rowStep per row and by
+  // columnStep per column of rowsPerColumn rows.
+  Vec2 rowStep{0, -80};
+  Vec2 columnStep{900, 0};
+  int rowsPerColumn = 10;
 
   // Refreshes the rows' faces and marks earned achievements as seen; the
   // scene calls it when the list is shown.

@@ -8,6 +8,7 @@
 #include "game/title/hard_unlock.h"
 #include "game/title/start_black_out.h"
 #include "game/title/title_option.h"
+#include "game/title/title_pages.h"
 #include "game/title/title_script.h"
 #include "game/core/sound_effect.h"
 #include "game/creature/creature.h"
@@ -38,6 +39,12 @@ void RegisterTitleGameComponents(ComponentRegistry& r) {
       .Op("DeleteSaveData", &TitleScript::DeleteSaveData)
       .Op("DeleteSaveDataConfirmed", &TitleScript::DeleteSaveDataConfirmed)
       .Op("DeleteSaveDataCancel", &TitleScript::DeleteSaveDataCancel);
+
+  r.Register<TitlePages>("TitlePages")
+      .Field("pages", &TitlePages::pages)
+      .Field("objects", &TitlePages::objects)
+      .Op("Show", &TitlePages::Show)
+      .Op("Reveal", &TitlePages::Reveal);
 
   r.Register<ButtonManager>("ButtonManager")
       .Field("buttons", &ButtonManager::buttons)
@@ -81,6 +88,9 @@ void RegisterTitleGameComponents(ComponentRegistry& r) {
       .Field("parentObject", &AchienePanel::parentObject)
       .Field("_new", &AchienePanel::_new)
       .Field("endAchieveNumber", &AchienePanel::endAchieveNumber)
+      .Field("rowStep", &AchienePanel::rowStep)
+      .Field("columnStep", &AchienePanel::columnStep)
+      .Field("rowsPerColumn", &AchienePanel::rowsPerColumn)
       .Op("UpdateLock", &AchienePanel::UpdateLock)
       .Op("UpdateNew", &AchienePanel::UpdateNew);
 
