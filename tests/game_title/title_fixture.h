@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text/string_tables.h"
 #include "testutil/game_test.h"
 
 namespace ky::test {
@@ -23,6 +24,8 @@ class TitleTest : public HeadlessGameTest {
     return switchedTo;
   }
   std::string switchedTo;
+  // The selected language's text for `key`.
+  std::string Localized(std::string_view key) { return engine.Service<StringTables>()->Get(key); }
 };
 
 }  // namespace ky::test
