@@ -38,7 +38,10 @@ class AchievementList : public TitleSceneTest {
   GameObject& RowObject(int i) { return *Obj("UI/Achievements/List").child(static_cast<std::size_t>(i)); }
   Achieve& RowOf(const std::string& name) { return *RowObject(Row(name)).GetComponent<Achieve>(); }
   int State(const std::string& name) { return prefs().GetInt(name, 0); }
-  void ShowList() { Press("UI/Main/Achievements"); }
+  void ShowList() {
+    Press("UI/Main/Achievements");
+    Frames(1);
+  }
 };
 
 TEST_F(AchievementList, TheListHoldsEveryAchievementOfTheTableInOrderWithItsTexts) {

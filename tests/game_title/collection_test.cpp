@@ -48,7 +48,7 @@ TEST_F(Collection, WithNoCassetteEveryPriceIsRedAndAPurchaseIsRefused) {
   Buy(0);
   EXPECT_EQ(Played("door_close").size(), 1u) << "the refusal sound";
   Frames(1);
-  EXPECT_TRUE(Get<Animator>(Entry(0) + "/Lock/Frame").IsInState("Lock"));
+  EXPECT_TRUE(Get<Animator>(Entry(0) + "/Lock/Body").IsInState("Lock"));
   EXPECT_EQ(prefs().GetInt("collection", 0), 0);
   EXPECT_EQ(prefs().GetInt("cassette", 0), 0);
   EXPECT_TRUE(Shown(Entry(0) + "/Lock"));

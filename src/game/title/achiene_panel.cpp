@@ -19,7 +19,9 @@ std::string Localized(const std::string& key) { return key.empty() ? std::string
 }  // namespace
 
 void AchienePanel::OnStart() {
-  if (!achievements) return;
+  // Once, also when the list is shown before the panel's first frame.
+  if (started_ || !achievements) return;
+  started_ = true;
   HideHints();
   BuildRows();
   ClearCount();
@@ -131,6 +133,7 @@ void AchienePanel::UpdateNew() {
 }
 
 void AchienePanel::UpdateLock() {
+  OnStart();
   PrefsStore* prefs = engine().Service<PrefsStore>();
   if (!prefs || !achievements) return;
   for (int i = 0; i < static_cast<int>(rows_.size()) && i < static_cast<int>(achievements->_name.size()); ++i) {

@@ -66,6 +66,7 @@ class AchienePanel : public Component, public LanguageListener {
   void Grant(const char* name);
   bool Earned(int row) const;
   std::vector<Achieve*> rows_;
+  bool started_ = false;
 };
 
 }  // namespace ky

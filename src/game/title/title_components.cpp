@@ -6,6 +6,7 @@
 #include "game/title/collection_script.h"
 #include "game/title/game_menu.h"
 #include "game/title/hard_unlock.h"
+#include "game/title/show_trigger.h"
 #include "game/title/start_black_out.h"
 #include "game/title/title_option.h"
 #include "game/title/title_pages.h"
@@ -45,6 +46,8 @@ void RegisterTitleGameComponents(ComponentRegistry& r) {
       .Field("objects", &TitlePages::objects)
       .Op("Show", &TitlePages::Show)
       .Op("Reveal", &TitlePages::Reveal);
+
+  r.Register<ShowTrigger>("ShowTrigger").Field("onShow", &ShowTrigger::onShow);
 
   r.Register<ButtonManager>("ButtonManager")
       .Field("buttons", &ButtonManager::buttons)
