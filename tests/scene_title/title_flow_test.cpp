@@ -10,6 +10,7 @@
 #include "game/title/button_manager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
+#include "platform/input/virtual_input.h"
 #include "platform/ui/controls.h"
 #include "testutil/game_test.h"
 
@@ -40,6 +41,24 @@ class TitleFlow : public HeadlessGameTest {
     return done();
   }
   bool Paused() const { return PauseScript::instance.Get() && PauseScript::instance->pause; }
+  // A key press and release, a frame each.
+  void Key(VirtualInput::Button b) {
+    auto& keys = *engine.Service<VirtualInput>();
+    keys.BeginFrame();
+    keys.SetButton(b, true);
+    Frames(1);
+    keys.BeginFrame();
+    keys.SetButton(b, false);
+    Frames(1);
+  }
+  // A walking key (an arrow) pressed and released.
+  void Arrow(Vec2 dir) {
+    auto& keys = *engine.Service<VirtualInput>();
+    keys.SetKeyStick(dir);
+    Frames(1);
+    keys.SetKeyStick({0, 0});
+    Frames(1);
+  }
   // Screen points of the title's controls.
   static constexpr Vec2 kStart{960, 490}, kEasy{480, 580}, kHard{1440, 580}, kBegin{960, 240};
 };
@@ -90,6 +109,37 @@ TEST_F(TitleFlow, AfterTheFirstClearTheHardLevelOpensAndCanBeChosen) {
   ASSERT_TRUE(RunUntil([&] { return !Shown("UI/Difficulty/HardGate/Lock"); }, 3)) << "the lock never opened";
   Tap(kHard);
   EXPECT_EQ(prefs().GetInt("difficulty", 1), 2);
+}
+
+// The same road by keys alone: arrows move the highlight, Space presses,
+// Esc goes back; the locked level and covered buttons are passed over.
+TEST_F(TitleFlow, EveryStepOfTheRoadWorksByKeys) {
+  Key(VirtualInput::kHand);  // the highlight starts on the start control
+  ASSERT_TRUE(Shown("UI/Difficulty"));
+  Key(VirtualInput::kPause);
+  ASSERT_TRUE(Shown("UI/Main")) << "Esc goes back";
+  Key(VirtualInput::kHand);
+  ASSERT_TRUE(Shown("UI/Difficulty"));
+  Frames(1);
+  Key(VirtualInput::kHand);  // the first level
+  EXPECT_EQ(prefs().GetInt("difficulty", 1), 0);
+  EXPECT_TRUE(Get<ButtonManager>("UI/Difficulty/Level0").selected()) << "keys give the selected look too";
+  Arrow({1, 0});
+  Arrow({1, 0});  // past the locked hard level to the start
+  Key(VirtualInput::kHand);
+  EXPECT_EQ(prefs().GetInt("difficulty", 1), 0);
+  ASSERT_TRUE(Shown("UI/BlackOut"));
+  ASSERT_TRUE(RunUntil([&] { return engine.scene()->name() == "MainScene"; }, 3)) << "the run never started";
+}
+
+TEST_F(TitleFlow, TheEraseQuestionOffersNoFirstToTheKeys) {
+  prefs().SetInt("Clear", 4);
+  Arrow({0, 1});  // up from the start control wraps to the erase control
+  Key(VirtualInput::kHand);
+  ASSERT_TRUE(Shown("UI/Confirm"));
+  Key(VirtualInput::kHand);
+  EXPECT_FALSE(Shown("UI/Confirm"));
+  EXPECT_EQ(prefs().GetInt("Clear", 0), 4) << "a second press keeps the progress";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "game/title/collection_script.h"
 #include "game/title/game_menu.h"
 #include "game/title/hard_unlock.h"
+#include "game/title/key_focus.h"
 #include "game/title/show_trigger.h"
 #include "game/title/start_black_out.h"
 #include "game/title/title_option.h"
@@ -46,6 +47,12 @@ void RegisterTitleGameComponents(ComponentRegistry& r) {
       .Field("objects", &TitlePages::objects)
       .Op("Show", &TitlePages::Show)
       .Op("Reveal", &TitlePages::Reveal);
+
+  r.Register<KeyFocus>("KeyFocus")
+      .Field("buttons", &KeyFocus::buttons)
+      .Field("columns", &KeyFocus::columns)
+      .Field("highlight", &KeyFocus::highlight)
+      .Field("back", &KeyFocus::back);
 
   r.Register<ShowTrigger>("ShowTrigger").Field("onShow", &ShowTrigger::onShow);
 
