@@ -89,18 +89,10 @@ TEST_F(GameVolumes, SaveStoresTheEndingSelector) {
   EXPECT_EQ(prefs().GetInt("end", 0), 3);
 }
 
-TEST(GameScene, TheChaseMusicFollowsTheSavedMusicLevelFromTheStart) {
-  CaptureLog log;
-  AppOptions o;
-  o.contentDir = KURAYAMI_CONTENT_DIR;
-  o.memoryPrefs = true;
-  o.headless = true;
-  App app(log, o);
-  app.prefs().SetFloat("music", 0.8f);
-  ASSERT_TRUE(app.engine().LoadScene("MainScene").ok());
-  auto* creature = app.engine().scene()->Find("Enemy")->GetComponent<Creature>();
-  ASSERT_NE(creature, nullptr);
-  EXPECT_FLOAT_EQ(creature->volume, 0.8f);
+TEST_F(TitleTest, TheChaseMusicFollowsTheSavedMusicLevelFromTheStart) {
+  prefs().SetFloat("music", 0.8f);
+  ASSERT_TRUE(engine.LoadScene("MainScene").ok());
+  EXPECT_FLOAT_EQ(Get<Creature>("Enemy").volume, 0.8f);
 }
 
 // --- the title's settings page ------------------------------------------------
@@ -212,16 +204,10 @@ TEST(SettingsRestart, LevelsBrightnessAndLanguageSurviveARestart) {
 
 // --- the game's menu --------------------------------------------------------------
 
-TEST(GameMenuTest, TheMenuPausesOnlyAWorldThatRunsAndResumesOnlyWhatItPaused) {
-  CaptureLog log;
-  AppOptions o;
-  o.contentDir = KURAYAMI_CONTENT_DIR;
-  o.memoryPrefs = true;
-  o.headless = true;
-  App app(log, o);
-  ASSERT_TRUE(app.engine().LoadScene("MainScene").ok());
-  Scene& scene = *app.engine().scene();
-  auto& menu = *scene.Find("GameMenu")->GetComponent<GameMenu>();
+TEST_F(TitleTest, TheGamesMenuPausesOnlyAWorldThatRunsAndResumesOnlyWhatItPaused) {
+  ASSERT_TRUE(engine.LoadScene("MainScene").ok());
+  Scene& scene = *engine.scene();
+  auto& menu = Get<GameMenu>("GameMenu");
   auto* pause = PauseScript::instance.Get();
   ASSERT_NE(pause, nullptr);
   ASSERT_TRUE(pause->IsPaused()) << "the scene starts paused for the opening";

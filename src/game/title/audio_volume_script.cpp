@@ -1,6 +1,7 @@
 #include "game/title/audio_volume_script.h"
 
 #include "game/creature/creature.h"
+#include "game/title/settings.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/clock.h"
 #include "platform/core/engine.h"
@@ -11,11 +12,7 @@
 namespace ky {
 
 void AudioVolumeScript::OnCreate() {
-  PrefsStore* prefs = engine().Service<PrefsStore>();
-  volume[0] = prefs ? prefs->GetFloat("music", 0.5f) : 0.5f;
-  volume[1] = prefs ? prefs->GetFloat("se", 0.5f) : 0.5f;
-  if (sliders.size() > 0 && sliders[0]) sliders[0]->SetValueWithoutNotify(volume[0]);
-  if (sliders.size() > 1 && sliders[1]) sliders[1]->SetValueWithoutNotify(volume[1]);
+  volume = ReadSoundLevels(engine(), sliders);
   SetMusic(1);
   SetSE();
   SetOther(1, true);

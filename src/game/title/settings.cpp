@@ -9,6 +9,7 @@
 #include "platform/core/game_object.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/text/string_tables.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/localized_text.h"
 
@@ -27,6 +28,14 @@ void SetBrightness(Engine& engine, float gamma) {
   gamma = std::clamp(gamma, kMinBrightness, kMaxBrightness);
   engine.gamma = gamma;
   if (PrefsStore* prefs = engine.Service<PrefsStore>()) prefs->SetFloat("brightness", gamma);
+}
+
+std::array<float, 2> ReadSoundLevels(const Engine& engine, const std::vector<Slider*>& sliders) {
+  const PrefsStore* prefs = engine.Service<PrefsStore>();
+  std::array<float, 2> levels{prefs ? prefs->GetFloat("music", 0.5f) : 0.5f, prefs ? prefs->GetFloat("se", 0.5f) : 0.5f};
+  for (std::size_t i = 0; i < sliders.size() && i < levels.size(); ++i)
+    if (sliders[i]) sliders[i]->SetValueWithoutNotify(levels[i]);
+  return levels;
 }
 
 float BrightnessCurve(float v, float gamma) { return std::pow(std::max(v, 0.0f), 1.0f / gamma); }

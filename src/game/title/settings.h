@@ -5,6 +5,7 @@
 // The music and sound levels ("music", "se") and the look sensitivity
 // ("sensitive") have their own components.
 #pragma once
+#include <array>
 #include <vector>
 
 namespace ky {
@@ -13,6 +14,7 @@ class Engine;
 class GameObject;
 class Image;
 class Scene;
+class Slider;
 
 inline constexpr float kDefaultBrightness = 1.0f;
 inline constexpr float kMinBrightness = 0.5f;
@@ -24,6 +26,11 @@ float ReadBrightness(const Engine& engine);
 void SetBrightness(Engine& engine, float gamma);
 // The grey the renderer shows for grey `v` at brightness `gamma`.
 float BrightnessCurve(float v, float gamma);
+
+// The stored music and sound-effect levels ("music", "se"), put on the two
+// sliders without raising their change events, so that the levels a scene
+// starts with are the stored ones whatever the sliders' bindings would do.
+std::array<float, 2> ReadSoundLevels(const Engine& engine, const std::vector<Slider*>& sliders);
 
 // Components that compose shown texts from the string tables themselves
 // (not through LocalizedText) fill them again when the language changes.

@@ -15,13 +15,8 @@ float Value(const std::vector<Slider*>& s, std::size_t i, float fallback) {
 }  // namespace
 
 void TitleOption::OnCreate() {
-  PrefsStore* prefs = engine().Service<PrefsStore>();
-  volume[0] = prefs ? prefs->GetFloat("music", 0.5f) : 0.5f;
-  volume[1] = prefs ? prefs->GetFloat("se", 0.5f) : 0.5f;
-  // Set without notifying, then apply: the levels after creation are the
-  // stored ones whatever the sliders' bindings would do.
-  if (sliders.size() > 0 && sliders[0]) sliders[0]->SetValueWithoutNotify(volume[0]);
-  if (sliders.size() > 1 && sliders[1]) sliders[1]->SetValueWithoutNotify(volume[1]);
+  const PrefsStore* prefs = engine().Service<PrefsStore>();
+  volume = ReadSoundLevels(engine(), sliders);
   ApplyMusic();
   ApplySE();
 
