@@ -12,6 +12,7 @@
 #include "platform/core/game_object.h"
 #include "platform/input/virtual_input.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/ui_text.h"
 #include "testutil/game_test.h"
 
 namespace ky::test {
@@ -130,6 +131,25 @@ TEST_F(TitleFlow, EveryStepOfTheRoadWorksByKeys) {
   EXPECT_EQ(prefs().GetInt("difficulty", 1), 0);
   ASSERT_TRUE(Shown("UI/BlackOut"));
   ASSERT_TRUE(RunUntil([&] { return engine.scene()->name() == "MainScene"; }, 3)) << "the run never started";
+}
+
+TEST_F(TitleFlow, TheSettingsSlidersAndLanguageWorkByKeys) {
+  for (int i = 0; i < 3; ++i) Arrow({1, 0});  // start, achievements, collection, settings
+  Key(VirtualInput::kHand);
+  ASSERT_TRUE(Shown("UI/Settings"));
+  Frames(1);
+  Arrow({1, 0});  // the music slider takes a step
+  EXPECT_NEAR(prefs().GetFloat("music", 0), 0.55f, 1e-5f);
+  Arrow({-1, 0});
+  Arrow({-1, 0});
+  EXPECT_NEAR(prefs().GetFloat("music", 0), 0.45f, 1e-5f);
+  for (int i = 0; i < 4; ++i) Arrow({0, -1});  // down past the other sliders to the first language
+  Arrow({1, 0});
+  Key(VirtualInput::kHand);
+  EXPECT_EQ(prefs().GetInt("language", -1), 1);
+  EXPECT_EQ(Get<Text>("UI/Settings/Heading").text, "Settings");
+  Key(VirtualInput::kPause);
+  EXPECT_TRUE(Shown("UI/Main"));
 }
 
 TEST_F(TitleFlow, TheEraseQuestionOffersNoFirstToTheKeys) {

@@ -11,28 +11,41 @@
 
 namespace ky {
 
-bool KeyFocus::Reachable(const Button* b) const {
-  if (!b || !b->interactable || !b->gameObject().activeInHierarchy()) return false;
-  auto* rect = b->gameObject().GetComponent<RectTransform>();
+bool KeyFocus::Reachable(const GameObject* o, bool interactable) const {
+  if (!o || !interactable || !o->activeInHierarchy()) return false;
+  auto* rect = o->GetComponent<RectTransform>();
   if (!rect) return false;
-  // What a tap on the button's centre would reach: the button, or one of
-  // its own parts.
+  // What a tap on the item's centre would reach: the item, or one of its
+  // own parts.
   EventSystem& events = EventSystem::Of(const_cast<Scene&>(scene()));
   for (const GameObject* hit = events.Raycast(events.ScreenPointOf(*rect)); hit; hit = hit->parent())
-    if (hit == &b->gameObject()) return true;
+    if (hit == o) return true;
   return false;
 }
 
-bool KeyFocus::Usable(int i) const { return Reachable(buttons[static_cast<std::size_t>(i)]); }
+Slider* KeyFocus::SliderAt(int i) const {
+  return i >= 0 && i < static_cast<int>(sliders.size()) ? sliders[static_cast<std::size_t>(i)] : nullptr;
+}
+
+Button* KeyFocus::ButtonAt(int i) const {
+  const int b = i - static_cast<int>(sliders.size());
+  return b >= 0 && b < static_cast<int>(buttons.size()) ? buttons[static_cast<std::size_t>(b)] : nullptr;
+}
+
+bool KeyFocus::Usable(int i) const {
+  if (const Slider* s = SliderAt(i)) return Reachable(&s->gameObject(), s->interactable);
+  if (const Button* b = ButtonAt(i)) return Reachable(&b->gameObject(), b->interactable);
+  return false;
+}
 
 void KeyFocus::OnEnable() {
   focused_ = 0;
-  if (!buttons.empty() && !Usable(0)) Move(1);
+  if (count() > 0 && !Usable(0)) Move(1);
   Place();
 }
 
 void KeyFocus::Move(int step) {
-  const int n = static_cast<int>(buttons.size());
+  const int n = count();
   if (n == 0 || step == 0) return;
   // Walk in the direction of the step until a usable button; a step by a
   // row that leaves the page stays where it is.
@@ -50,13 +63,15 @@ void KeyFocus::Move(int step) {
 
 void KeyFocus::Place() {
   if (!highlight) return;
-  const bool any = focused_ < static_cast<int>(buttons.size()) && Usable(focused_);
+  const bool any = Usable(focused_);
   highlight->gameObject().SetActive(any);
   if (!any) return;
   // The buttons sit in different containers: take the focused one's
   // corners into the highlight's parent and cover them there (the highlight
   // is anchored at its parent's centre).
-  auto* target = buttons[static_cast<std::size_t>(focused_)]->gameObject().GetComponent<RectTransform>();
+  Component* item = SliderAt(focused_);
+  if (!item) item = ButtonAt(focused_);
+  auto* target = item ? item->gameObject().GetComponent<RectTransform>() : nullptr;
   RectTransform* parent = highlight->parentRect();
   if (!target || !parent) return;
   Vec3 corners[4];
@@ -75,23 +90,28 @@ void KeyFocus::Place() {
 void KeyFocus::OnFrame() {
   const VirtualInput* input = engine().Service<VirtualInput>();
   if (!input) return;
-  if (input->Pressed(VirtualInput::kPause) && Reachable(back)) {
+  if (input->Pressed(VirtualInput::kPause) && back && Reachable(&back->gameObject(), back->interactable)) {
     back->Press();
     return;
   }
-  if (buttons.empty()) return;
+  if (count() == 0) return;
   const Vec2 s = input->stick();
   const bool held = std::abs(s.x) > 0.5f || std::abs(s.y) > 0.5f;
   if (held && !stickHeld_) {
-    if (std::abs(s.x) >= std::abs(s.y))
-      Move(s.x > 0 ? 1 : -1);
+    Slider* slider = Usable(focused_) ? SliderAt(focused_) : nullptr;
+    const bool across = std::abs(s.x) >= std::abs(s.y);
+    if (slider && across)
+      slider->SetValue(slider->value() + (s.x > 0 ? 1.0f : -1.0f) * (slider->maxValue - slider->minValue) / 20);
+    else if (slider || !across)
+      Move(s.y > 0 ? -(slider ? 1 : columns) : (slider ? 1 : columns));  // up on the stick is up the page
     else
-      Move(s.y > 0 ? -columns : columns);  // up on the stick is up the page
+      Move(s.x > 0 ? 1 : -1);
   }
   stickHeld_ = held;
   if (!Usable(focused_)) Move(1);
   Place();
-  if (input->Pressed(VirtualInput::kHand) && Usable(focused_)) buttons[static_cast<std::size_t>(focused_)]->Press();
+  if (input->Pressed(VirtualInput::kHand) && Usable(focused_))
+    if (Button* b = ButtonAt(focused_)) b->Press();
 }
 
 }  // namespace ky

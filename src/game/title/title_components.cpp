@@ -49,6 +49,7 @@ void RegisterTitleGameComponents(ComponentRegistry& r) {
       .Op("Reveal", &TitlePages::Reveal);
 
   r.Register<KeyFocus>("KeyFocus")
+      .Field("sliders", &KeyFocus::sliders)
       .Field("buttons", &KeyFocus::buttons)
       .Field("columns", &KeyFocus::columns)
       .Field("highlight", &KeyFocus::highlight)
