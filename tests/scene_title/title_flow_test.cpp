@@ -133,6 +133,15 @@ TEST_F(TitleFlow, EveryStepOfTheRoadWorksByKeys) {
   ASSERT_TRUE(RunUntil([&] { return engine.scene()->name() == "MainScene"; }, 3)) << "the run never started";
 }
 
+TEST_F(TitleFlow, TheEndingGalleryOpensFromTheTitleOnceAnEndingIsSeen) {
+  prefs().SetInt("Clear", 1);
+  ASSERT_TRUE(engine.LoadScene("TitleScene").ok());
+  Frames(1);
+  ASSERT_TRUE(Shown("UI/Main/Ending"));
+  Tap({960, 230});
+  ASSERT_TRUE(RunUntil([&] { return engine.scene()->name() == "Ending"; }, 1)) << "the gallery never opened";
+}
+
 TEST_F(TitleFlow, TheSettingsSlidersAndLanguageWorkByKeys) {
   for (int i = 0; i < 3; ++i) Arrow({1, 0});  // start, achievements, collection, settings
   Key(VirtualInput::kHand);
