@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,7 @@ struct Progress {
   int clearTime;
   std::vector<std::string> granted;  // in announcement order
 };
+void PrintTo(const Progress& p, std::ostream* os) { *os << "clears " << p.clears << ", best time " << p.clearTime; }
 class TitleGrants : public AchievementList, public ::testing::WithParamInterface<Progress> {};
 
 TEST_P(TitleGrants, TheVisitGrantsWhatTheClearsAndTheBestTimeEarnedInOrder) {
@@ -107,6 +109,10 @@ struct HintCase {
   std::vector<int> earned;     // ending numbers 0..4 earned
   std::vector<bool> hintShown;  // per ending
 };
+void PrintTo(const HintCase& c, std::ostream* os) {
+  *os << "earned";
+  for (int e : c.earned) *os << " " << e;
+}
 class EndingHints : public AchievementList, public ::testing::WithParamInterface<HintCase> {};
 
 TEST_P(EndingHints, AnEndingsHintWaitsForTheEndingBeforeIt) {

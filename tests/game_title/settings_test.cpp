@@ -3,6 +3,7 @@
 #include <array>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "game/core/pause_script.h"
@@ -138,6 +139,7 @@ TEST_F(TitleSettings, BrightnessLiftsThePictureAndItsTestMarks) {
 struct StoredBrightness {
   float stored, read;
 };
+void PrintTo(const StoredBrightness& c, std::ostream* os) { *os << "stored " << c.stored; }
 class BadBrightness : public TitleSettings, public ::testing::WithParamInterface<StoredBrightness> {};
 
 TEST_P(BadBrightness, AStoredValueOutsideTheSliderIsTakenWithinIt) {

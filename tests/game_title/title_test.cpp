@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "game/title/button_manager.h"
@@ -16,6 +17,7 @@ struct SwitchCase {
   const char* op;
   const char* scene;
 };
+void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.op; }
 class SceneSwitches : public TitleTest, public ::testing::WithParamInterface<SwitchCase> {};
 
 // Scene-switch controls are bound by name, so the test goes through the
@@ -74,6 +76,7 @@ struct StoredLevel {
   int stored;
   int shown;
 };
+void PrintTo(const StoredLevel& c, std::ostream* os) { *os << "stored " << c.stored; }
 class StoredLevels : public Title, public ::testing::WithParamInterface<StoredLevel> {};
 
 // The store is a file the player can edit: a level outside 0..2 selects the
@@ -128,6 +131,9 @@ struct MarkCase {
   int clears, end, hard;
   bool shown;
 };
+void PrintTo(const MarkCase& c, std::ostream* os) {
+  *os << "clears " << c.clears << ", end " << c.end << ", hard " << c.hard;
+}
 class NewMarks : public Title, public ::testing::WithParamInterface<MarkCase> {};
 
 // The first clear stores "end" 0, so the marks follow the clear count: with
