@@ -124,6 +124,13 @@ App::App(Log& log, const AppOptions& o) {
   InstallDebugView(e, o.debugView);
   TextOptions to;
   to.locale.explicitLang = o.lang;
+  // The settings page stores the player's language as 0 (Japanese) or 1
+  // (English); with none stored the system's locale decides.
+  switch (prefs_->GetInt("language", -1)) {
+    case 0: to.locale.savedLang = "ja"; break;
+    case 1: to.locale.savedLang = "en"; break;
+    default: break;
+  }
   auto text = InstallText(e, to);
   if (text)
     text_ = std::move(*text);
