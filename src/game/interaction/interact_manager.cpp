@@ -3,6 +3,7 @@
 #include "game/core/achievement_grant.h"
 #include "game/core/sound_effect.h"
 #include "game/creature/creature.h"
+#include "game/gadgets/tovik.h"
 #include "game/interaction/door.h"
 #include "game/interaction/shokusenki.h"
 #include "game/interaction/shower_curtain.h"
@@ -94,8 +95,10 @@ void InteractManager::InteractWithObjects() {
   // object without it (a fixture not built yet) does nothing.
   if (o.CompareTag("Item")) {
     if (auto* c = o.GetComponent<Item>()) c->Interact();
-  } else if (o.CompareTag("TV") || o.CompareTag("Exit")) {
-    // The TV's and the exit's own components answer here once they exist.
+  } else if (o.CompareTag("TV")) {
+    if (auto* c = o.GetComponent<Tovik>()) c->Interact();
+  } else if (o.CompareTag("Exit")) {
+    // The exit's own component answers here once it exists.
   } else if (o.CompareTag("SlideDoor")) {
     if (auto* c = o.GetComponent<SlideDoor>()) c->Interact();
   } else if (o.CompareTag("Goishi")) {
