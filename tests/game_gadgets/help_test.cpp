@@ -109,5 +109,19 @@ TEST_F(HelpTest, AnItemButtonLeavesForTheItemsPanelAndTheGameStaysPaused) {
   EXPECT_TRUE(pause().IsPaused());
 }
 
+TEST_F(HelpTest, BackFromAnItemsPanelRestartsTheRipplesInsteadOfDoublingThem) {
+  help().Help();
+  Run(1);  // first pulse at 0.5 s, the next due at 2.5 s
+  help().ItemButton(0);
+  Run(0.5f);
+  help().ItemBack(0);  // at 1.5 s
+  EXPECT_TRUE(Obj("Canvas/Help").activeSelf());
+  EXPECT_FALSE(Obj("Canvas/CandyPanel").activeSelf());
+  EXPECT_TRUE(Obj("Canvas/CandyPanel/Back1").activeSelf());
+  EXPECT_FALSE(Obj("Canvas/CandyPanel/Back2").activeSelf());
+  EXPECT_TRUE(pause().IsPaused());
+  EXPECT_EQ(Pulses("TapHand", 3), (std::vector<float>{2.0f, 4.0f}));
+}
+
 }  // namespace
 }  // namespace ky::test

@@ -6,6 +6,9 @@
 //   gameover  the player caught, the game-over screen coming up
 //   retry     the retry pressed, play coming back
 //   warp      the creature, `--distance` ahead, losing itself and warping away
+//   battery   as corridor, the flashlight down to its last bar
+//   help      as corridor, the help overlay opened
+//   tv        the player before the lounge's TV, the character just used
 // The moment is set up by playing the scene headless-style before the first
 // drawn frame (the opening skipped, the actors placed); the window loop's
 // options then work as in the game (--screenshot-at, --bench-frames, ...).
@@ -18,6 +21,8 @@
 #include "game/core/pause_script.h"
 #include "game/core/player.h"
 #include "game/creature/creature.h"
+#include "game/gadgets/flashlight_script.h"
+#include "game/gadgets/tovik.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/nav/nav_agent.h"
@@ -73,13 +78,18 @@ Status Stage(Engine& e, const Moment& m) {
   auto* agent = sc.Find("Enemy")->GetComponent<NavAgent>();
   Transform& body = sc.Find("Player")->transform();
   const Vec3 at = Point(e, m.point);
-  if (m.name == "corridor") {
+  if (m.name == "corridor" || m.name == "battery" || m.name == "help" || m.name == "tv") {
     // The creature stays away: it patrols from a far point, blind.
     sc.Find("Enemy/Sense")->SetActive(false);
     if (m.creaturePoint >= 0) agent->Warp(Point(e, m.creaturePoint));
-    body.SetPosition(at);
-    body.SetEulerAngles({0, m.yaw, 0});
-    return Run(e, 0.5f);
+    body.SetPosition(m.name == "tv" ? Vec3{21.3f, 0, 15.5f} : at);
+    body.SetEulerAngles({0, m.name == "tv" ? 90 : m.yaw, 0});
+    if (Status s = Run(e, 0.5f); !s) return s;
+    if (m.name == "battery")
+      for (int i = 0; i < 4; ++i) sc.Find("Gadgets/Flashlight")->GetComponent<FlashlightScript>()->BatteryDown();
+    if (m.name == "help" && !Press(e, "Hud/GameUI/Help")) return Error{"no help control on screen"};
+    if (m.name == "tv") sc.Find("Gadgets/Tovi")->GetComponent<Tovik>()->Interact();
+    return Run(e, 0.1f);
   }
   // The player stands at the point looking along `yaw`; the creature comes
   // up `distance` ahead of them (close enough to be sensed in any case).
@@ -120,8 +130,8 @@ int main(int argc, char** argv) {
   Moment m;
   std::vector<std::string> shots;
   std::string lang = "ja";
-  cli.add_option("moment", m.name, "opening, corridor, chase, gameover, retry or warp")
-      ->check(CLI::IsMember({"opening", "corridor", "chase", "gameover", "retry", "warp"}));
+  cli.add_option("moment", m.name, "opening, corridor, chase, gameover, retry, warp, battery, help or tv")
+      ->check(CLI::IsMember({"opening", "corridor", "chase", "gameover", "retry", "warp", "battery", "help", "tv"}));
   cli.add_option("--point", m.point, "Waypoint the moment takes place at");
   cli.add_option("--creature-point", m.creaturePoint, "corridor: waypoint the creature is sent to");
   cli.add_option("--yaw", m.yaw, "The player's facing, degrees");

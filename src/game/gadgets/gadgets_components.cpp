@@ -68,7 +68,8 @@ void RegisterGadgetsGameComponents(ComponentRegistry& r) {
       .Field("back2", &HelpButton::back2)
       .Op("Help", &HelpButton::Help)
       .Op("Back", &HelpButton::Back)
-      .Op("ItemButton", &HelpButton::ItemButton);
+      .Op("ItemButton", &HelpButton::ItemButton)
+      .Op("ItemBack", &HelpButton::ItemBack);
 
   r.Register<Tovik>("Tovik")
       .Field("tovi", &Tovik::tovi)

@@ -111,12 +111,16 @@ void HelpButton::Help() {
   if (yubi) yubi->Help();
 }
 
-void HelpButton::Back() {
-  Show(panel, false);
+void HelpButton::ResetAnimations() {
   for (TapEffect* t : tapEffects)
     if (t) t->Back();
   if (stick) stick->Back();
   if (yubi) yubi->Back();
+}
+
+void HelpButton::Back() {
+  Show(panel, false);
+  ResetAnimations();
   if (PauseScript* p = PauseScript::instance.Get()) p->PauseEnd();
 }
 
@@ -125,6 +129,17 @@ void HelpButton::ItemButton(int n) {
   Show(At(back1, n), false);
   Show(At(itemPanel, n), true);
   Show(At(back2, n), true);
+}
+
+
+void HelpButton::ItemBack(int n) {
+  Show(At(itemPanel, n), false);
+  Show(At(back2, n), false);
+  Show(At(back1, n), true);
+  // The ripples kept pulsing behind the panel: restart them rather than
+  // lay a second schedule over the first.
+  ResetAnimations();
+  Help();
 }
 
 }  // namespace ky

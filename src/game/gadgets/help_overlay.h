@@ -95,6 +95,13 @@ class HelpButton : public Component {
   void Back();
   // Leaves the overlay for item n's detail panel; the game stays paused.
   void ItemButton(int n);
+  // The detail panel's back control on this route: back to the overlay,
+  // its animations started afresh, the panel ready for the inventory's
+  // route again.
+  void ItemBack(int n);
+
+ private:
+  void ResetAnimations();
 };
 
 }  // namespace ky
