@@ -41,6 +41,9 @@
 #ifdef KY_HAS_GAME_PROGRESS
 #include "game/progress/progress_components.h"
 #endif
+#ifdef KY_HAS_GAME_TITLE
+#include "game/title/title_components.h"
+#endif
 #ifdef KY_HAS_GAME_GADGETS
 #include "game/gadgets/gadgets_components.h"
 #endif
@@ -76,6 +79,9 @@ void RegisterAllComponents(ComponentRegistry& registry) {
 #endif
 #ifdef KY_HAS_GAME_PROGRESS
   RegisterProgressGameComponents(registry);
+#endif
+#ifdef KY_HAS_GAME_TITLE
+  RegisterTitleGameComponents(registry);
 #endif
 #ifdef KY_HAS_GAME_GADGETS
   RegisterGadgetsGameComponents(registry);

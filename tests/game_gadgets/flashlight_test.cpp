@@ -8,6 +8,7 @@
 #include "gadgets_fixture.h"
 #include "platform/render/light.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/ui_text.h"
 
 namespace ky::test {
 namespace {
@@ -136,6 +137,23 @@ TEST_F(FlashlightTest, ABatteryAddedKeepsTheOldScheduleForTheNextBar) {
   EXPECT_EQ(script().battery, 4) << "the bar is lost ten seconds after the last, not after the battery";
 }
 
+TEST_F(FlashlightTest, ABatteryUsedIsCountedOffWithItsSoundAndTheFirstEverGrantsTheAchievement) {
+  Start(2);
+  script().BatteryDown();
+  script().BatteryDown();
+  items().battery = 3;
+  script().BatteryUp();
+  EXPECT_EQ(items().battery, 2);
+  EXPECT_EQ(Get<Text>("Hud/BatteryCount").text, "\u00D7 2");
+  EXPECT_EQ(CountAudio(AudioLogEntry::Kind::Start, "unlock"), 1);
+  EXPECT_EQ(prefs().GetInt("安心の光", 0), 1);
+  prefs().SetInt("安心の光", 3);  // seen in the list since
+  script().BatteryUp();
+  EXPECT_EQ(items().battery, 1);
+  EXPECT_EQ(prefs().GetInt("安心の光", 0), 3);
+  EXPECT_EQ(script().battery, 5);
+}
+
 TEST_F(FlashlightTest, NoBatteryItemOrAFullBatteryChangesNothing) {
   Start(2);
   items().battery = 2;
@@ -149,6 +167,7 @@ TEST_F(FlashlightTest, NoBatteryItemOrAFullBatteryChangesNothing) {
   EXPECT_EQ(script().battery, 4);
   EXPECT_EQ(light().intensity, before);
   EXPECT_FALSE(Obj("Hud/Bar4").activeSelf());
+  EXPECT_EQ(CountAudio(AudioLogEntry::Kind::Start, "unlock"), 0) << "nothing spent, nothing heard";
 }
 
 }  // namespace

@@ -144,5 +144,21 @@ TEST_F(RadarTest, WithNothingLeftToFindTheRadarIsUsedUpAndTheTrackerStaysFree) {
   EXPECT_FALSE(Obj("Ui/Radar/Blip1").activeSelf());
 }
 
+TEST_F(RadarTest, EachRadarPickedUpGoesToTheNextFreeTrackerAndOneTooManyIsUsedUpAtOnce) {
+  items().ItemGet("radar");
+  EXPECT_TRUE(radar(0).radarAnimationRunning());
+  Run(2.125f);
+  items().ItemGet("radar");
+  EXPECT_TRUE(radar(1).radarAnimationRunning());
+  Run(2.125f);
+  ASSERT_EQ(radar(1).ItemFoundNumber(), 1);
+  Run(2);  // the toast has gone
+  // Both trackers are spent: a third radar has nothing it could point at.
+  items().ItemGet("radar");
+  EXPECT_EQ(items().itemRadar, 0);
+  EXPECT_FALSE(Paused());
+  EXPECT_EQ(Toast(), Said("アイテムは見つからなかった。"));
+}
+
 }  // namespace
 }  // namespace ky::test

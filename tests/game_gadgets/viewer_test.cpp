@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/gadgets/display_item.h"
+#include "game/items/item_manager.h"
 #include "gadgets_fixture.h"
 
 namespace ky::test {
@@ -44,6 +45,15 @@ TEST_F(ViewerTest, DraggingTurnsTheModelAboutTheWorldAxesAndReopeningResetsIt) {
   ExpectSame(rotation(), EulerToQuat({-6, 0, 0}) * EulerToQuat({0, -15, 0}) * start);
   events().PointerUp(0, {1020, 560});
   model().RotationStart();
+  ExpectSame(rotation(), EulerToQuat({0, 30, 0}));
+}
+
+TEST_F(ViewerTest, TheInventoryStartsAndStopsItsModels) {
+  Get<ItemManager>("Items").ItemButton();
+  EXPECT_TRUE(model().rotation);
+  Run(1);
+  Get<ItemManager>("Items").BackButton();
+  EXPECT_FALSE(model().rotation);
   ExpectSame(rotation(), EulerToQuat({0, 30, 0}));
 }
 

@@ -4,7 +4,7 @@
 // turns it about X, dragging right about Y. Opening or closing the inventory
 // puts it back at its resting angles.
 #pragma once
-#include "platform/core/component.h"
+#include "game/items/item_gadgets.h"
 #include "platform/core/math.h"
 
 namespace ky {
@@ -12,7 +12,7 @@ namespace ky {
 class DragHandler;
 struct PointerEventData;
 
-class DisplayItem : public Component {
+class DisplayItem : public ItemModelView {
  public:
   // ---- scene-set ----
   float speed = 30;                           // degrees per second
@@ -25,9 +25,9 @@ class DisplayItem : public Component {
   float sensitivity = 0.3f;  // degrees per canvas unit dragged
 
   // The inventory opened: spin, from the resting angles.
-  void RotationStart();
+  void RotationStart() override;
   // The inventory closed: stop, back at the resting angles.
-  void RotationStop();
+  void RotationStop() override;
 
   void OnCreate() override;
   void OnFrame() override;

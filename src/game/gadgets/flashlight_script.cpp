@@ -80,7 +80,7 @@ void FlashlightScript::BatteryUp() {
   if (battery > kBars - 1) return;
   ItemManager* items = ItemManager::instance.Get();
   if (!items || items->battery == 0) return;
-  --items->battery;  // spent through the inventory's own use once it has one
+  items->BatteryUse();
   if (battery < static_cast<int>(images.size()) && images[battery]) images[battery]->gameObject().SetActive(true);
   ++battery;
   UpdateColor();

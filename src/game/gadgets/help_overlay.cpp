@@ -1,6 +1,7 @@
 #include "game/gadgets/help_overlay.h"
 
 #include "game/core/pause_script.h"
+#include "game/items/item_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/ui/graphic.h"
@@ -126,6 +127,7 @@ void HelpButton::Back() {
 
 void HelpButton::ItemButton(int n) {
   Show(panel, false);
+  if (ItemManager* items = ItemManager::instance.Get()) items->BackButton();
   Show(At(back1, n), false);
   Show(At(itemPanel, n), true);
   Show(At(back2, n), true);

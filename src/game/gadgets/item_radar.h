@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/component.h"
+#include "game/items/item_gadgets.h"
 #include "platform/core/math.h"
 
 namespace ky {
@@ -29,7 +29,7 @@ class Item;
 class RectTransform;
 class Transform;
 
-class ItemRadar : public Component {
+class ItemRadar : public ItemScanner {
  public:
   // ---- scene-set ----
   RectTransform* centerPoint = nullptr;  // the centre mark of the blip's circle
@@ -56,8 +56,10 @@ class ItemRadar : public Component {
 
   // Starts a scan (the first pickup of a radar for a tracker that never
   // found an item).
-  void ItemScan();
+  void ItemScan() override;
   int ItemFoundNumber() const { return nearItemNumber; }
+  int NearItemNumber() const override { return nearItemNumber; }
+  bool radarAnimationRunning() const { return radarAnimation; }
 
   // Where the blip goes for a screen point `s` (z = depth, negative
   // behind) on a screen of `width` x `height` with circle `radius`, and
