@@ -3,8 +3,11 @@
 #include <string>
 
 #include "game/gadgets/tovik.h"
+#include "game/interaction/interact_manager.h"
 #include "game/story/fade.h"
 #include "gadgets_fixture.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/ui/graphic.h"
 
 namespace ky::test {
@@ -111,6 +114,20 @@ TEST_F(TvTest, TheVoiceLoopsOnItsIntervalAndPausesWhileHidden) {
   Obj("Voice").SetActive(true);
   Run(1.125f);  // the second it had gathered, then one more and a step
   EXPECT_EQ(Plays("tv_voice"), 2);
+}
+
+TEST_F(TvTest, TheHandButtonOnTheCharacterUsesIt) {
+  engine.random().Reseed(SeedDrawing(false));
+  Frames(1);
+  Get<InteractManager>("View").HandButton();
+  EXPECT_FALSE(Shown("Tovi"));
+  EXPECT_EQ(Plays("warp"), 1);
+}
+
+TEST_F(TvTest, TheScreenScrollsWithTheProgramsClock) {
+  Run(12.5f);
+  Material* m = Obj("Screen").GetComponent<MeshRenderer>()->material();
+  EXPECT_NEAR(m->GetTextureOffset(Material::kMainTex).y, 0.25f, 1e-5);  // a quarter of its 50 s
 }
 
 TEST(MaterialAnimationOffset, ScrollsOneRepeatEveryFiftySeconds) {
