@@ -106,16 +106,43 @@ TEST_F(RadarTest, TwoRadarsPointAtTwoDifferentItemsWithTwoBlips) {
   EXPECT_FLOAT_EQ(radar(1).radius, 1920 / 4.5f);
 }
 
-TEST_F(RadarTest, ABlipInsideTheCircleSitsWhereTheItemIsSeen) {
+// The pin the blip shows: its world corners, which the overlay draws.
+float PinArea(RectTransform& pin) {
+  Vec3 c[4];
+  pin.GetWorldCorners(c);
+  return std::abs(glm::length(Vec2(c[1] - c[0])) * glm::length(Vec2(c[3] - c[0])));
+}
+
+class BlipOnScreen : public RadarTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(BlipOnScreen, ABlipInsideTheCircleSitsOverTheItemOnAnyScreen) {
+  const int width = GetParam();
+  engine.screen = {width, width * 9 / 16};
+  Frames(1);
   Obj("World/A").transform().SetPosition({0.5f, 0.25f, 4});
   Scan(0);
   Run(2.125f);
   ASSERT_EQ(radar(0).ItemFoundNumber(), 0);
   Vec3 s = Get<Camera>("Player/Camera").WorldToScreenPoint({0.5f, 0.25f, 4});
-  Vec2 p = Get<RectTransform>("Ui/Radar/Blip0").anchoredPosition;
-  EXPECT_NEAR(p.x, s.x - 960, 1e-3);
-  EXPECT_NEAR(p.y, s.y - 540, 1e-3);
+  auto& blip = Get<RectTransform>("Ui/Radar/Blip0");
+  Vec3 at = blip.worldPosition();  // the overlay's world is screen pixels
+  EXPECT_NEAR(at.x, s.x, 0.5f);
+  EXPECT_NEAR(at.y, s.y, 0.5f);
   EXPECT_NEAR(Obj("Ui/Radar/Blip0").transform().localEulerAngles().x, 270, 1e-3);
+  // Its own axes lie edge-on; the pin it carries faces the viewer.
+  EXPECT_GT(PinArea(Get<RectTransform>("Ui/Radar/Blip0/Pin/Head")), 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, BlipOnScreen, ::testing::Values(1920, 960, 2560));
+
+TEST_F(RadarTest, ABlipOnTheRimStillFacesTheViewer) {
+  Scan(0);
+  Run(2.125f);
+  Obj("World/A").transform().SetPosition({-30, 0, 2});  // far to the left
+  Frames(1);
+  Vec3 at = Get<RectTransform>("Ui/Radar/Blip0").worldPosition();
+  EXPECT_NEAR(at.x, 960 - radar(0).radius, 1);
+  EXPECT_GT(PinArea(Get<RectTransform>("Ui/Radar/Blip0/Pin/Head")), 100);
 }
 
 TEST_F(RadarTest, PickingUpTheTrackedItemHidesTheBlipForGood) {

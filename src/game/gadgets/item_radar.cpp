@@ -9,6 +9,7 @@
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/view/camera.h"
 
@@ -115,7 +116,12 @@ void ItemRadar::ShowBlip() {
   if (centerPoint) centerPoint->anchoredPosition = Vec2{0, 0};
   Vec3 s = mainCamera->WorldToScreenPoint(nearItem->transform().position());
   Blip b = PlaceBlip(s, engine().screen.width, engine().screen.height, radius);
-  rectTransform->anchoredPosition = b.position;
+  // The blip is placed in screen pixels; its canvas counts in units of
+  // its reference resolution, so on any other screen the pixels are
+  // scaled back, or a blip meant to sit on the item would miss it.
+  const Canvas* canvas = rectTransform->canvas();
+  const float scale = canvas ? canvas->scaleFactor() : 1;
+  rectTransform->anchoredPosition = scale > 0 ? b.position / scale : b.position;
   if (b.onRim && centerPoint) {
     rectTransform->SyncTransform();
     rectTransform->transform().LookAt(centerPoint->worldPosition());
