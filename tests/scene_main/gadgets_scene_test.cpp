@@ -43,7 +43,8 @@ TEST_F(GadgetsSceneTest, TheFlashlightStartsFullAndLosesABarOnTheNormalLevelsSch
   auto& script = Get<FlashlightScript>("Gadgets/Flashlight");
   auto& light = Get<Light>("Player/Camera/Flashlight");
   EXPECT_EQ(script.battery, 5);
-  EXPECT_FLOAT_EQ(light.intensity, FlashlightScript::IntensityFor(5, 0.1f)) << "the scene's light is the full battery's";
+  // The scene's light is the full battery's.
+  EXPECT_FLOAT_EQ(light.intensity, FlashlightScript::IntensityFor(5, 0.1f));
   EXPECT_FLOAT_EQ(light.spotAngle, FlashlightScript::SpotAngleFor(5));
   const float perBar = script.speed;  // already scaled by the level
   script.time = 0;

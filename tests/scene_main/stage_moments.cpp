@@ -144,7 +144,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> shots;
   std::string lang = "ja";
   cli.add_option("moment", m.name, "opening, corridor, chase, gameover, retry, warp, battery, help, tv or radar")
-      ->check(CLI::IsMember({"opening", "corridor", "chase", "gameover", "retry", "warp", "battery", "help", "tv", "radar"}));
+      ->check(
+          CLI::IsMember({"opening", "corridor", "chase", "gameover", "retry", "warp", "battery", "help", "tv", "radar"}));
   cli.add_option("--point", m.point, "Waypoint the moment takes place at");
   cli.add_option("--creature-point", m.creaturePoint, "corridor: waypoint the creature is sent to");
   cli.add_option("--yaw", m.yaw, "The player's facing, degrees");

@@ -53,7 +53,8 @@ void ItemRadar::OnFrame() {
     Show(blip, false);
     return;
   }
-  Item* tracked = nearItemNumber >= 0 && nearItemNumber < static_cast<int>(items.size()) ? items[nearItemNumber] : nullptr;
+  const bool known = nearItemNumber >= 0 && nearItemNumber < static_cast<int>(items.size());
+  Item* tracked = known ? items[nearItemNumber] : nullptr;
   if (!tracked || tracked->get) {
     get = false;
     Show(blip, false);
