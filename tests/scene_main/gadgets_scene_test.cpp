@@ -52,7 +52,7 @@ TEST_F(GadgetsSceneTest, TheFlashlightStartsFullAndLosesABarOnTheNormalLevelsSch
   EXPECT_EQ(script.battery, 5);
   Seconds(1);
   EXPECT_EQ(script.battery, 4);
-  EXPECT_FALSE(Shown("Hud/GameUI/Battery/Bar4"));
+  EXPECT_FALSE(Shown("Hud/GameUI/Light/Bar4"));
   EXPECT_LT(light.spotAngle, FlashlightScript::SpotAngleFor(5));
 }
 
