@@ -71,7 +71,7 @@ void FlashlightScript::OnFrame() {
 void FlashlightScript::BatteryDown() {
   if (battery <= 0) return;
   --battery;
-  if (battery < static_cast<int>(images.size()) && images[battery]) images[battery]->gameObject().SetActive(false);
+  ShowBar(battery, false);
   UpdateColor();
   UpdateLightStrength();
 }
@@ -81,10 +81,17 @@ void FlashlightScript::BatteryUp() {
   ItemManager* items = ItemManager::instance.Get();
   if (!items || items->battery == 0) return;
   items->BatteryUse();
-  if (battery < static_cast<int>(images.size()) && images[battery]) images[battery]->gameObject().SetActive(true);
+  ShowBar(battery, true);
   ++battery;
   UpdateColor();
   UpdateLightStrength();
+}
+
+void FlashlightScript::ShowBar(int i, bool shown) {
+  // A scene may start the battery anywhere; a count outside the five bars
+  // has no bar to show or hide.
+  if (i >= 0 && i < static_cast<int>(images.size()) && images[static_cast<std::size_t>(i)])
+    images[static_cast<std::size_t>(i)]->gameObject().SetActive(shown);
 }
 
 void FlashlightScript::UpdateColor() {

@@ -58,6 +58,7 @@ class FlashlightScript : public Component {
   void OnFrame() override;
 
  private:
+  void ShowBar(int i, bool shown);
   void UpdateColor();
   void UpdateLightStrength();
 };
