@@ -44,6 +44,9 @@
 #ifdef KY_HAS_GAME_TITLE
 #include "game/title/title_components.h"
 #endif
+#ifdef KY_HAS_GAME_ENDING
+#include "game/ending/ending_components.h"
+#endif
 #ifdef KY_HAS_GAME_GADGETS
 #include "game/gadgets/gadgets_components.h"
 #endif
@@ -82,6 +85,9 @@ void RegisterAllComponents(ComponentRegistry& registry) {
 #endif
 #ifdef KY_HAS_GAME_TITLE
   RegisterTitleGameComponents(registry);
+#endif
+#ifdef KY_HAS_GAME_ENDING
+  RegisterEndingGameComponents(registry);
 #endif
 #ifdef KY_HAS_GAME_GADGETS
   RegisterGadgetsGameComponents(registry);

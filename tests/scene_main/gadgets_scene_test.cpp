@@ -1,8 +1,13 @@
 // The gadgets in the real game scene: the help overlay on its key, the
-// flashlight's drain on the scene's values.
+// flashlight's drain and recharge, a radar picked up in the facility and
+// the inventory's turning models.
 #include <gtest/gtest.h>
 
+#include "game/gadgets/display_item.h"
 #include "game/gadgets/flashlight_script.h"
+#include "game/gadgets/item_radar.h"
+#include "game/items/item.h"
+#include "game/items/item_manager.h"
 #include "main_scene_fixture.h"
 #include "platform/input/virtual_input.h"
 #include "platform/render/light.h"
@@ -54,6 +59,50 @@ TEST_F(GadgetsSceneTest, TheFlashlightStartsFullAndLosesABarOnTheNormalLevelsSch
   EXPECT_EQ(script.battery, 4);
   EXPECT_FALSE(Shown("Hud/GameUI/Light/Bar4"));
   EXPECT_LT(light.spotAngle, FlashlightScript::SpotAngleFor(5));
+}
+
+TEST_F(GadgetsSceneTest, ABatteryPickedUpRechargesTheFlashlightOnItsKey) {
+  StartPlay();
+  auto& script = Get<FlashlightScript>("Gadgets/Flashlight");
+  script.BatteryDown();
+  script.BatteryDown();
+  Get<Item>("Pickups/Blue/Battery0").Interact();
+  ASSERT_EQ(Get<ItemManager>("ItemManager").battery, 1);
+  Tap(VirtualInput::kBattery);
+  EXPECT_EQ(script.battery, 4);
+  EXPECT_EQ(Get<ItemManager>("ItemManager").battery, 0);
+  EXPECT_TRUE(Shown("Hud/GameUI/Light/Bar3"));
+}
+
+TEST_F(GadgetsSceneTest, ARadarPickedUpPointsAtTheNearestItemStillLyingAbout) {
+  StartPlay();
+  Get<Item>("Pickups/Red/Radar0").Interact();
+  EXPECT_TRUE(Paused()) << "the scan holds the world";
+  EXPECT_TRUE(Shown("GadgetsCanvas/RadarDisplay"));
+  Seconds(2.6f);
+  EXPECT_FALSE(Paused());
+  auto& tracker = Get<ItemRadar>("Player/Camera/Radar0");
+  ASSERT_GE(tracker.ItemFoundNumber(), 0);
+  // No untaken item lies nearer than the one it points at.
+  const Vec3 here = tracker.transform().position();
+  const float d = glm::length(tracker.nearItem->transform().position() - here);
+  for (Item* item : tracker.items) {
+    if (item->get) continue;
+    EXPECT_GE(glm::length(item->transform().position() - here) + 1e-4f, d) << item->gameObject().path();
+  }
+  Frames(1);
+  EXPECT_TRUE(Shown("GadgetsCanvas/Radar/Blip0"));
+  EXPECT_EQ(Get<ItemManager>("ItemManager").itemRadar, 0);
+}
+
+TEST_F(GadgetsSceneTest, TheInventorysModelsTurnWhileItIsOpen) {
+  StartPlay();
+  auto& model = Get<DisplayItem>("Showcase/Inventory1/Model");
+  const Quat rest = model.transform().localRotation();
+  ASSERT_TRUE(Press("Hud/GameUI/ItemButton"));
+  Seconds(1);
+  EXPECT_TRUE(model.rotation);
+  EXPECT_LT(std::abs(glm::dot(model.transform().localRotation(), rest)), 0.9999f) << "it turned";
 }
 
 }  // namespace
