@@ -1,11 +1,12 @@
 // The gadgets in the real game scene: the help overlay on its key, the
-// flashlight's drain and recharge, a radar picked up in the facility and
-// the inventory's turning models.
+// flashlight's drain and recharge, a radar picked up in the facility, the
+// inventory's turning models and the lounge's TV character.
 #include <gtest/gtest.h>
 
 #include "game/gadgets/display_item.h"
 #include "game/gadgets/flashlight_script.h"
 #include "game/gadgets/item_radar.h"
+#include "game/interaction/interact_manager.h"
 #include "game/items/item.h"
 #include "game/items/item_manager.h"
 #include "main_scene_fixture.h"
@@ -103,6 +104,19 @@ TEST_F(GadgetsSceneTest, TheInventorysModelsTurnWhileItIsOpen) {
   Seconds(1);
   EXPECT_TRUE(model.rotation);
   EXPECT_LT(std::abs(glm::dot(model.transform().localRotation(), rest)), 0.9999f) << "it turned";
+}
+
+TEST_F(GadgetsSceneTest, TheLoungesTvCharacterAnswersTheHandButton) {
+  StartPlay();
+  PutPlayer({21.6f, 0, 15.5f});
+  Frames(2);
+  GameObject& view = *Find("Player/Camera");
+  view.transform().LookAt(Find("Gadgets/Tovi")->transform().position());
+  Get<InteractManager>("Player/Camera").HandButton();
+  // Either it vanished, or the draw fell on the scare.
+  EXPECT_TRUE(!Shown("Gadgets/Tovi") || Shown("GadgetsCanvas/TvScare"));
+  Seconds(3);
+  EXPECT_TRUE(Shown("Gadgets/Tovi")) << "back after its second and a half";
 }
 
 }  // namespace
