@@ -47,6 +47,9 @@
 #ifdef KY_HAS_GAME_ENDING
 #include "game/ending/ending_components.h"
 #endif
+#ifdef KY_HAS_GAME_GADGETS
+#include "game/gadgets/gadgets_components.h"
+#endif
 
 namespace ky {
 
@@ -85,6 +88,9 @@ void RegisterAllComponents(ComponentRegistry& registry) {
 #endif
 #ifdef KY_HAS_GAME_ENDING
   RegisterEndingGameComponents(registry);
+#endif
+#ifdef KY_HAS_GAME_GADGETS
+  RegisterGadgetsGameComponents(registry);
 #endif
 }
 
