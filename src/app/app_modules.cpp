@@ -112,6 +112,8 @@ App::App(Log& log, const AppOptions& o) {
   InstallDebugView(e, o.debugView);
   TextOptions to;
   to.locale.explicitLang = o.lang;
+  // --content moves every kind of content, the string tables included.
+  if (!o.contentDir.empty()) to.tablesDir = (o.contentDir / "text").string();
   auto text = InstallText(e, to);
   if (text)
     text_ = std::move(*text);
