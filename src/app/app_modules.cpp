@@ -44,7 +44,7 @@
 
 namespace ky {
 
-void RegisterAllComponents(ComponentRegistry& registry) {
+void RegisterAllComponents(ComponentRegistry& registry, bool game) {
   RegisterGeometryComponents(registry);
   RegisterPhysicsComponents(registry);
   RegisterNavComponents(registry);
@@ -56,6 +56,7 @@ void RegisterAllComponents(ComponentRegistry& registry) {
   RegisterUiComponents(registry);
   RegisterTextComponents(registry);
   RegisterDemoComponents(registry);
+  if (!game) return;
 #ifdef KY_HAS_GAME_CORE
   RegisterCoreGameComponents(registry);
 #endif
@@ -77,7 +78,7 @@ void RegisterAllComponents(ComponentRegistry& registry) {
 }
 
 App::App(Log& log, const AppOptions& o) {
-  RegisterAllComponents(registry_);
+  RegisterAllComponents(registry_, o.gameComponents);
   if (o.memoryPrefs) {
     prefs_ = PrefsStore::OpenInMemory();
   } else {

@@ -338,14 +338,35 @@ std::string CheckTile(const std::uint8_t* data, std::size_t size, const dtTileCa
   if (!Finite({t.bmin[0], t.bmin[1], t.bmin[2], t.bmax[0], t.bmax[1], t.bmax[2]}) || t.bmin[0] > t.bmax[0] ||
       t.bmin[1] > t.bmax[1] || t.bmin[2] > t.bmax[2])
     return "a tile's bounds are not finite";
+  // The grids as Recast lays them out: a cell is walkable or empty, and a
+  // connection joins two walkable cells of the grid both ways. Detour's
+  // contour tracing divides by the length of what it walks, so one-sided or
+  // dangling connections crash it rather than fail.
+  const int w = t.width, h = t.height;
+  const std::uint8_t* areas = data + headerSize + static_cast<std::size_t>(w * h);
+  const std::uint8_t* cons = areas + static_cast<std::size_t>(w * h);
+  static constexpr int kDx[4] = {-1, 0, 1, 0}, kDy[4] = {0, 1, 0, -1};
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int i = x + y * w;
+      if (areas[i] != 0 && areas[i] != DT_TILECACHE_WALKABLE_AREA) return "a tile holds an unknown area";
+      if (areas[i] == 0 && cons[i] != 0) return "an empty cell of a tile has connections";
+      for (int d = 0; d < 4; ++d) {
+        if (!(cons[i] & (1 << d))) continue;
+        const int nx = x + kDx[d], ny = y + kDy[d];
+        if (nx < 0 || ny < 0 || nx >= w || ny >= h) return "a tile's connection leaves its grid";
+        const int n = nx + ny * w;
+        if (areas[n] == 0 || !(cons[n] & (1 << ((d + 2) & 3)))) return "a tile's connections do not match";
+      }
+    }
   return {};
 }
 
 }  // namespace
 
 NavMesh::CacheLayoutInfo NavMesh::CacheLayout() {
-  return {offsetof(CacheHeader, tileCount), offsetof(CacheHeader, cacheParams), offsetof(CacheHeader, meshParams),
-          sizeof(CacheHeader)};
+  return {offsetof(CacheHeader, tileCount), offsetof(CacheHeader, hash), offsetof(CacheHeader, cacheParams),
+          offsetof(CacheHeader, meshParams), sizeof(CacheHeader)};
 }
 
 void NavMesh::SealCacheBytes(std::vector<std::uint8_t>& bytes) {

@@ -71,7 +71,7 @@ class NavMesh {
   // after an edit: for the tests and the fuzz target, which must reach the
   // checks behind the checksum.
   struct CacheLayoutInfo {
-    std::size_t tileCount, cacheParams, meshParams, firstTile;
+    std::size_t tileCount, hash, cacheParams, meshParams, firstTile;
   };
   static CacheLayoutInfo CacheLayout();
   static void SealCacheBytes(std::vector<std::uint8_t>& bytes);
