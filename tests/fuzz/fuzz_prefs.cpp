@@ -23,8 +23,11 @@ class QuietLog final : public ky::Log {
 
 // One folder per fuzzing process, removed when it ends.
 struct Folder {
-  std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("kurayami-fuzz-prefs-" + std::to_string(getpid()));
+  // In memory where the system has a memory file system: the store syncs
+  // its file, which on a disk would dominate every run.
+  std::filesystem::path dir = (std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
+                                                                          : std::filesystem::temp_directory_path()) /
+                              ("kurayami-fuzz-prefs-" + std::to_string(getpid()));
   Folder() { std::filesystem::create_directories(dir); }
   ~Folder() {
     std::error_code ec;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <iterator>
 
+#include <DetourCommon.h>
 #include <DetourNavMesh.h>
 #include <DetourTileCache.h>
 #include <DetourTileCacheBuilder.h>
@@ -186,6 +187,16 @@ TEST(NavMeshBuilder, ImpossibleParametersAreRefusedEvenWhenSealed) {
       {"more tiles than the table", [&](auto& b) { put(b, L.tileCount, 1u << 20); }},
       {"tile size beyond the file", [&](auto& b) { put(b, L.firstTile, 0x7fffffff); }},
       {"tile grid wider than stored", [&](auto& b) { b[L.firstTile + 4 + offsetof(dtTileCacheLayerHeader, width)] = 255; }},
+      // Detour's contour tracing divides by zero on connections that lead
+      // nowhere (found by the fuzz target).
+      {"connection out of the grid",
+       [&](auto& b) {
+         const std::size_t grids = L.firstTile + 4 + dtAlign4(sizeof(dtTileCacheLayerHeader));
+         const std::size_t cells = std::size_t{b[L.firstTile + 4 + offsetof(dtTileCacheLayerHeader, width)]} *
+                                   b[L.firstTile + 4 + offsetof(dtTileCacheLayerHeader, height)];
+         b[grids + cells] = DT_TILECACHE_WALKABLE_AREA;  // cell (0, 0) walkable...
+         b[grids + 2 * cells] |= 1;                      // ...and joined to x = -1
+       }},
   };
   for (const Case& c : cases) {
     std::vector<std::uint8_t> bad = good;
