@@ -16,6 +16,8 @@ TEST(StringTables, EveryShippedKeyIsInBothLanguages) {
   StringTables tables(log);
   Status s = tables.LoadDirectory(std::string(KURAYAMI_CONTENT_DIR) + "/text");
   ASSERT_TRUE(s) << s.error();
+  // The game skips a bad entry and goes on; the shipped tables have none.
+  for (const auto& line : log.lines) ADD_FAILURE() << line;
   const StringTable& ja = tables.Table(Language::Japanese);
   const StringTable& en = tables.Table(Language::English);
   EXPECT_FALSE(ja.entries.empty());
