@@ -44,6 +44,9 @@
 #ifdef KY_HAS_GAME_TITLE
 #include "game/title/title_components.h"
 #endif
+#ifdef KY_HAS_GAME_ENDING
+#include "game/ending/ending_components.h"
+#endif
 
 namespace ky {
 
@@ -80,6 +83,9 @@ void RegisterAllComponents(ComponentRegistry& registry, bool game) {
 #endif
 #ifdef KY_HAS_GAME_TITLE
   RegisterTitleGameComponents(registry);
+#endif
+#ifdef KY_HAS_GAME_ENDING
+  RegisterEndingGameComponents(registry);
 #endif
 }
 

@@ -6,6 +6,14 @@
 //   gameover  the player caught, the game-over screen coming up
 //   retry     the retry pressed, play coming back
 //   warp      the creature, `--distance` ahead, losing itself and warping away
+//   item      the player crouched before the ring of colour `--point`, lit by the flashlight
+//   ringbox   the sixth ring just picked up: the ring box runs to the key
+//   inventory three rings and a few other items held, the inventory open
+//   ending    the exit used with the key after `--clears` clears (and on
+//             `--difficulty`), the ending read line by line, its choices
+//             answered in turn by `--answer` (a control under EndCanvas),
+//             to its title or to the first choice left unanswered
+//   gallery   the ending gallery with the first three endings seen
 // The moment is set up by playing the scene headless-style before the first
 // drawn frame (the opening skipped, the actors placed); the window loop's
 // options then work as in the game (--screenshot-at, --bench-frames, ...).
@@ -18,9 +26,15 @@
 #include "game/core/pause_script.h"
 #include "game/core/player.h"
 #include "game/creature/creature.h"
+#include "game/items/item.h"
+#include "game/ending/end_text.h"
+#include "game/ending/finale.h"
+#include "game/ending/game_clear.h"
+#include "game/items/item_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/nav/nav_agent.h"
+#include "platform/prefs/prefs_store.h"
 #include "platform/ui/controls.h"
 #include "window_loop.h"
 
@@ -62,16 +76,95 @@ struct Moment {
   float distance = 5;
   float side = 0;
   float runSpeed = 0.7f;
+  int clears = 0;
+  int difficulty = 1;
+  std::vector<std::string> answers;
 };
 
+const char* const kSeen[] = {"END1 初めての脱出", "END2 変わりゆく運命", "END3 視線を逸らして"};
+
+Status StageEnding(Engine& e, const Moment& m) {
+  Scene& sc = *e.scene();
+  e.Service<PrefsStore>()->SetInt("Clear", m.clears);
+  e.Service<PrefsStore>()->SetInt("difficulty", m.difficulty);
+  if (m.difficulty == 2) e.Service<PrefsStore>()->SetInt("TRUE END 永遠の化身", 1);
+  std::size_t next = 0;
+  if (!ItemManager::instance) sc.CreateObject("Inventory").AddComponent<ItemManager>();
+  ItemManager::instance->key = true;
+  if (Status s = Run(e, 2.0f); !s) return s;
+  sc.Find("Ending/Exit")->GetComponent<GameClear>()->InteractDoor();
+  for (int i = 0; i < 60 * 120; ++i) {
+    GameObject* t = sc.Find("EndCanvas/ClearTime");
+    if (t && t->activeInHierarchy()) return Run(e, 1.5f);
+    for (int k = 0; k < 3; ++k) {
+      GameObject* c = sc.Find("EndCanvas/Choice" + std::to_string(k));
+      if (!c || !c->activeInHierarchy()) continue;
+      if (next >= m.answers.size()) return {};
+      if (m.answers[next] == "Break") {
+        // Held until the ring breaks: the picture is of the pieces flying.
+        auto* endText = sc.Find("Ending/Director")->GetComponent<EndText>();
+        sc.Find("EndCanvas/Choice2/BreakButton")->GetComponent<UkiwaBreakButton>()->OnButtonDown();
+        for (int j = 0; j < 60 * 10 && !endText->ukiwaBroken(); ++j)
+          if (Status s = e.Frame(kDt); !s) return s;
+        return Run(e, 0.45f);
+      }
+      if (!Press(e, ("EndCanvas/" + m.answers[next++]).c_str())) return Error{"no control " + m.answers[next - 1]};
+    }
+    Press(e, "EndCanvas/Narration/Next");
+    Press(e, "EndCanvas/Speaker/Next");
+    if (Status s = e.Frame(kDt); !s) return s;
+  }
+  return Error{"the ending never reached its title"};
+}
+
 Status Stage(Engine& e, const Moment& m) {
+  if (m.name == "gallery") {
+    for (const char* k : kSeen) e.Service<PrefsStore>()->SetInt(k, 1);
+    if (Status s = e.LoadScene("Ending"); !s) return s;
+    return Run(e, 1.5f);
+  }
   if (Status s = e.LoadScene("MainScene"); !s) return s;
   if (m.name == "opening") return {};
   if (Status s = SkipOpening(e); !s) return s;
+  if (m.name == "ending") return StageEnding(e, m);
   Scene& sc = *e.scene();
   auto* creature = sc.Find("Enemy")->GetComponent<Creature>();
   auto* agent = sc.Find("Enemy")->GetComponent<NavAgent>();
   Transform& body = sc.Find("Player")->transform();
+  if (m.name == "item" || m.name == "ringbox" || m.name == "inventory") {
+    // The creature is kept out of the way: far off and blind.
+    sc.Find("Enemy/Sense")->SetActive(false);
+    agent->Warp(Point(e, 16));
+    ItemManager& items = *ItemManager::instance.Get();
+    GameObject* ring = sc.Find("Pickups/Blue/Ring" + std::to_string(m.point % 6));
+    if (m.name == "item") {
+      const Vec3 p = ring->transform().position();
+      const Vec3 from = p - Vec3(0, 0, 1.1f);
+      body.SetPosition(Vec3(from.x, 0, from.z));
+      body.SetEulerAngles({0, 0, 0});
+      sc.Find("Player")->GetComponent<Player>()->SitButton();
+      if (Status s = Run(e, 1.0f); !s) return s;
+      sc.Find("Player/Camera")->transform().SetLocalEulerAngles({30, 0, 0});
+      return Run(e, 0.1f);
+    }
+    const int held = m.name == "ringbox" ? 5 : 3;
+    for (int i = 0, n = 0; n < held; ++i)
+      if (i != m.point % 6) {
+        items.get[i] = true;
+        items.ukiwa += 1;
+        sc.Find("Pickups/Blue/Ring" + std::to_string(i))->SetActive(false);
+        ++n;
+      }
+    if (m.name == "ringbox") {
+      ring->GetComponent<Item>()->Interact();
+      return Run(e, 0.1f);
+    }
+    items.candy = 2;
+    items.battery = 1;
+    items.cassette = 1;
+    if (!Press(e, "Hud/GameUI/ItemButton")) return Error{"no ITEM control on screen"};
+    return Run(e, 0.1f);
+  }
   const Vec3 at = Point(e, m.point);
   if (m.name == "corridor") {
     // The creature stays away: it patrols from a far point, blind.
@@ -120,9 +213,14 @@ int main(int argc, char** argv) {
   Moment m;
   std::vector<std::string> shots;
   std::string lang = "ja";
-  cli.add_option("moment", m.name, "opening, corridor, chase, gameover, retry or warp")
-      ->check(CLI::IsMember({"opening", "corridor", "chase", "gameover", "retry", "warp"}));
-  cli.add_option("--point", m.point, "Waypoint the moment takes place at");
+  cli.add_option("moment", m.name,
+                 "opening, corridor, chase, gameover, retry, warp, item, ringbox, inventory, ending or gallery")
+      ->check(CLI::IsMember({"opening", "corridor", "chase", "gameover", "retry", "warp", "item", "ringbox", "inventory",
+                             "ending", "gallery"}));
+  cli.add_option("--clears", m.clears, "ending: clears before this one (0 END1, 1 END2, 2 or more the choices)");
+  cli.add_option("--difficulty", m.difficulty, "ending: the level (2 with TRUE END seen: the HAPPY END route)");
+  cli.add_option("--answer", m.answers, "ending: the answer to each choice in turn (Choice0/Back, ...)");
+  cli.add_option("--point", m.point, "Waypoint the moment takes place at (item, ringbox: the ring's colour)");
   cli.add_option("--creature-point", m.creaturePoint, "corridor: waypoint the creature is sent to");
   cli.add_option("--yaw", m.yaw, "The player's facing, degrees");
   cli.add_option("--distance", m.distance, "chase: the player's distance from the creature");

@@ -118,18 +118,22 @@ std::string WriteTree(const std::string& name, const std::map<std::string, std::
   return dir.string();
 }
 
-TEST(StringTables, PartFilesAddToTheMainTableAndAKeyIsWrittenOnce) {
+TEST(StringTables, PartFilesAddToTheMainTableAndAKeyHasOneText) {
   const std::string one = "msgid \"一\"\nmsgstr \"one\"\n";
   const std::string two = "msgid \"二\"\nmsgstr \"two\"\n";
+  const std::string other = "msgid \"二\"\nmsgstr \"deux\"\n";
   struct Case {
     const char* name;
     std::map<std::string, std::string> files;
     const char* logged;  // nullptr: loads without a word
   } cases[] = {
       {"parts", {{"ja.po", one}, {"en.po", one}, {"ja/b.po", two}, {"en/b.po", two}, {"en/notes.txt", "x"}}, nullptr},
-      {"dup", {{"ja.po", one}, {"en.po", one}, {"ja/a.po", two}, {"ja/b.po", two}, {"en/a.po", two}},
-       "ja/b.po:1: \"二\" is already in"},
-      {"dupmain", {{"ja.po", one}, {"en.po", one}, {"en/a.po", one + two}}, "en/a.po:1: \"一\" is already in"},
+      {"same", {{"ja.po", one}, {"en.po", one}, {"ja/a.po", two}, {"ja/b.po", two}, {"en/a.po", two}, {"en/b.po", one}},
+       nullptr},
+      {"dup", {{"ja.po", one}, {"en.po", one}, {"ja/a.po", two}, {"en/a.po", two}, {"en/b.po", other}},
+       "en/b.po:1: \"二\" is already in"},
+      {"dupmain", {{"ja.po", one}, {"en.po", one}, {"ja/a.po", two}, {"en/a.po", "msgid \"一\"\nmsgstr \"uno\"\n" + two}},
+       "en/a.po:1: \"一\" is already in"},
   };
   for (const Case& c : cases) {
     CaptureLog log;
@@ -137,7 +141,7 @@ TEST(StringTables, PartFilesAddToTheMainTableAndAKeyIsWrittenOnce) {
     Status s = tables.LoadDirectory(WriteTree(c.name, c.files));
     ASSERT_TRUE(s) << c.name << ": " << s.error();
     tables.Select(Language::English);
-    EXPECT_EQ(tables.Get("一"), "one") << c.name;
+    EXPECT_EQ(tables.Get("一"), "one") << c.name << ": the first text stays";
     EXPECT_EQ(tables.Get("二"), "two") << c.name;
     if (c.logged) EXPECT_TRUE(log.Contains(c.logged)) << c.name << ": " << (log.lines.empty() ? "" : log.lines[0]);
     else EXPECT_TRUE(log.lines.empty()) << c.name << ": " << log.lines[0];

@@ -50,9 +50,9 @@ Status StringTables::LoadDirectory(const std::string& dir) {
   for (Language l : {Language::Japanese, Language::English}) {
     const std::string code = LanguageCode(l);
     // Each part of the game keeps its texts in a file of its own under
-    // <lang>/, read in name order after the main table. A key is written
-    // once; a faulty entry, in any file, is skipped alone and named with its
-    // file and line, so one bad line never costs the other texts.
+    // <lang>/, read in name order after the main table. A key has one text;
+    // a faulty entry, in any file, is skipped alone and named with its file
+    // and line, so one bad line never costs the other texts.
     std::vector<std::string> files{dir + "/" + code + ".po"};
     std::vector<std::filesystem::path> parts;
     std::error_code ec;
@@ -73,8 +73,11 @@ Status StringTables::LoadDirectory(const std::string& dir) {
       std::vector<std::string> problems;
       for (PoEntry& e : ParsePoEntries(*text, file, problems)) {
         const std::string here = file + ":" + std::to_string(e.line);
+        // Common words ("戻る") appear in several parts with one text; only
+        // two different texts for one key are a fault.
         if (auto seen = origin.find(e.key); seen != origin.end()) {
-          problems.push_back(here + ": \"" + e.key + "\" is already in " + seen->second);
+          if (*table.Find(e.key) != e.text)
+            problems.push_back(here + ": \"" + e.key + "\" is already in " + seen->second + " with another text");
           continue;
         }
         origin.emplace(e.key, here);

@@ -44,9 +44,9 @@ class StringTables {
   explicit StringTables(Log& log) : log_(log) {}
 
   // Loads ja.po and en.po from `dir` (content/text), then every <lang>/*.po
-  // beside them, in name order. A faulty entry, or a key already defined in
-  // an earlier file, is skipped and reported on the log with its file and
-  // line (and the file of the first definition); everything else is kept.
+  // beside them, in name order. A faulty entry, or a key an earlier file
+  // gave another text, is skipped and reported on the log with its file and
+  // line (and the place of the first text); everything else is kept.
   // Fails (after loading what it could) only when a file cannot be read.
   Status LoadDirectory(const std::string& dir);
   // Puts a table for a language in place (tests, generated tables).
