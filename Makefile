@@ -1,6 +1,9 @@
 # make play: install what is missing, build Release, start the game.
-# make test: install what is missing, build, run every test (normal build and
-#            the AddressSanitizer/UndefinedBehaviorSanitizer build).
+# make test: install what is missing, build, run every test (normal build,
+#            the AddressSanitizer/UndefinedBehaviorSanitizer build, and the
+#            browser build in headless Chromium).
+# make web:  the browser build in build-web/ (Emscripten; libraries built
+#            once into a cache outside the clone); make serve-web serves it.
 BUILD       ?= build
 ASAN_BUILD  ?= build-asan
 JOBS        ?= $(shell nproc)
@@ -9,8 +12,13 @@ ifneq ($(CI),)
 CMAKE_FLAGS += -DKURAYAMI_WERROR=ON
 endif
 ARGS ?=
+WEB_BUILD   ?= build-web
+WEB_HOST    ?= 127.0.0.1
+WEB_PORT    ?= 8080
+# Emscripten's optimizer imports Debian's node modules.
+export NODE_PATH := /usr/share/nodejs
 
-.PHONY: play test deps build build-asan test-normal test-asan bench clean
+.PHONY: play test deps build build-asan test-normal test-asan test-web web serve-web bench clean
 
 deps:
 	@bash scripts/install-deps
@@ -38,10 +46,32 @@ test-asan: build-asan
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	    ctest --output-on-failure -j $(JOBS) --timeout 900 -L unit
 
-test: test-normal test-asan
+# The page needs the sounds the desktop build synthesizes.
+$(WEB_BUILD)/build.ninja: $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target kurayami_sounds
+	prefix=$$(JOBS=$(JOBS) bash scripts/web-libs) && \
+	emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) \
+	    -DKURAYAMI_WEB_PREFIX="$$prefix" -DKURAYAMI_WEB_SOUNDS="$(abspath $(BUILD))/generated/sounds"
+
+web: deps $(WEB_BUILD)/build.ninja
+	@JOBS=$(JOBS) bash scripts/web-libs >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target kurayami_sounds
+	cmake --build $(WEB_BUILD) -j $(JOBS)
+
+serve-web: web
+	@echo "serve-web: http://$(WEB_HOST):$(WEB_PORT)/ (WEB_HOST=0.0.0.0 to reach it from a phone on your network)"
+	python3 -m http.server --bind $(WEB_HOST) --directory $(WEB_BUILD) $(WEB_PORT)
+
+# The browser test: skipped, with a message, when KURAYAMI_SKIP_WEB_TEST=1.
+test-web:
+	@if [ -n "$$KURAYAMI_SKIP_WEB_TEST" ] && [ "$$KURAYAMI_SKIP_WEB_TEST" != 0 ]; then \
+	    echo "test-web: skipped (KURAYAMI_SKIP_WEB_TEST is set)"; \
+	else $(MAKE) --no-print-directory web && bash tests/web/run $(WEB_BUILD); fi
+
+test: test-normal test-asan test-web
 
 bench: build
 	@for b in $(BUILD)/kurayami_bench_*; do echo "== $$b"; ./$$b || exit 1; done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(WEB_BUILD)
