@@ -59,8 +59,8 @@ web: deps $(WEB_BUILD)/build.ninja
 	cmake --build $(WEB_BUILD) -j $(JOBS)
 
 serve-web: web
-	@echo "serve-web: http://$(WEB_HOST):$(WEB_PORT)/ (WEB_HOST=0.0.0.0 to reach it from a phone on your network)"
-	python3 -m http.server --bind $(WEB_HOST) --directory $(WEB_BUILD) $(WEB_PORT)
+	@echo "serve-web: WEB_HOST=0.0.0.0 makes it reachable from a phone on your network"
+	python3 scripts/serve-web $(WEB_BUILD) $(WEB_HOST) $(WEB_PORT)
 
 # The browser test: skipped, with a message, when KURAYAMI_SKIP_WEB_TEST=1.
 test-web:

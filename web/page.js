@@ -9,7 +9,6 @@
   const loadingText = document.getElementById('loading-text');
   const failure = document.getElementById('failure');
   const canvas = document.getElementById('canvas');
-  const opened = performance.now();
 
   // Command-line options from the address: ?args=--scene%20DemoScene%20--seed%201
   const params = new URLSearchParams(location.search);
@@ -101,7 +100,8 @@
     if (!statusFn) statusFn = Module.cwrap('ky_web_status', 'string', []);
     const s = JSON.parse(statusFn());
     if (s.frames > 0) {
-      firstFrameMs = performance.now() - opened;
+      // From the start of the page's navigation (performance's time origin).
+      firstFrameMs = performance.now();
       loading.style.display = 'none';
       console.log('kurayami: first frame after ' + firstFrameMs.toFixed(0) + ' ms');
       // The navigation bake of the first visit is kept for the next one.

@@ -4,8 +4,8 @@
 // reads the game's state through the page's status hook (window.kurayami),
 // so it asserts what the game did, not pixels.
 //
-//   node browser_test.cjs BUILD_DIR DOCS_DIR           the test
-//   node browser_test.cjs BUILD_DIR DOCS_DIR --bench   the figures only
+//   node browser_test.cjs BUILD_DIR SHOTS_DIR           the test
+//   node browser_test.cjs BUILD_DIR SHOTS_DIR --bench   the figures only
 'use strict';
 
 const fs = require('fs');
@@ -15,7 +15,7 @@ const path = require('path');
 const zlib = require('zlib');
 const puppeteer = require('puppeteer-core');
 
-const [buildDir, docsDir, mode] = process.argv.slice(2);
+const [buildDir, shotsDir, mode] = process.argv.slice(2);
 const benchOnly = mode === '--bench';
 const phone = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true };
 const loadTimeout = 240000;
@@ -174,7 +174,7 @@ async function main() {
         return r && r.visible;
       }, { timeout: 60000, polling: 200 }).catch(() => {});
       await sleep(2500);
-      await page.screenshot({ path: path.join(docsDir, 'web-opening.png') });
+      await page.screenshot({ path: path.join(shotsDir, 'web-opening.png') });
     }
 
     // The opening's skip control, tapped.
@@ -212,7 +212,7 @@ async function main() {
     const walkedOn = distance(walking.player, turned.player);
     check('a second finger turns the view while the first walks', turn > 5 && walkedOn > 0.2,
           `turned ${turn.toFixed(1)} degrees, walked on ${walkedOn.toFixed(2)} m`);
-    await page.screenshot({ path: path.join(docsDir, 'web-walk.png') });
+    await page.screenshot({ path: path.join(shotsDir, 'web-walk.png') });
     await fingers.end(1);
     await fingers.end(0);
     await sleep(600);
@@ -250,7 +250,7 @@ async function main() {
     await sleep(500);
     const notice = await page.evaluate(() => getComputedStyle(document.getElementById('portrait')).display);
     check('a phone held upright is asked to turn', notice !== 'none', notice);
-    await page.screenshot({ path: path.join(docsDir, 'web-portrait.png') });
+    await page.screenshot({ path: path.join(shotsDir, 'web-portrait.png') });
   } finally {
     await browser.close();
     server.close();
