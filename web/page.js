@@ -143,6 +143,13 @@
       requestAnimationFrame(watchFirstFrame);
     },
     onAbort: (what) => fail('kurayami stopped: ' + what),
+    // main's exit code when it ends before the game runs (a bad option, no WebGL 2, a broken scene).
+    onExit: (code) => {
+      if (code !== 0) fail('kurayami could not start (exit code ' + code + '); the browser console says why.');
+    },
+    kurayamiStopped: (code) => {
+      if (code !== 0) fail('kurayami stopped (exit code ' + code + '); the browser console says why.');
+    },
     kurayamiSaved: syncToStorage,
   };
   window.Module = Module;

@@ -375,6 +375,11 @@ bool WindowRun::Step() {
 
 #ifdef __EMSCRIPTEN__
 
+// The page shows a failure instead of a frozen picture (web/page.js).
+EM_JS(void, TellPageStopped, (int code), {
+  if (Module.kurayamiStopped) Module.kurayamiStopped(code);
+});
+
 namespace {
 WindowRun* activeRun = nullptr;
 
@@ -386,6 +391,7 @@ void WebFrame(void* arg) {
   emscripten_cancel_main_loop();
   std::printf("kurayami: stopped (exit code %d)\n", run->exitCode());
   std::fflush(stdout);
+  TellPageStopped(run->exitCode());
 }
 }  // namespace
 
@@ -398,6 +404,7 @@ int RunWindowed(Engine& engine, const WindowOptions& o) {
   if (!run->Open()) {
     int code = run->exitCode();
     delete run;
+    TellPageStopped(code);
     return code;
   }
   activeRun = run;

@@ -245,6 +245,14 @@ async function main() {
     const offlineKept = await page.evaluate(() => window.kurayami.pref('webTestMark'));
     check('offline, the save is still there', offlineKept === mark, `${offlineKept}`);
 
+    // A start that fails says so on the page instead of loading forever.
+    await page.goto(base + '?args=--scene%20NoSuchScene', { waitUntil: 'domcontentloaded' });
+    const failed = await page.waitForFunction(() => {
+      const f = document.getElementById('failure');
+      return getComputedStyle(f).display !== 'none' && f.textContent;
+    }, { timeout: loadTimeout, polling: 200 }).then((h) => h.jsonValue()).catch(() => null);
+    check('a game that cannot start says so on the page', !!failed && /exit code 2/.test(failed), failed || 'nothing shown');
+
     // Portrait: the notice covers the game.
     await page.setViewport({ ...phone, width: phone.height, height: phone.width, isLandscape: false });
     await sleep(500);
