@@ -41,6 +41,9 @@
 #ifdef KY_HAS_GAME_PROGRESS
 #include "game/progress/progress_components.h"
 #endif
+#ifdef KY_HAS_GAME_TITLE
+#include "game/title/title_components.h"
+#endif
 
 namespace ky {
 
@@ -73,6 +76,9 @@ void RegisterAllComponents(ComponentRegistry& registry) {
 #endif
 #ifdef KY_HAS_GAME_PROGRESS
   RegisterProgressGameComponents(registry);
+#endif
+#ifdef KY_HAS_GAME_TITLE
+  RegisterTitleGameComponents(registry);
 #endif
 }
 
