@@ -158,8 +158,9 @@ async function main() {
     const cdp = await page.createCDPSession();
     const fingers = new Fingers(cdp);
 
-    // Load and the first frame.
-    await page.goto(base, { waitUntil: 'domcontentloaded' });
+    // Load and the first frame. The game scene is named, so that the test
+    // plays the facility whichever scene the program starts in.
+    await page.goto(base + '?args=--scene%20MainScene', { waitUntil: 'domcontentloaded' });
     const firstFrame = await waitFirstFrame(page);
     const s0 = await status(page);
     const gl = await page.evaluate(() => !!document.getElementById('canvas').getContext('webgl2'));
