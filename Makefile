@@ -18,7 +18,7 @@ WEB_PORT    ?= 8080
 # Emscripten's optimizer imports Debian's node modules.
 export NODE_PATH := /usr/share/nodejs
 
-.PHONY: play test deps build build-asan test-normal test-asan test-web web serve-web bench clean
+.PHONY: play test deps build build-asan test-normal test-asan test-web web serve-web bench bench-web clean
 
 deps:
 	@bash scripts/install-deps
@@ -69,6 +69,10 @@ test-web:
 	else $(MAKE) --no-print-directory web && bash tests/web/run $(WEB_BUILD); fi
 
 test: test-normal test-asan test-web
+
+# The browser figures: download size, time to the first frame, frame times.
+bench-web: web
+	bash tests/web/run $(WEB_BUILD) $(WEB_BUILD)/screenshots --bench
 
 bench: build
 	@for b in $(BUILD)/kurayami_bench_*; do echo "== $$b"; ./$$b || exit 1; done
