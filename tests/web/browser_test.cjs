@@ -264,8 +264,8 @@ async function main() {
     await browser.close();
     server.close();
     fs.rmSync(profile, { recursive: true, force: true });
-    const errors = logs.filter((l) => /error|abort|exception/i.test(l) && !/favicon/.test(l));
-    if (errors.length) console.log('page errors:\n  ' + errors.join('\n  '));
+    // The page's own log, for finding out why a check failed.
+    if (results.some((r) => !r.ok)) console.log('page log:\n  ' + logs.join('\n  '));
   }
 }
 

@@ -49,7 +49,6 @@ To BitsAs(const From& from) {
   return to;
 }
 
-
 namespace fs = std::filesystem;
 
 // Marks the file as ours ("KRAY"), so a stranger's database is never read as
