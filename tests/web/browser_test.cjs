@@ -260,6 +260,8 @@ async function main() {
     const notice = await page.evaluate(() => getComputedStyle(document.getElementById('portrait')).display);
     check('a phone held upright is asked to turn', notice !== 'none', notice);
     await page.screenshot({ path: path.join(shotsDir, 'web-portrait.png') });
+  } catch (e) {
+    check('the browser test runs to its end', false, e && e.stack ? e.stack.split('\n')[0] : String(e));
   } finally {
     await browser.close();
     server.close();
