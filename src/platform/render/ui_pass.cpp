@@ -61,6 +61,11 @@ Bitmap MakeSprite(const std::string& name) {
 
 bool IsShapeSprite(const std::string& n) { return n == "circle" || n == "ring" || n == "glow"; }
 
+// Below half an 8-bit step a graphic blends to exactly the colour under it,
+// so a fade or overlay at rest is not drawn at all: a full-screen quad costs
+// a software renderer as much as the whole 3D picture.
+constexpr float kInvisibleAlpha = 0.5f / 255;
+
 }  // namespace
 
 struct UiPass::Impl {
@@ -173,7 +178,7 @@ struct UiPass::Impl {
     if (!rt) return;
     Color c = g.drawColor();
     if (auto* text = dynamic_cast<Text*>(&g)) {
-      if (!textService || text->text.empty() || c.a <= 0) return;
+      if (!textService || text->text.empty() || c.a < kInvisibleAlpha) return;
       const TextLayout& layout = text->layout();
       Vec2 origin = text->layoutOrigin();
       Mat4 m = rt->localToWorld();
@@ -191,7 +196,7 @@ struct UiPass::Impl {
       }
       return;
     }
-    if (c.a <= 0) return;
+    if (c.a < kInvisibleAlpha) return;
     Vec3 corners[4];
     rt->GetWorldCorners(corners);
     Vec2 uvMin(0, 0), uvMax(1, 1);
