@@ -24,6 +24,7 @@
 #include "platform/render/light_cull.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_world.h"
+#include "platform/render/small_sort.h"
 #include "platform/render/ui_pass.h"
 #include "platform/view/camera.h"
 
@@ -470,7 +471,7 @@ struct GlRenderer::Impl {
     frameLights.clear();
     for (Light* l : world.lights())
       if (l->intensity > 0 && l->range > 0) frameLights.push_back(l);
-    std::stable_sort(frameLights.begin(), frameLights.end(), [eye](Light* a, Light* b) {
+    StableSortSmall(frameLights.begin(), frameLights.end(), [eye](Light* a, Light* b) {
       bool sa = a->shadows && a->isSpot(), sb = b->shadows && b->isSpot();
       if (sa != sb) return sa;
       float da = glm::length(a->transform().position() - eye) - a->range;

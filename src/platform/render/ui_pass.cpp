@@ -14,6 +14,7 @@
 #include "platform/core/game_object.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/procedural_texture.h"
+#include "platform/render/small_sort.h"
 #include "platform/text/text_service.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
@@ -292,7 +293,7 @@ struct UiPass::Impl {
       if (c->isLive() && c->isRootCanvas()) order.push_back(c);
     if (order.empty()) return;
     // Camera canvases under overlays; within each, higher sortingOrder on top.
-    std::stable_sort(order.begin(), order.end(), [](Canvas* a, Canvas* b) {
+    StableSortSmall(order.begin(), order.end(), [](Canvas* a, Canvas* b) {
       bool oa = a->eventCamera() == nullptr, ob = b->eventCamera() == nullptr;
       if (oa != ob) return !oa;
       return a->sortingOrder < b->sortingOrder;
