@@ -3,9 +3,10 @@
 // fog. Each draw is given only the lights that reach its object.
 //
 // Written for a renderer that may run on the CPU, where both sides of a
-// branch usually run: the per-light work is branch-free, the shadow is
-// looked up once, and the television's static is a separate build of this
-// shader (KY_NOISE) rather than a branch every pixel pays for.
+// branch usually run: the per-light work is branch-free, and the shadow
+// lookup (KY_SHADOW: the first light is the shadowed one) and the
+// television's static (KY_NOISE) are separate builds of this shader rather
+// than branches every pixel pays for.
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUv;
@@ -18,7 +19,6 @@ uniform int uLightCount;
 uniform vec4 uLightPosRange[MAX_LIGHTS];  // position, 1 / range^2
 uniform vec4 uLightDirCos[MAX_LIGHTS];    // direction, cos of the outer half-angle (point: 0 and -1)
 uniform vec4 uLightColorCos[MAX_LIGHTS];  // colour x intensity, 1 / (cos inner - cos outer) (point: 1)
-uniform int uShadowLight;                 // 0: the first light is shadowed here; -1: no shadow
 uniform sampler2DShadow uShadowMap;
 
 uniform vec3 uAmbient;
@@ -73,7 +73,11 @@ void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 light = uAmbient;
-    float shadow = uShadowLight == 0 ? ShadowFactor() : 1.0;
+#ifdef KY_SHADOW
+    float shadow = ShadowFactor();
+#else
+    float shadow = 1.0;
+#endif
     for (int i = 0; i < MAX_LIGHTS; ++i) {
       if (i >= uLightCount) break;
       vec3 toLight = uLightPosRange[i].xyz - vWorldPos;

@@ -152,11 +152,10 @@ struct Program {
 struct LitProgram {
   Program p;
   GLint model = -1, normal = -1, color = -1, emission = -1, texST = -1, unlit = -1, lightCount = -1,
-        posRange = -1, dirCos = -1, colCos = -1, shadowLight = -1;
+        posRange = -1, dirCos = -1, colCos = -1;
   // The light list last sent (a draw with the same list sends nothing).
   std::uint8_t sent[LightCuller::kMaxPerObject] = {};
   int sentCount = -1;
-  int sentShadow = -2;
 
   void Init(GLuint program) {
     p.Init(program);
@@ -170,7 +169,6 @@ struct LitProgram {
     posRange = p["uLightPosRange"];
     dirCos = p["uLightDirCos"];
     colCos = p["uLightColorCos"];
-    shadowLight = p["uShadowLight"];
     glUseProgram(p.id);
     glUniform1i(p["uMainTex"], 0);
     glUniform1i(p["uShadowMap"], 1);
@@ -237,8 +235,9 @@ struct GlRenderer::Impl {
   std::vector<Overlay> overlays;
   std::unique_ptr<UiPass> ui;
 
-  // The lit program, plain and with the television's static.
-  LitProgram lit[2];
+  // The builds of the lit program: bit 0 the television's static, bit 1 the
+  // shadow lookup.
+  LitProgram lit[4];
   Program depth, lines;
   GLint depthModel = -1, depthViewProj = -1;
   GLuint currentProgram = 0;
@@ -276,7 +275,7 @@ struct GlRenderer::Impl {
     if (shadowTex) glDeleteTextures(1, &shadowTex);
     if (linesVao) glDeleteVertexArrays(1, &linesVao);
     if (linesVbo) glDeleteBuffers(1, &linesVbo);
-    for (Program* p : {&lit[0].p, &lit[1].p, &depth, &lines})
+    for (Program* p : {&lit[0].p, &lit[1].p, &lit[2].p, &lit[3].p, &depth, &lines})
       if (p->id) glDeleteProgram(p->id);
   }
 
@@ -326,8 +325,9 @@ struct GlRenderer::Impl {
       if (!p) return Error{p.error()};
       prog->Init(*p);
     }
-    for (int v = 0; v < 2; ++v) {
-      auto p = BuildShaderProgram(dir, "lit", opts.gles, v ? "#define KY_NOISE 1\n" : "");
+    for (int v = 0; v < 4; ++v) {
+      std::string defines = std::string(v & 1 ? "#define KY_NOISE 1\n" : "") + (v & 2 ? "#define KY_SHADOW 1\n" : "");
+      auto p = BuildShaderProgram(dir, "lit", opts.gles, defines);
       if (!p) return Error{p.error()};
       lit[v].Init(*p);
     }
@@ -591,9 +591,8 @@ struct GlRenderer::Impl {
       glUniform4f(p["uFogParams"], rs ? rs->fogStart : 0, rs ? rs->fogEnd : 1, rs ? rs->fogDensity : 0, mode);
       glUniformMatrix4fv(p["uShadowMatrix"], 1, GL_FALSE, glm::value_ptr(shadowMatrix));
       lp.sentCount = -1;
-      lp.sentShadow = -2;
     }
-    currentProgram = lit[1].p.id;
+    currentProgram = lit[3].p.id;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTex);
     glActiveTexture(GL_TEXTURE0);
@@ -603,9 +602,6 @@ struct GlRenderer::Impl {
   // reaches the object, is always first.
   void SendLights(LitProgram& lp, const DrawItem& it) {
     int n = it.lightCount;
-    int shadow = shadowIndex == 0 && n > 0 && it.lights[0] == 0 && it.renderer->receiveShadows ? 0 : -1;
-    if (shadow != lp.sentShadow) glUniform1i(lp.shadowLight, shadow);
-    lp.sentShadow = shadow;
     if (n == lp.sentCount && std::equal(it.lights, it.lights + n, lp.sent)) return;
     Vec4 posRange[kMaxLights], dirCos[kMaxLights], colCos[kMaxLights];
     for (int i = 0; i < n; ++i) {
@@ -632,7 +628,8 @@ struct GlRenderer::Impl {
     }();
     const Material* mat = it.renderer->drawnMaterial();
     if (!mat) mat = &kDefault;
-    LitProgram& lp = lit[mat->GetFloat("_Noise", 0) > 0 ? 1 : 0];
+    bool shadowed = shadowIndex == 0 && it.lightCount > 0 && it.lights[0] == 0 && it.renderer->receiveShadows;
+    LitProgram& lp = lit[(mat->GetFloat("_Noise", 0) > 0 ? 1 : 0) | (shadowed ? 2 : 0)];
     if (currentProgram != lp.p.id) glUseProgram(lp.p.id);
     currentProgram = lp.p.id;
     glUniformMatrix4fv(lp.model, 1, GL_FALSE, glm::value_ptr(it.model));
