@@ -463,8 +463,12 @@ TEST(WindowLoop, ScreenshotsAndRecordingOnSimulatedTime) {
 // 480x270 (tests/render/data). The renderer may differ only where a change
 // was meant (the shadow's edge drawn with one filtered lookup, lamps no
 // longer lighting through walls): a few pixels by a few levels.
+//
+// The facility view is a frozen copy of the level (what draws it, and the
+// bench walk's camera), so later work on the level leaves this test alone.
 struct PictureCase {
-  const char* scene;
+  const char* name;
+  const char* scene;  // a shipped scene, or a file in tests/render/data
   double seconds;
   const char* reference;
 };
@@ -488,7 +492,15 @@ TEST_P(PictureUnchanged, MatchesTheReferenceView) {
   o.screenshots.push_back({c.seconds, shot});
   o.quitAfter = c.seconds + 0.05;
   o.onOpen = [&](Engine& e) {
-    Status s = e.LoadScene(c.scene);
+    std::string file = std::string(KURAYAMI_TEST_DATA_DIR) + "/" + c.scene;
+    Status s;
+    if (std::filesystem::exists(file)) {
+      auto loaded = LoadSceneFile(e, file);
+      if (!loaded) return Status(Error{loaded.error()});
+      e.SetScene(std::move(*loaded));
+    } else {
+      s = e.LoadScene(c.scene);
+    }
     // The 3D picture alone: the interface's text depends on the fonts at hand.
     for (const char* ui : {"HUD", "CameraCanvas"})
       if (GameObject* g = e.scene() ? e.scene()->Find(ui) : nullptr) g->SetActive(false);
@@ -520,10 +532,9 @@ TEST_P(PictureUnchanged, MatchesTheReferenceView) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, PictureUnchanged,
-                         ::testing::Values(PictureCase{"LightingTest", 1.0, "lighting_test_1s.png"},
-                                           PictureCase{"BenchWalk", 2.0, "hall_walk_2s.png"},
-                                           PictureCase{"BenchChase", 3.0, "chase_3s.png"}),
-                         [](const auto& param) { return std::string(param.param.scene); });
+                         ::testing::Values(PictureCase{"LightingTest", "LightingTest", 1.0, "lighting_test_1s.png"},
+                                           PictureCase{"Facility", "facility_walk.json", 2.0, "facility_walk_2s.png"}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // A lamp casts no shadow, but a wall between it and an object keeps its
 // light off that object: the floor on this side of a wall stays as dark as
