@@ -473,6 +473,8 @@ struct PictureCase {
   const char* reference;
 };
 
+void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.name; }
+
 class PictureUnchanged : public ::testing::TestWithParam<PictureCase> {};
 
 TEST_P(PictureUnchanged, MatchesTheReferenceView) {
