@@ -5,6 +5,7 @@
 #include "app_modules.h"
 #include "demo_components.h"
 #include "platform/core/engine.h"
+#include "platform/input/button_shortcut.h"
 #include "platform/input/virtual_input.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/ui_text.h"
@@ -83,12 +84,14 @@ TEST_F(AppTest, DebugViewDrawsCollidersAndNavigationWhenSwitchedOn) {
 }
 
 // A key reaches an on-screen button only as a tap would: while the button is
-// shown and interactable.
+// shown, interactable and not covered by another control.
 TEST_F(AppTest, AButtonShortcutPressesItsButtonOnlyWhenATapCould) {
   auto loaded = LoadSceneText(engine, R"({"objects": [
       {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
         {"name": "Run", "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "Button"},
-                                       {"type": "ButtonShortcut", "button": "run"}]}]}]})",
+                                       {"type": "ButtonShortcut", "button": "run"}]},
+        {"name": "Cover", "active": false, "components": [{"type": "RectTransform", "sizeDelta": [400, 400]},
+                                                            {"type": "Image"}]}]}]})",
                               "Keys", "Keys.json");
   ASSERT_TRUE(loaded.ok()) << loaded.error();
   Scene& s = engine.SetScene(std::move(loaded.value()));
@@ -104,14 +107,77 @@ TEST_F(AppTest, AButtonShortcutPressesItsButtonOnlyWhenATapCould) {
     keys.SetButton(VirtualInput::kRun, false);
     ASSERT_TRUE(engine.Frame(1.0f / 60).ok());
   };
-  press();
-  EXPECT_EQ(clicks, 1) << "one press, one click, however long the key is held";
-  run->interactable = false;
-  press();
+  struct Case {
+    const char* what;
+    bool shown, interactable, covered;
+    int clicks;
+  };
+  for (Case c : {Case{"shown", true, true, false, 1}, Case{"not interactable", true, false, false, 0},
+                 Case{"hidden", false, true, false, 0}, Case{"covered by a panel", true, true, true, 0}}) {
+    SCOPED_TRACE(c.what);
+    clicks = 0;
+    s.Find("Canvas/Run")->SetActive(c.shown);
+    run->interactable = c.interactable;
+    s.Find("Canvas/Cover")->SetActive(c.covered);
+    ASSERT_TRUE(engine.Frame(1.0f / 60).ok());  // lays the canvas out
+    press();
+    EXPECT_EQ(clicks, c.clicks) << "one press, one click, however long the key is held";
+  }
+}
+
+// Two controls on one key: the one named in givesWayTo takes the key while
+// it is shown; a hold-mode shortcut reports the hold and its end instead of
+// clicking, and its end comes even when the control hid meanwhile.
+TEST_F(AppTest, ShortcutsGiveWayAndReportHolds) {
+  auto loaded = LoadSceneText(engine, R"({"objects": [
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Hand", "components": [{"type": "RectTransform", "anchoredPosition": [-300, 0]}, {"type": "Image"},
+                                        {"type": "Button"},
+                                        {"type": "ButtonShortcut", "button": "hand", "givesWayTo": "Canvas/Throw"}]},
+        {"name": "Throw", "active": false, "components": [{"type": "RectTransform", "anchoredPosition": [300, 0]},
+                                                           {"type": "Image"}, {"type": "Button"},
+                                                           {"type": "ButtonShortcut", "button": "hand"}]},
+        {"name": "Run", "components": [{"type": "RectTransform", "anchoredPosition": [0, 300]}, {"type": "Image"},
+                                       {"type": "Button"}, {"type": "ButtonShortcut", "button": "run", "hold": true}]}
+      ]}]})",
+                              "Keys", "Keys.json");
+  ASSERT_TRUE(loaded.ok()) << loaded.error();
+  Scene& s = engine.SetScene(std::move(loaded.value()));
+  int hand = 0, thrown = 0, runClicks = 0, holds = 0, releases = 0;
+  s.Find("Canvas/Hand")->GetComponent<Button>()->onClick.AddListener([&] { ++hand; });
+  s.Find("Canvas/Throw")->GetComponent<Button>()->onClick.AddListener([&] { ++thrown; });
+  s.Find("Canvas/Run")->GetComponent<Button>()->onClick.AddListener([&] { ++runClicks; });
+  auto* runKey = s.Find("Canvas/Run")->GetComponent<ButtonShortcut>();
+  runKey->onHold.AddListener([&] { ++holds; });
+  runKey->onRelease.AddListener([&] { ++releases; });
+  auto& keys = *engine.Service<VirtualInput>();
+  auto frame = [&](VirtualInput::Button b, bool held) {
+    keys.BeginFrame();
+    keys.SetButton(b, held);
+    ASSERT_TRUE(engine.Frame(1.0f / 60).ok());
+  };
+  frame(VirtualInput::kHand, true);
+  frame(VirtualInput::kHand, false);
+  EXPECT_EQ(hand, 1);
+  s.Find("Canvas/Throw")->SetActive(true);
+  ASSERT_TRUE(engine.Frame(1.0f / 60).ok());
+  frame(VirtualInput::kHand, true);
+  frame(VirtualInput::kHand, false);
+  EXPECT_EQ(hand, 1) << "the throw control has the key while it is shown";
+  EXPECT_EQ(thrown, 1);
+
+  frame(VirtualInput::kRun, true);
+  for (int i = 0; i < 5; ++i) frame(VirtualInput::kRun, true);
+  EXPECT_EQ(holds, 1);
+  EXPECT_EQ(releases, 0) << "held, not released";
+  frame(VirtualInput::kRun, false);
+  EXPECT_EQ(releases, 1);
+  frame(VirtualInput::kRun, true);
   s.Find("Canvas/Run")->SetActive(false);
-  run->interactable = true;
-  press();
-  EXPECT_EQ(clicks, 1) << "not while the button cannot be tapped";
+  EXPECT_EQ(releases, 2) << "a control hidden during a hold lets it go";
+  frame(VirtualInput::kRun, false);
+  EXPECT_EQ(releases, 2);
+  EXPECT_EQ(runClicks, 0) << "a hold-mode key does not click";
 }
 
 // Fixed screen texts are written in Japanese in the scene and shown in the

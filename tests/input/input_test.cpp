@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -196,6 +198,59 @@ TEST_F(InputFixture, GamepadSticksAndButtons) {
   EXPECT_TRUE(virt.Held("pause"));
   Pad(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_START);
   EXPECT_FALSE(virt.Held("pause"));
+}
+
+// Every key and gamepad button the README lists, and exactly the virtual
+// buttons it holds: a key that holds too much presses two controls at once.
+TEST_F(InputFixture, EveryKeyAndPadButtonHoldsExactlyItsVirtualButtons) {
+  using V = VirtualInput;
+  struct KeyCase {
+    SDL_Scancode key;
+    std::vector<V::Button> holds;
+  };
+  const std::vector<KeyCase> keys = {
+      {SDL_SCANCODE_E, {V::kHand, V::kConfirm}},      {SDL_SCANCODE_SPACE, {V::kHand, V::kConfirm}},
+      {SDL_SCANCODE_RETURN, {V::kConfirm}},           {SDL_SCANCODE_KP_ENTER, {V::kConfirm}},
+      {SDL_SCANCODE_LSHIFT, {V::kRun}},               {SDL_SCANCODE_RSHIFT, {V::kRun}},
+      {SDL_SCANCODE_C, {V::kCrouch}},                 {SDL_SCANCODE_LCTRL, {V::kCrouch}},
+      {SDL_SCANCODE_RCTRL, {V::kCrouch}},             {SDL_SCANCODE_ESCAPE, {V::kPause}},
+      {SDL_SCANCODE_H, {V::kHelp}},                   {SDL_SCANCODE_F, {V::kBattery}},
+      {SDL_SCANCODE_I, {V::kInventory}},              {SDL_SCANCODE_TAB, {V::kInventory}},
+      {SDL_SCANCODE_F2, {V::kFrames}},                {SDL_SCANCODE_F3, {V::kDebug}},
+      {SDL_SCANCODE_W, {}},                           {SDL_SCANCODE_F11, {}},
+  };
+  auto check = [&](const std::vector<V::Button>& holds, const std::string& what) {
+    for (int b = 0; b < V::kButtonCount; ++b) {
+      bool want = std::find(holds.begin(), holds.end(), b) != holds.end();
+      EXPECT_EQ(virt.Held(static_cast<V::Button>(b)), want) << what << " / " << V::ButtonName(static_cast<V::Button>(b));
+    }
+  };
+  for (const KeyCase& c : keys) {
+    Key(SDL_KEYDOWN, c.key);
+    check(c.holds, SDL_GetScancodeName(c.key));
+    Key(SDL_KEYUP, c.key);
+    check({}, std::string(SDL_GetScancodeName(c.key)) + " released");
+  }
+  struct PadCase {
+    SDL_GameControllerButton pad;
+    std::vector<V::Button> holds;
+  };
+  const std::vector<PadCase> pads = {
+      {SDL_CONTROLLER_BUTTON_A, {V::kHand, V::kConfirm}},
+      {SDL_CONTROLLER_BUTTON_B, {V::kCrouch}},
+      {SDL_CONTROLLER_BUTTON_X, {V::kInventory}},
+      {SDL_CONTROLLER_BUTTON_Y, {V::kBattery}},
+      {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, {V::kRun}},
+      {SDL_CONTROLLER_BUTTON_LEFTSTICK, {V::kRun}},
+      {SDL_CONTROLLER_BUTTON_START, {V::kPause}},
+      {SDL_CONTROLLER_BUTTON_BACK, {V::kHelp}},
+  };
+  for (const PadCase& c : pads) {
+    Pad(SDL_CONTROLLERBUTTONDOWN, static_cast<Uint8>(c.pad));
+    check(c.holds, SDL_GameControllerGetStringForButton(c.pad));
+    Pad(SDL_CONTROLLERBUTTONUP, static_cast<Uint8>(c.pad));
+    check({}, std::string(SDL_GameControllerGetStringForButton(c.pad)) + " released");
+  }
 }
 
 // ---- Input into the UI ----

@@ -4,8 +4,13 @@
 #include "platform/core/game_object.h"
 #include "platform/input/virtual_input.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/event_system.h"
 
 namespace ky {
+
+bool ButtonShortcut::CouldTap(Button& b) {
+  return b.interactable && b.isActiveAndEnabled() && EventSystem::Of(b.scene()).CanTap(b.gameObject());
+}
 
 void ButtonShortcut::OnCreate() {
   target_ = gameObject().GetComponent<Button>();
@@ -19,7 +24,27 @@ void ButtonShortcut::OnCreate() {
 void ButtonShortcut::OnFrame() {
   if (!target_ || index_ < 0) return;
   const VirtualInput* input = engine().Service<VirtualInput>();
-  if (input && input->Pressed(static_cast<VirtualInput::Button>(index_))) target_->Press();  // as a tap: only when shown and interactable
+  if (!input) return;
+  const auto vb = static_cast<VirtualInput::Button>(index_);
+  if (hold && holding_ && (input->Released(vb) || !input->Held(vb))) {
+    holding_ = false;
+    onRelease.Invoke();
+  }
+  if (!input->Pressed(vb)) return;
+  if (givesWayTo && CouldTap(*givesWayTo)) return;
+  if (!CouldTap(*target_)) return;
+  if (hold) {
+    holding_ = true;
+    onHold.Invoke();
+  } else {
+    target_->Press();
+  }
+}
+
+void ButtonShortcut::OnDisable() {
+  if (!holding_) return;
+  holding_ = false;
+  onRelease.Invoke();
 }
 
 }  // namespace ky

@@ -24,7 +24,9 @@ constexpr KeyBinding kKeys[] = {
     {SDL_SCANCODE_RCTRL, VirtualInput::kCrouch},  {SDL_SCANCODE_ESCAPE, VirtualInput::kPause},
     {SDL_SCANCODE_H, VirtualInput::kHelp},        {SDL_SCANCODE_F, VirtualInput::kBattery},
     {SDL_SCANCODE_I, VirtualInput::kInventory},   {SDL_SCANCODE_TAB, VirtualInput::kInventory},
-    {SDL_SCANCODE_F3, VirtualInput::kDebug},
+    {SDL_SCANCODE_F3, VirtualInput::kDebug},      {SDL_SCANCODE_F2, VirtualInput::kFrames},
+    {SDL_SCANCODE_SPACE, VirtualInput::kConfirm}, {SDL_SCANCODE_RETURN, VirtualInput::kConfirm},
+    {SDL_SCANCODE_KP_ENTER, VirtualInput::kConfirm}, {SDL_SCANCODE_E, VirtualInput::kConfirm},
 };
 
 struct PadBinding {
@@ -36,6 +38,7 @@ constexpr PadBinding kPad[] = {
     {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, VirtualInput::kRun}, {SDL_CONTROLLER_BUTTON_LEFTSTICK, VirtualInput::kRun},
     {SDL_CONTROLLER_BUTTON_START, VirtualInput::kPause},     {SDL_CONTROLLER_BUTTON_BACK, VirtualInput::kHelp},
     {SDL_CONTROLLER_BUTTON_Y, VirtualInput::kBattery},       {SDL_CONTROLLER_BUTTON_X, VirtualInput::kInventory},
+    {SDL_CONTROLLER_BUTTON_A, VirtualInput::kConfirm},
 };
 
 // An axis value in -1..1 with a radial dead zone rescaled to start at 0.
