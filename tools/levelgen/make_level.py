@@ -87,6 +87,7 @@ H = 3.0      # storey height
 T = 0.2      # wall thickness
 DOOR_H = 2.2 # opening height
 CEILING_LAYER = 8  # ceilings and loose decoration: drawn, not baked, no collision with the sight rays
+PICK_LAYER = 9     # pick targets: triggers around small pickups that only the hand's ray looks for
 
 # ---------------------------------------------------------------- assets
 
@@ -825,6 +826,10 @@ def stone():
             {"type": "MeshRenderer", "material": "LvStoneMark", "castShadows": False}]),
         obj("Glimmer", layer=CEILING_LAYER, active=False, comps=[
             {"type": "Light", "lightType": "point", "color": [0.75, 0.8, 1.0], "intensity": 0.35, "range": 1.2}]),
+        # A ball of 5 cm is a few pixels at arm's length: the hand aims at this
+        # wider sphere instead, which nothing else sees.
+        obj("PickTarget", tag="Goishi", layer=PICK_LAYER, comps=[
+            {"type": "SphereCollider", "radius": 0.22, "isTrigger": True}]),
     ])
 
 
