@@ -251,13 +251,16 @@ def solid(name, center, size, mat="LvWood", rot=None):
 
 # ---------------------------------------------------------------- walls
 
-def wall_run(name, along, fixed, a0, a1, openings=(), mat="LvConcrete", height=H):
+def wall_run(name, along, fixed, a0, a1, openings=(), mat="LvConcrete", height=H, ext0=0.0, ext1=0.0):
     """Wall segments on the line z = fixed (along "x") or x = fixed (along
     "z") from a0 to a1, with openings (centre, width[, height]) cut out and a
-    lintel over each."""
+    lintel over each. The run's two ends are moved out by ext0 and ext1 (see
+    wall_ends); pieces inside the run meet end to end, never overlapping, so
+    no two faces share a plane and flicker."""
     out = []
     cuts = sorted(openings)
-    cur = a0
+    cur = a0 - ext0
+    end = a1 + ext1
     pieces = []
     for o in cuts:
         c, w = o[0], o[1]
@@ -266,17 +269,44 @@ def wall_run(name, along, fixed, a0, a1, openings=(), mat="LvConcrete", height=H
         if lo > cur + 1e-6: pieces.append((cur, lo, 0, height))
         pieces.append((lo, hi, oh, height))
         cur = hi
-    if a1 > cur + 1e-6: pieces.append((cur, a1, 0, height))
+    if end > cur + 1e-6: pieces.append((cur, end, 0, height))
     for i, (lo, hi, y0, y1) in enumerate(pieces):
         if y1 - y0 < 1e-6: continue
         mid, ln = (lo + hi) / 2, hi - lo
         cy = (y0 + y1) / 2
         if along == "x":
-            # Ends overlap the crossing walls by half a thickness.
-            out.append(wall(f"{name}_{i}", (mid, cy, fixed), (ln + (T if y0 == 0 else 0), y1 - y0, T), mat))
+            out.append(wall(f"{name}_{i}", (mid, cy, fixed), (ln, y1 - y0, T), mat))
         else:
-            out.append(wall(f"{name}_{i}", (fixed, cy, mid), (T, y1 - y0, ln + (T if y0 == 0 else 0)), mat))
+            out.append(wall(f"{name}_{i}", (fixed, cy, mid), (T, y1 - y0, ln), mat))
     return out
+
+
+# A wall end is kept just inside the wall it meets, so its end face never
+# lies in the plane of that wall's far side.
+JOINT_INSET = 0.005
+
+
+def wall_ends(run, runs):
+    """How far each end of a run reaches past its end point, by what it
+    meets there. Walls along x carry the corners: where a wall along z ends
+    at the same point, the x wall reaches across it (T/2 less the inset) and
+    the z wall stops at the x wall's face. A wall that meets another passing
+    through stops at that wall's face (-T/2); a free end stays put."""
+    _, along, fixed, a0, a1 = run[:5]
+    exts = []
+    for a in (a0, a1):
+        ext = 0.0
+        for other in runs:
+            _, o_along, o_fixed, o0, o1 = other[:5]
+            if o_along == along or abs(o_fixed - a) > 1e-6 or not (o0 - 1e-6 <= fixed <= o1 + 1e-6):
+                continue
+            through = o0 + 1e-6 < fixed < o1 - 1e-6
+            if along == "x" and not through:
+                ext = T / 2 - JOINT_INSET
+            else:
+                ext = -T / 2
+        exts.append(ext)
+    return exts
 
 
 def slab(name, x0, x1, z0, z1, mat, ceiling_mat="LvCeiling"):
@@ -313,9 +343,15 @@ def hinged_door(path, name, center, yaw, width=1.2, to_front=True):
 
 
 def frame_trim(width, mat="LvDarkWood"):
-    return [deco("PostL", (-width / 2 - 0.04, DOOR_H / 2, 0), (0.08, DOOR_H, T + 0.06), mat),
-            deco("PostR", (width / 2 + 0.04, DOOR_H / 2, 0), (0.08, DOOR_H, T + 0.06), mat),
-            deco("Head", (0, DOOR_H + 0.04, 0), (width + 0.16, 0.08, T + 0.06), mat)]
+    """Posts and head of a doorway. Each stands a centimetre into the
+    opening and proud of the wall on both sides, and the head reaches past
+    the posts, so no face of the trim lies in a plane of the wall's or of
+    another trim piece's (coplanar faces flicker); the posts' feet sink
+    5 mm into the floor, below the walls' feet."""
+    py, ph = (DOOR_H - 0.005) / 2, DOOR_H + 0.005
+    return [deco("PostL", (-width / 2 - 0.035, py, 0), (0.09, ph, T + 0.06), mat),
+            deco("PostR", (width / 2 + 0.035, py, 0), (0.09, ph, T + 0.06), mat),
+            deco("Head", (0, DOOR_H + 0.035, 0), (width + 0.17, 0.09, T + 0.07), mat)]
 
 
 def double_door(path, name, center, yaw, width=2.0, tag="DoubleDoor", exit_door=False):
@@ -384,7 +420,7 @@ def _slide_door(path, name, center, yaw, width=1.2):
          "audioClip": "slide_door"},
     ], children=[deco("Handle", (-pw / 2 + 0.12, 0, -0.04), (0.04, 0.3, 0.03), "LvBlack")])
     return obj(name, pos=center, rot=(0, yaw, 0), children=frame_trim(width) + [
-        deco("Rail", (width / 2, DOOR_H + 0.02, -T / 2 - 0.05), (2 * width + 0.3, 0.06, 0.1), "LvMetal"), panel])
+        deco("Rail", (width / 2, DOOR_H + 0.025, -T / 2 - 0.05), (2 * width + 0.3, 0.06, 0.1), "LvMetal"), panel])
 
 
 def shower_stall(name, center, yaw, boy):
@@ -399,7 +435,9 @@ def _shower_stall(name, center, yaw, boy):
     0.01 is a metre. The cloth always gathers towards its local +X, where
     the collider goes when isBoy is off; isBoy would put it on the far side."""
     w = 1.2
-    curtain = obj("Curtain", pos=(0, 1.05, -0.6), scale=(100, 100, 100), tag="ShowerCurtain", layer=0, comps=[
+    # The cloth and its rod hang 1.5 cm inside the stall, off the plane of
+    # the side walls' front ends.
+    curtain = obj("Curtain", pos=(0, 1.05, -0.585), scale=(100, 100, 100), tag="ShowerCurtain", layer=0, comps=[
         {"type": "MeshShape", "primitive": "curtain", "size": [0.012, 0.019, 0], "segments": 10},
         {"type": "SkinnedMeshRenderer", "material": "LvCurtain" if boy else "LvCurtainPink"},
         {"type": "BoxCollider", "size": [0.01, 0.019, 0.001]},
@@ -411,7 +449,7 @@ def _shower_stall(name, center, yaw, boy):
         wall("SideL", (-w / 2, 1.0, 0), (0.05, 2.0, w), "LvTileWall"),
         wall("SideR", (w / 2, 1.0, 0), (0.05, 2.0, w), "LvTileWall"),
         deco("Tray", (0, 0.03, 0), (w - 0.05, 0.06, w), "LvSteel"),
-        deco("Rod", (0, 2.12, -0.6), (w, 0.03, 0.03), "LvMetal"),
+        deco("Rod", (0, 2.12, -0.585), (w, 0.03, 0.03), "LvMetal"),
         obj("Head", pos=(0, 1.9, 0.5), use="LvCyl", rot=(60, 0, 0), comps=[
             {"type": "MeshShape", "radius": 0.06, "height": 0.05}]),
         obj("Pipe", pos=(0, 1.45, 0.57), use="LvCyl", comps=[{"type": "MeshShape", "radius": 0.015, "height": 0.9}]),
@@ -451,7 +489,8 @@ def _bed(name, center, yaw):
         # Taller than the creature can step (agentMaxClimb), so it walks round.
         solid("Frame", (0, 0.21, 0), (0.9, 0.42, 2.0), "LvDarkWood"),
         deco("Bedding", (0, 0.5, -0.02), (0.86, 0.16, 1.94), "LvBedding"),
-        solid("Head", (0, 0.5, 0.98), (0.9, 1.0, 0.05), "LvDarkWood"),
+        # A centimetre wider than the frame: flush sides would flicker.
+        solid("Head", (0, 0.5, 0.98), (0.92, 1.0, 0.05), "LvDarkWood"),
     ])
 
 
@@ -476,7 +515,7 @@ def chair(name, center, yaw):
 def _chair(name, center, yaw):
     return obj(name, pos=center, rot=(0, yaw, 0), children=[
         solid("Seat", (0, 0.23, 0), (0.42, 0.46, 0.42), "LvWood"),
-        deco("Back", (0, 0.7, 0.19), (0.42, 0.5, 0.04), "LvWood"),
+        deco("Back", (0, 0.7, 0.185), (0.4, 0.5, 0.04), "LvWood"),  # inside the seat's sides and back
     ])
 
 
@@ -490,10 +529,12 @@ def shelf(name, center, yaw, width=1.6, depth=0.45, height=2.0, boxes=()):
 
 def sofa(name, center, yaw, width=2.0):
     return obj(name, pos=center, rot=(0, yaw, 0), children=[
-        solid("Seat", (0, 0.22, 0), (width, 0.44, 0.85), "LvSofa"),
-        solid("Back", (0, 0.6, 0.35), (width, 0.8, 0.2), "LvSofa"),
-        deco("ArmL", (-width / 2 + 0.1, 0.55, 0), (0.2, 0.3, 0.85), "LvSofa"),
-        deco("ArmR", (width / 2 - 0.1, 0.55, 0), (0.2, 0.3, 0.85), "LvSofa"),
+        # The arms stand a centimetre proud of the seat and the back, which
+        # end inside the arms: flush faces would flicker.
+        solid("Seat", (0, 0.22, 0), (width - 0.02, 0.44, 0.85), "LvSofa"),
+        solid("Back", (0, 0.6, 0.35), (width - 0.03, 0.8, 0.2), "LvSofa"),
+        deco("ArmL", (-width / 2 + 0.105, 0.55, 0), (0.21, 0.3, 0.87), "LvSofa"),
+        deco("ArmR", (width / 2 - 0.105, 0.55, 0), (0.21, 0.3, 0.87), "LvSofa"),
     ])
 
 
@@ -520,7 +561,7 @@ def television(name, center, yaw):
         solid("Cabinet", (0, 0.25, 0), (1.4, 0.5, 0.5), "LvDarkWood"),
         solid("Set", (0, 0.82, 0.05), (0.9, 0.64, 0.45), "LvBlack"),
         deco("Screen", (0, 0.84, -0.18), (0.74, 0.5, 0.02), "LvScreen"),
-        deco("Knobs", (0.38, 0.65, -0.18), (0.08, 0.2, 0.02), "LvMetal"),
+        deco("Knobs", (0.41, 0.65, -0.18), (0.06, 0.2, 0.02), "LvMetal"),  # beside the screen, not on it
     ])
 
 
@@ -563,27 +604,36 @@ assert len(SPAWNS) == 67, len(SPAWNS)
 
 
 def structure():
+    # (name, along, fixed, from, to[, openings[, material]])
+    runs = [
+        # Walls along x (z fixed).
+        ("S", "x", -6, -24, 24, [(0, 2.0)]),
+        ("ShowerPart", "x", -2, -24, -14, [], "LvTileWall"),
+        ("W2", "x", 2, -24, -14, [], "LvTileWall"),
+        ("E2", "x", 2, 14, 24),
+        ("W10", "x", 10, -24, -14),
+        ("Mid10", "x", 10, -10, 10, [(-5, 1.2), (5, 1.2)], "LvPlaster"),
+        ("E10", "x", 10, 14, 24),
+        ("Mid18", "x", 18, -10, 10, [(-5, 1.2), (5, 1.2)], "LvDormWall"),
+        ("N", "x", 21, -24, 24),
+        # Walls along z (x fixed).
+        ("Wout", "z", -24, -6, 2, [], "LvTileWall"),
+        ("WoutN", "z", -24, 10, 21),
+        ("W14", "z", -14, -6, 21, [(0, 1.2), (-4, 1.2), (12.5, 1.2), (18.5, 1.2)]),
+        ("W10z", "z", -10, -6, 18, [(-3, 2.0), (14, 1.2)], "LvPlaster"),
+        ("Dorms", "z", 0, 10, 18, [], "LvDormWall"),
+        ("E10z", "z", 10, -6, 18, [(-1, 2.0), (16, 1.2)], "LvPlaster"),
+        ("E14", "z", 14, -6, 21, [(-4.5, 1.2), (12.5, 1.4), (19.5, 1.4)]),
+        ("Eout", "z", 24, -6, 2, [], "LvTileWall"),
+        ("EoutN", "z", 24, 10, 21),
+    ]
     w = []
-    # Walls along x (z fixed).
-    w += wall_run("S", "x", -6, -24, 24, [(0, 2.0)])
-    w += wall_run("ShowerPart", "x", -2, -24, -14, mat="LvTileWall")
-    w += wall_run("W2", "x", 2, -24, -14, mat="LvTileWall")
-    w += wall_run("E2", "x", 2, 14, 24)
-    w += wall_run("W10", "x", 10, -24, -14)
-    w += wall_run("Mid10", "x", 10, -10, 10, [(-5, 1.2), (5, 1.2)], mat="LvPlaster")
-    w += wall_run("E10", "x", 10, 14, 24)
-    w += wall_run("Mid18", "x", 18, -10, 10, [(-5, 1.2), (5, 1.2)], mat="LvDormWall")
-    w += wall_run("N", "x", 21, -24, 24)
-    # Walls along z (x fixed).
-    w += wall_run("Wout", "z", -24, -6, 2, mat="LvTileWall")
-    w += wall_run("WoutN", "z", -24, 10, 21)
-    w += wall_run("W14", "z", -14, -6, 21, [(0, 1.2), (-4, 1.2), (12.5, 1.2), (18.5, 1.2)])
-    w += wall_run("W10z", "z", -10, -6, 18, [(-3, 2.0), (14, 1.2)], mat="LvPlaster")
-    w += wall_run("Dorms", "z", 0, 10, 18, mat="LvDormWall")
-    w += wall_run("E10z", "z", 10, -6, 18, [(-1, 2.0), (16, 1.2)], mat="LvPlaster")
-    w += wall_run("E14", "z", 14, -6, 21, [(-4.5, 1.2), (12.5, 1.4), (19.5, 1.4)])
-    w += wall_run("Eout", "z", 24, -6, 2, mat="LvTileWall")
-    w += wall_run("EoutN", "z", 24, 10, 21)
+    for run in runs:
+        name, along, fixed, a0, a1 = run[:5]
+        openings = run[5] if len(run) > 5 else []
+        mat = run[6] if len(run) > 6 else "LvConcrete"
+        ext0, ext1 = wall_ends(run, runs)
+        w += wall_run(name, along, fixed, a0, a1, openings, mat, ext0=ext0, ext1=ext1)
     f = []
     f += slab("Hall", -10, 10, -6, 10, "LvHallFloor")
     f += slab("DormW", -10, 0, 10, 18, "LvWoodFloor")
