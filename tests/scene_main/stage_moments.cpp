@@ -62,9 +62,21 @@ struct Moment {
   float distance = 5;
   float side = 0;
   float runSpeed = 0.7f;
+  std::vector<std::string> press;  // buttons pressed once the moment is set
 };
 
+Status StageOnly(Engine& e, const Moment& m);
+
 Status Stage(Engine& e, const Moment& m) {
+  if (Status s = StageOnly(e, m); !s) return s;
+  for (const std::string& path : m.press) {
+    if (!Press(e, path.c_str())) return Error{"no control '" + path + "' on screen"};
+    if (Status s = Run(e, 0.1f); !s) return s;
+  }
+  return {};
+}
+
+Status StageOnly(Engine& e, const Moment& m) {
   if (Status s = e.LoadScene("MainScene"); !s) return s;
   if (m.name == "opening") return {};
   if (Status s = SkipOpening(e); !s) return s;
@@ -128,6 +140,7 @@ int main(int argc, char** argv) {
   cli.add_option("--distance", m.distance, "chase: the player's distance from the creature");
   cli.add_option("--side", m.side, "chase: how far right of the player's line the creature starts");
   cli.add_option("--run-speed", m.runSpeed, "chase: the creature's running speed");
+  cli.add_option("--press", m.press, "A button pressed once the moment is set (a scene path; repeatable)");
   cli.add_option("--lang", lang);
   cli.add_option("--width", opts.width);
   cli.add_option("--height", opts.height);
