@@ -1,6 +1,7 @@
 #include "app_modules.h"
 
 #include "debug_view.h"
+#include "frame_counter.h"
 #include "demo_components.h"
 #include "platform/anim/anim_module.h"
 #include "platform/audio/audio_device.h"
@@ -110,6 +111,7 @@ App::App(Log& log, const AppOptions& o) {
   InstallDevice(e, *vibration_);
   InstallUi(e);
   InstallDebugView(e, o.debugView);
+  InstallFrameCounter(e);
   TextOptions to;
   to.locale.explicitLang = o.lang;
   auto text = InstallText(e, to);

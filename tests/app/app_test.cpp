@@ -4,8 +4,10 @@
 
 #include "app_modules.h"
 #include "demo_components.h"
+#include "frame_counter.h"
 #include "platform/core/engine.h"
 #include "platform/input/button_shortcut.h"
+#include "platform/prefs/prefs_store.h"
 #include "platform/input/virtual_input.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/ui_text.h"
@@ -178,6 +180,41 @@ TEST_F(AppTest, ShortcutsGiveWayAndReportHolds) {
   frame(VirtualInput::kRun, false);
   EXPECT_EQ(releases, 2);
   EXPECT_EQ(runClicks, 0) << "a hold-mode key does not click";
+}
+
+// F2 shows frames per second and the frame time over everything, and the
+// switch is saved, so a phone's setting and the key are one.
+TEST_F(AppTest, TheFrameCounterShowsFramesPerSecondAndIsRemembered) {
+  char line[64];
+  FormatFrameCounter(line, sizeof line, 30, 0.5, 0.02);
+  EXPECT_STREQ(line, "60 fps  16.7 ms (max 20.0)");
+  FormatFrameCounter(line, sizeof line, 0, 0, 0);
+  EXPECT_STREQ(line, "… fps");
+
+  ASSERT_TRUE(engine.LoadScene("DemoScene").ok());
+  auto& keys = *engine.Service<VirtualInput>();
+  auto frame = [&](bool f2) {
+    keys.BeginFrame();
+    keys.SetButton(VirtualInput::kFrames, f2);
+    ASSERT_TRUE(engine.Frame(1.0f / 50).ok());
+  };
+  frame(false);
+  EXPECT_EQ(engine.scene()->Find("FrameCounter"), nullptr) << "off by default";
+  frame(true);
+  for (int i = 0; i < 30; ++i) frame(true);
+  GameObject* counter = engine.scene()->Find("FrameCounter");
+  ASSERT_NE(counter, nullptr);
+  EXPECT_TRUE(counter->activeInHierarchy());
+  EXPECT_EQ(counter->FindChild("Text")->GetComponent<Text>()->text, "50 fps  20.0 ms (max 20.0)");
+  EXPECT_EQ(app.prefs().GetInt("frameCounter", 0), 1);
+
+  ASSERT_TRUE(engine.LoadScene("DemoScene").ok());
+  frame(false);
+  ASSERT_NE(engine.scene()->Find("FrameCounter"), nullptr) << "still on in the next scene";
+  frame(true);
+  frame(false);
+  EXPECT_FALSE(engine.scene()->Find("FrameCounter")->activeInHierarchy());
+  EXPECT_EQ(app.prefs().GetInt("frameCounter", 1), 0);
 }
 
 // Fixed screen texts are written in Japanese in the scene and shown in the
