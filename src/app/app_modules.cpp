@@ -42,6 +42,9 @@
 #ifdef KY_HAS_GAME_PROGRESS
 #include "game/progress/progress_components.h"
 #endif
+#ifdef KY_HAS_GAME_TITLE
+#include "game/title/title_components.h"
+#endif
 
 namespace ky {
 
@@ -74,6 +77,9 @@ void RegisterAllComponents(ComponentRegistry& registry) {
 #endif
 #ifdef KY_HAS_GAME_PROGRESS
   RegisterProgressGameComponents(registry);
+#endif
+#ifdef KY_HAS_GAME_TITLE
+  RegisterTitleGameComponents(registry);
 #endif
 }
 

@@ -24,10 +24,25 @@ class CassettePlayer : public Component {
   void Back(int number) { backs.push_back(number); }
 };
 
+// A sequence that types in the narration box: each "next" shows its next
+// line, so it sees the box cleared before it speaks again.
+class Teller : public Component {
+ public:
+  std::vector<std::string> seen;  // the box's text when "next" reached us
+  TextManager* box = nullptr;
+  void Back(int) {}
+  void Go() {
+    seen.push_back(box->textString);
+    box->Claim(*this, "Go");
+    box->SetText("あ");
+  }
+};
+
 class TextBoxTest : public StoryTest {
  protected:
   void RegisterTestComponents(ComponentRegistry& r) override {
     r.Register<CassettePlayer>("CassettePlayer").Op("Back", &CassettePlayer::Back);
+    r.Register<Teller>("Teller").Op("Go", &Teller::Go).Op("Back", &Teller::Back);
   }
   TextManager& Narration() { return Get<TextManager>("Canvas/Narration"); }
   TextManager2& Speaker() { return Get<TextManager2>("Canvas/Speaker"); }
@@ -204,6 +219,33 @@ TEST_F(TextBoxTest, NextControlClearsTheBox) {
   // Reused after the clear: typed from its start.
   Narration().SetText("いう");
   EXPECT_EQ(Narration().displayText, "い");
+}
+
+// One "next" control serves every sequence: it answers to the one that
+// claimed the box last, after clearing it.
+TEST_F(TextBoxTest, NextControlAnswersToTheOwnerOfTheBox) {
+  Play("typing");
+  Frames(1);
+  GameObject& a = scene().CreateObject("A");
+  GameObject& b = scene().CreateObject("B");
+  Teller& first = *a.AddComponent<Teller>();
+  Teller& second = *b.AddComponent<Teller>();
+  first.box = second.box = &Narration();
+  first.Go();
+  Seconds(kF);
+  ASSERT_TRUE(EventSystem::Of(scene()).TapObject(Next()));
+  EXPECT_EQ(first.seen, (std::vector<std::string>{"", ""})) << "the box is cleared before the owner goes on";
+  second.Go();  // a second sequence takes the box over
+  Seconds(kF);
+  ASSERT_TRUE(EventSystem::Of(scene()).TapObject(Next()));
+  EXPECT_EQ(first.seen.size(), 2u);
+  EXPECT_EQ(second.seen.size(), 2u);
+
+  Narration().Claim(first, "Back");  // needs an argument: refused, loudly
+  EXPECT_TRUE(log.Contains("TextManager.Claim: Teller has no operation 'Back' without argument"));
+  Seconds(kF);
+  ASSERT_TRUE(EventSystem::Of(scene()).TapObject(Next()));
+  EXPECT_EQ(second.seen.size(), 3u) << "a refused claim leaves the owner as it was";
 }
 
 // The speaker box's marker "¥" raises eventStart where typing reaches it.

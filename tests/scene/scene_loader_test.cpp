@@ -180,6 +180,39 @@ TEST_F(SceneLoaderTest, TemplatesMergeComponentsAndAppendChildren) {
   EXPECT_NE(s.Find("L1/Shade"), nullptr);
 }
 
+class Kind : public Component {
+ public:
+  std::string type;
+  int size = 0;
+};
+
+TEST_F(SceneLoaderTest, AFieldCalledTypeIsReadWhenTheEntryNamesItsComponent) {
+  registry.Register<Kind>("Kind").Field("type", &Kind::type).Field("size", &Kind::size);
+  auto r = Load(R"({
+    "templates": {"Small": {"name": "Small", "components": [{"type": "Kind", "size": 1}]},
+                  "Ring": {"name": "Ring", "components": [{"component": "Kind", "type": "ukiwa", "size": 2}]}},
+    "objects": [
+      {"name": "A", "components": [{"component": "Kind", "type": "candy", "size": 3}]},
+      {"name": "B", "use": "Small", "components": [{"component": "Kind", "type": "battery"}]},
+      {"name": "C", "use": "Ring", "components": [{"type": "Kind", "size": 4}]},
+      {"name": "D", "components": [{"type": "Kind", "size": 5}]}]})");
+  ASSERT_TRUE(r.ok()) << r.error();
+  Scene& s = engine.SetScene(std::move(r.value()));
+  auto kind = [&](const char* o) { return s.Find(o)->GetComponent<Kind>(); };
+  EXPECT_EQ(kind("A")->type, "candy");
+  EXPECT_EQ(kind("A")->size, 3);
+  EXPECT_EQ(kind("B")->type, "battery") << "a template written with \"type\" takes the field from its use";
+  EXPECT_EQ(kind("B")->size, 1);
+  EXPECT_EQ(kind("C")->type, "ukiwa") << "a use written with \"type\" keeps the template's field";
+  EXPECT_EQ(kind("C")->size, 4);
+  EXPECT_EQ(kind("D")->type, "");
+
+  auto unknown = Load(R"({"objects": [{"name": "K", "components": [{"component": "Probe", "type": "x"}]}]})");
+  ASSERT_FALSE(unknown.ok());
+  EXPECT_NE(unknown.error().find("component 'Probe': field 'type': unknown field"), std::string::npos)
+      << unknown.error();
+}
+
 TEST_F(SceneLoaderTest, InstantiateCopiesUnderParentAndRemapsInnerReferences) {
   auto r = Load(R"({"objects": [
       {"name": "Outside", "components": [{"type": "Probe"}]},

@@ -3,8 +3,13 @@
 #include <string>
 
 #include "game/core/achievement_grant.h"
+#include "game/core/pause_script.h"
 #include "game/core/sound_effect.h"
+#include "game/items/item_gadgets.h"
+#include "game/story/text_manager.h"
+#include "platform/anim/animator.h"
 #include "platform/core/engine.h"
+#include "platform/core/game_object.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/ui/ui_text.h"
 
@@ -14,10 +19,23 @@ InstanceSlot<ItemManager> ItemManager::instance;
 
 namespace {
 constexpr int kPickupClip = 3;
-constexpr int kRingClip = 4;
+constexpr int kRingClip = 4;  // also the key
 constexpr int kCandyUseClip = 0;
+constexpr int kRingFitClip = 3;
+constexpr int kRings = 6;
+// The views of the ring box panel.
+constexpr std::size_t kBoxView = 0, kKeyView = 1, kFoundView = 2;
 // The collection's cassette bank stops growing here.
 constexpr int kCassetteBankMax = 1000;
+
+// The stage timers of rings after the first: the ring is shown, then the
+// box, then (sixth ring) the rings sit fitted and the box stands open.
+constexpr float kShowRing = 2.0f, kShowBox = 1.5f, kFitted = 0.7f, kOpen = 1.7f;
+
+constexpr const char* kMsgFirstFound = "浮き輪の模型？？";
+constexpr const char* kMsgFirstBox = "ひょっとして、ここにはめるのか?";
+constexpr const char* kMsgFitted = "はまった。あとUKIWANUMつあつめよう。";
+constexpr const char* kMsgKey = "鍵だ。これでやっと外に出られる。";
 
 // "× {0}": the multiplication sign, a space and the number.
 void SetCount(Text* t, int n) {
@@ -26,6 +44,13 @@ void SetCount(Text* t, int n) {
 void Play(SoundEffect* s, int clip) {
   if (s) s->Play(clip);
 }
+void Show(GameObject* o, bool on) {
+  if (o) o->SetActive(on);
+}
+// An element of a scene-set list; a list shorter than the scene promised
+// shows nothing rather than reading past its end.
+GameObject* At(const std::vector<GameObject*>& v, std::size_t i) { return i < v.size() ? v[i] : nullptr; }
+PauseScript* Pause() { return PauseScript::instance.Get(); }
 }  // namespace
 
 void ItemManager::OnCreate() { instance.Claim(this); }
@@ -53,8 +78,13 @@ void ItemManager::ItemGet(const std::string& type) {
   } else if (type == "radar") {
     ++itemRadar;
     Play(soundEffect, kPickupClip);
-    // The first tracker that never found an item starts a scan; that hook
-    // arrives with the radar itself.
+    // A new radar goes to the first tracker that has never found an item;
+    // once every tracker has found one, it is only counted.
+    for (ItemScanner* s : itemRadarScript)
+      if (s && s->NearItemNumber() < 0) {
+        s->ItemScan();
+        break;
+      }
   }
 }
 
@@ -78,10 +108,165 @@ void ItemManager::UpdateInventory() {
   }
 }
 
+void ItemManager::ItemButton() {
+  for (ItemModelView* m : displayItems)
+    if (m) m->RotationStart();
+  UpdateInventory();
+}
+
+void ItemManager::BackButton() {
+  for (ItemModelView* m : displayItems)
+    if (m) m->RotationStop();
+}
+
+// ---- The ring box ----
+
+void ItemManager::Advance() {
+  count += 1;
+  f = 0;
+}
+
+void ItemManager::Say(const char* key) {
+  if (!textManager) return;
+  textManager->Claim(*this, "UkiwaText");
+  textManager->SetText(key);
+}
+
+void ItemManager::ShowFitted() {
+  for (int i = 0; i < kRings; ++i) Show(At(ukiwas, i), get[i]);
+}
+
+void ItemManager::HideFound() {
+  for (std::size_t i = kRings; i < ukiwas.size(); ++i) Show(ukiwas[i], false);
+}
+
 void ItemManager::UkiwaGet(int n) {
-  // The ring box sequence (pause, fit, open, key) builds on this; for now
-  // the ring is only marked as held.
-  if (n >= 0 && n < static_cast<int>(get.size())) get[n] = true;
+  Advance();
+  if (PauseScript* p = Pause()) p->PauseButton();
+  if (n >= 0 && n < kRings) {
+    Show(At(ukiwas, kRings + n), true);
+    get[n] = true;
+  }
+  Show(At(rawImages, kBoxView), false);
+  Show(At(rawImages, kFoundView), true);
+  Show(boxImage, true);
+  if (ukiwa >= 2)
+    Show(skipButton, true);
+  else
+    Say(kMsgFirstFound);
+}
+
+void ItemManager::Box() {
+  Advance();
+  Show(At(rawImages, kFoundView), false);
+  Show(At(rawImages, kBoxView), true);
+  if (ukiwa == 1) Say(kMsgFirstBox);
+  HideFound();
+}
+
+void ItemManager::UpdateBox() {
+  Advance();
+  Play(soundEffect2, kRingFitClip);
+  ShowFitted();
+  // With all six in, no count is told: the box opens instead.
+  if (ukiwa != kRings) {
+    if (textManager) textManager->ukiwaNum = std::to_string(kRings - ukiwa);
+    Say(kMsgFitted);
+  }
+}
+
+void ItemManager::BoxOpen() {
+  Advance();
+  if (box) box->Play("Open");
+}
+
+void ItemManager::KeyGet() {
+  Advance();
+  Play(soundEffect, kRingClip);
+  Show(At(rawImages, kBoxView), false);
+  Show(At(rawImages, kKeyView), true);
+  if (box) box->Play("Close");
+  Show(itemKey, true);
+  key = true;
+  Say(kMsgKey);
+}
+
+void ItemManager::UkiwaGetEnd() {
+  Show(skipButton, false);
+  count = 0;
+  f = 0;
+  Show(boxImage, false);
+  if (PauseScript* p = Pause()) p->PauseEnd();
+}
+
+void ItemManager::OnFrame() {
+  if (count == 0) return;
+  f += engine().clock().deltaTime;
+  switch (count) {
+    case 1:
+      if (f > kShowRing && ukiwa >= 2) Box();
+      break;
+    case 2:
+      if (f > kShowBox && ukiwa >= 2) UpdateBox();
+      break;
+    case 3:
+      if (f > kFitted && ukiwa == kRings) BoxOpen();
+      break;
+    case 4:
+      if (f > kOpen && ukiwa == kRings) {
+        Show(skipButton, false);
+        KeyGet();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void ItemManager::UkiwaText() {
+  // Only the ring sequence's own messages move it on: a dismissal while no
+  // sequence runs belongs to someone else's pause.
+  if (count == 0) return;
+  if (ukiwa == 1) {
+    if (count == 1)
+      Box();
+    else if (count == 2)
+      UpdateBox();
+    else if (count == 3)
+      UkiwaGetEnd();
+    return;
+  }
+  UkiwaGetEnd();
+}
+
+void ItemManager::UkiwaSkip() {
+  // Nothing to skip with no sequence running, nor once the key is out: a
+  // second press must not hand over the key (and its message) again.
+  if (count == 0 || count == 5) return;
+  Show(skipButton, false);
+  count = 0;
+  f = 0;
+  if (textManager) textManager->BackText();
+  HideFound();
+  ShowFitted();
+  if (ukiwa == kRings) {
+    count = 4;
+    KeyGet();
+    return;
+  }
+  Show(boxImage, false);
+  if (PauseScript* p = Pause()) p->PauseEnd();
+}
+
+void ItemManager::GameSkip() {
+  ukiwa = kRings;
+  SetCount(ukiwaText, ukiwa);
+  for (int i = 0; i < kRings; ++i) {
+    get[i] = true;
+    Show(At(ukiwas, i), true);
+  }
+  Show(itemKey, true);
+  key = true;
 }
 
 }  // namespace ky

@@ -2,17 +2,20 @@
 
 #include "game/core/sound_effect.h"
 #include "game/items/item.h"
+#include "game/items/item_gadgets.h"
 #include "game/items/item_manager.h"
+#include "game/story/text_manager.h"
+#include "platform/anim/animator.h"
 #include "platform/core/registry.h"
 #include "platform/ui/ui_text.h"
 
 namespace ky {
 
 void RegisterItemsGameComponents(ComponentRegistry& r) {
-  // The scene format keeps "type" for the component's own type, so the
-  // item's kind is written "itemType" in scene files.
+  // The item's kind is its field "type", so scene files name the component
+  // under "component": {"component": "Item", "type": "candy"}.
   r.Register<Item>("Item")
-      .Field("itemType", &Item::type)
+      .Field("type", &Item::type)
       .Field("get", &Item::get)
       .Field("ukiwaColor", &Item::ukiwaColor)
       .Op("Interact", &Item::Interact);
@@ -26,14 +29,29 @@ void RegisterItemsGameComponents(ComponentRegistry& r) {
       .Field("cassette", &ItemManager::cassette)
       .Field("itemRadar", &ItemManager::itemRadar)
       .Field("key", &ItemManager::key)
+      .Field("itemRadarScript", &ItemManager::itemRadarScript)
       .Field("candyText", &ItemManager::candyText)
       .Field("batteryText", &ItemManager::batteryText)
       .Field("ukiwaText", &ItemManager::ukiwaText)
       .Field("texts", &ItemManager::texts)
+      .Field("displayItems", &ItemManager::displayItems)
+      .Field("ukiwas", &ItemManager::ukiwas)
+      .Field("boxImage", &ItemManager::boxImage)
+      .Field("rawImages", &ItemManager::rawImages)
+      .Field("box", &ItemManager::box)
+      .Field("itemKey", &ItemManager::itemKey)
+      .Field("skipButton", &ItemManager::skipButton)
+      .Field("textManager", &ItemManager::textManager)
       .Op("ItemGet", &ItemManager::ItemGet)
       .Op("CandyUse", &ItemManager::CandyUse)
+      // (BatteryUse joins the operations here, with the flashlight's battery.)
       .Op("UpdateInventory", &ItemManager::UpdateInventory)
-      .Op("UkiwaGet", &ItemManager::UkiwaGet);
+      .Op("ItemButton", &ItemManager::ItemButton)
+      .Op("BackButton", &ItemManager::BackButton)
+      .Op("UkiwaGet", &ItemManager::UkiwaGet)
+      .Op("UkiwaText", &ItemManager::UkiwaText)
+      .Op("UkiwaSkip", &ItemManager::UkiwaSkip)
+      .Op("GameSkip", &ItemManager::GameSkip);
 }
 
 }  // namespace ky

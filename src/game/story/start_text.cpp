@@ -44,7 +44,10 @@ StartText::StartText()
       caption("しばらく辺りを歩き回った……") {}
 
 void StartText::Type(int line) {
-  if (textManager && line >= 0 && line < static_cast<int>(start.size())) textManager->SetText(start[line]);
+  if (textManager && line >= 0 && line < static_cast<int>(start.size())) {
+    textManager->Claim(*this, "Text");
+    textManager->SetText(start[line]);
+  }
 }
 
 void StartText::Text() {

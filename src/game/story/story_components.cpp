@@ -43,6 +43,7 @@ void RegisterStoryGameComponents(ComponentRegistry& r) {
       .Op("WriteText", &TextManager::WriteText)
       .Op("BackText", &TextManager::BackText)
       .Op("ChangeSound", &TextManager::ChangeSound)
+      .Op("Next", &TextManager::Next)
       .Op("Slow", &TextManager::Slow)
       .Op("SlowReset", &TextManager::SlowReset)
       .Op("TextButton", &TextManager::TextButton)

@@ -6,6 +6,8 @@
 #include "game/story/zarn_localization_script.h"
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/registry.h"
 #include "platform/core/game_object.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/ui/ui_text.h"
@@ -68,6 +70,23 @@ void TextManager::BackText() {
   textCharNumber = 0;
   if (ky::Text* t = widget()) t->text.clear();
   if (image) image->SetActive(false);
+}
+
+void TextManager::Claim(Component& owner, std::string_view op) {
+  const ComponentType* t = owner.type();
+  const Operation* o = t ? t->FindOperation(op) : nullptr;
+  if (!o || o->arg != ArgKind::None) {
+    engine().log().Error("TextManager.Claim: " + (t ? t->name : std::string("an unregistered component")) +
+                         " has no operation '" + std::string(op) + "' without argument");
+    return;
+  }
+  owner_ = &owner;
+  next_ = o;
+}
+
+void TextManager::Next() {
+  BackText();
+  if (owner_ && next_) next_->call(*owner_, OpArg{});
 }
 
 void TextManager::ChangeSound(int number) { soundNumber = number; }

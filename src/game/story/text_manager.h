@@ -8,6 +8,7 @@
 // TextSizeFitter that sizes it.
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -15,6 +16,7 @@
 namespace ky {
 
 class Animator;
+struct Operation;
 class SoundEffect;
 class ZarnLocalizationScript;
 class Text;
@@ -52,6 +54,14 @@ class TextManager : public Component {
   // a text started right after a skip is typed once, not on two chains.
   void BackText();
   void ChangeSound(int number);
+
+  // The "next" control answers to the sequence that owns the box: the
+  // opening, the ring box, an ending. `op` is an operation of `owner`
+  // without argument; the claim holds until another owner claims the box.
+  void Claim(Component& owner, std::string_view op);
+  // The "next" control: clears the box, then carries the owner's sequence
+  // on. With no owner it only clears the box.
+  void Next();
   // Half speed from the next step on; SlowReset goes back to normal.
   void Slow();
   void SlowReset();
@@ -70,6 +80,8 @@ class TextManager : public Component {
   void UpdateSize();
   void EndSkip(int number, int endValue);
 
+  Component* owner_ = nullptr;
+  const Operation* next_ = nullptr;
   std::u32string chars_;   // textString's code points, which the steps count
   std::u32string silent_;  // first code points of `mark`
 };

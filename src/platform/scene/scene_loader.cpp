@@ -119,6 +119,12 @@ std::string Where(const LoadContext& c, const std::string& objectPath) {
 
 [[noreturn]] void Fail(std::string msg) { throw LoadError{std::move(msg)}; }
 
+// A component entry names its type under "type", or under "component" when
+// the component has a field of its own called "type" (an item's kind):
+// {"component": "Item", "type": "ukiwa"}. The key that names the type is
+// the one that is not a field.
+const char* TypeKey(const json& entry) { return entry.contains("component") ? "component" : "type"; }
+
 // Applies "use": the template's definition overlaid with the object's keys.
 json Expand(const json& def, const json& templates, const std::string& where, int depth = 0) {
   if (!def.contains("use")) return def;
@@ -134,10 +140,18 @@ json Expand(const json& def, const json& templates, const std::string& where, in
     if (k == "components" && out.contains("components") && it->is_array()) {
       for (const json& c : *it) {
         bool merged = false;
-        if (c.is_object() && c.contains("type"))
+        if (c.is_object() && c.contains(TypeKey(c)))
           for (json& tc : out["components"])
-            if (tc.is_object() && tc.value("type", json()) == c["type"]) {
-              for (auto f = c.begin(); f != c.end(); ++f) tc[f.key()] = *f;
+            if (tc.is_object() && tc.value(TypeKey(tc), json()) == c[TypeKey(c)]) {
+              // Either side may name the type under "component"; the merged
+              // entry keeps that form so that a field "type" survives.
+              const std::string key = TypeKey(c);
+              if (key == "component" && !tc.contains("component")) {
+                tc["component"] = tc["type"];
+                tc.erase("type");
+              }
+              for (auto f = c.begin(); f != c.end(); ++f)
+                if (f.key() != key) tc[f.key()] = *f;
               merged = true;
               break;
             }
@@ -214,9 +228,9 @@ GameObject& CreateTree(LoadContext& c, const json& rawDef, const json& templates
     const json& comps = kept["components"];
     if (!comps.is_array()) Fail(where + ": field 'components': expected an array");
     for (const json& cd : comps) {
-      if (!cd.is_object() || !cd.contains("type") || !cd["type"].is_string())
-        Fail(where + ": field 'components': each entry needs a \"type\"");
-      std::string tname = cd["type"];
+      if (!cd.is_object() || !cd.contains(TypeKey(cd)) || !cd[TypeKey(cd)].is_string())
+        Fail(where + ": field 'components': each entry needs a \"type\" (or a \"component\")");
+      std::string tname = cd[TypeKey(cd)];
       const ComponentType* type = c.engine.registry().Find(tname);
       if (!type) Fail(where + ": component '" + tname + "': unknown component type");
       Component& comp = o.Attach(type->make(), type->hooks, type->cpp);
@@ -242,7 +256,7 @@ void ReadFields(LoadContext& c, const std::vector<PendingComponent>& pending) {
     std::string where = Where(c, p.objectPath) + ": component '" + p.type->name + "'";
     for (auto it = p.def->begin(); it != p.def->end(); ++it) {
       const std::string& key = it.key();
-      if (key == "type" || key == "enabled") continue;
+      if (key == TypeKey(*p.def) || key == "enabled") continue;
       const FieldInfo* f = p.type->FindField(key);
       if (!f) {
         std::string known;

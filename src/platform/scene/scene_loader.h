@@ -17,6 +17,8 @@
 //     "tag": "Door", "layer": 0, "active": true,
 //     "position": [x, y, z], "rotation": [x, y, z] (Euler degrees), "scale": [x, y, z],
 //     "components": [ { "type": "<Type>", "enabled": true, "<field>": <value>, ... } ],
+//                    // a component with a field called "type" is written
+//                    // { "component": "<Type>", "type": <value>, ... }
 //     "children": [ <object>, ... ]
 //   }
 // References are paths from the scene root ("Player/Camera"); a component
