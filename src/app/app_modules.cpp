@@ -2,6 +2,7 @@
 
 #include "debug_view.h"
 #include "frame_counter.h"
+#include "portrait_notice.h"
 #include "demo_components.h"
 #include "platform/anim/anim_module.h"
 #include "platform/audio/audio_device.h"
@@ -118,6 +119,7 @@ App::App(Log& log, const AppOptions& o) {
   InstallUi(e);
   InstallDebugView(e, o.debugView);
   InstallFrameCounter(e);
+  InstallPortraitNotice(e);
   TextOptions to;
   to.locale.explicitLang = o.lang;
   auto text = InstallText(e, to);

@@ -5,14 +5,17 @@
 #include "app_modules.h"
 #include "demo_components.h"
 #include "frame_counter.h"
+#include "portrait_notice.h"
 #include "platform/core/engine.h"
 #include "platform/input/button_shortcut.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/input/virtual_input.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/ui_text.h"
 #include "platform/render/render_world.h"
 #include "platform/scene/scene_loader.h"
+#include "platform/text/string_tables.h"
 
 namespace ky {
 namespace {
@@ -215,6 +218,39 @@ TEST_F(AppTest, TheFrameCounterShowsFramesPerSecondAndIsRemembered) {
   frame(false);
   EXPECT_FALSE(engine.scene()->Find("FrameCounter")->activeInHierarchy());
   EXPECT_EQ(app.prefs().GetInt("frameCounter", 1), 0);
+}
+
+// Upright, the screen shows the notice to turn the device, in the selected
+// language, and taps do not reach the squeezed controls; turned back, the
+// game's button answers again.
+TEST_F(AppTest, InPortraitANoticeCoversTheGame) {
+  auto loaded = LoadSceneText(engine, R"({"objects": [
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Run", "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "Button"}]}]}]})",
+                              "Turn", "Turn.json");
+  ASSERT_TRUE(loaded.ok()) << loaded.error();
+  Scene& s = engine.SetScene(std::move(loaded.value()));
+  int clicks = 0;
+  s.Find("Canvas/Run")->GetComponent<Button>()->onClick.AddListener([&] { ++clicks; });
+  auto tap = [&] {
+    ASSERT_TRUE(engine.Frame(1.0f / 60).ok());
+    EventSystem::Of(s).TapPath("Canvas/Run");
+  };
+  tap();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(s.Find("PortraitNotice"), nullptr) << "nothing is made for a landscape screen";
+  engine.screen = {720, 1280};
+  tap();
+  EXPECT_EQ(clicks, 1) << "covered";
+  ASSERT_NE(s.Find("PortraitNotice"), nullptr);
+  EXPECT_TRUE(s.Find("PortraitNotice")->activeInHierarchy());
+  EXPECT_EQ(s.Find("PortraitNotice/Panel/Text")->GetComponent<Text>()->text,
+            engine.Service<StringTables>()->Get(kPortraitNoticeText))
+      << "in the selected language";
+  engine.screen = {1280, 720};
+  tap();
+  EXPECT_EQ(clicks, 2);
+  EXPECT_FALSE(s.Find("PortraitNotice")->activeInHierarchy());
 }
 
 // Fixed screen texts are written in Japanese in the scene and shown in the
