@@ -131,6 +131,12 @@ MATERIALS = {
     "LvLocker": material("#56606a", "tiles", [2.222, 0.556]),
     "LvNightGlass": material("#000000", shader="unlit", emission="#0b1420"),
     "LvBox": material("#6a4a2a", "wood", [2.0, 2.0]),
+    # The rooms' own small lights, seen from afar in the dark.
+    "LvGlowAmber": material("#000000", shader="unlit", emission="#d08030"),
+    "LvGlowRed": material("#000000", shader="unlit", emission="#c01810"),
+    "LvGlowViolet": material("#000000", shader="unlit", emission="#a060c0"),
+    "LvGlowTube": material("#000000", shader="unlit", emission="#a0d0a8"),
+    "LvGlowCyan": material("#000000", shader="unlit", emission="#70b8d0"),
 }
 
 
@@ -573,6 +579,19 @@ def crate(name, center, s=0.5, yaw=0):
 LAMP_GAIN = 2.0  # one knob for how much the lamps light against the flashlight
 
 
+def glow(name, pos, size, mat, color, intensity, rng):
+    """A room's landmark light: a small glowing shape (a night light, an
+    emergency lamp, a tube) and the dim light it throws, in a colour of its
+    own, so that rooms can be told apart in the dark without lighting them.
+    Without a shape, the light is thrown by something already there."""
+    shape = [obj("Shape", layer=CEILING_LAYER, comps=[
+        {"type": "MeshShape", "primitive": "box", "size": r3(size)},
+        {"type": "MeshRenderer", "material": mat, "castShadows": False}])] if mat else None
+    return obj(name, pos=pos, comps=[
+        {"type": "Light", "lightType": "point", "color": list(color), "intensity": round(intensity * LAMP_GAIN, 3),
+         "range": rng, "shadows": False}], children=shape)
+
+
 def lamp(name, pos, intensity=0.55, rng=6.0, color=(1.0, 0.78, 0.55)):
     return obj(name, pos=pos, use="LvLamp", comps=[
         {"type": "Light", "intensity": round(intensity * LAMP_GAIN, 3), "range": rng, "color": list(color)}])
@@ -661,6 +680,10 @@ def hall(p):
         double_door(p + "/Hall", "EastDoors", (10, 0, -1), -90),
         lamp("Lamp0", (-4, 2.9, 0), 0.5),
         lamp("Lamp1", (4, 2.9, 6), 0.4),
+        # The way out glows green over the exit; the reception's desk lamp is
+        # left on: the two ends of the hall by which a player finds the way.
+        glow("ExitGlow", (0, 2.5, -5.6), None, None, (0.3, 1.0, 0.45), 1.0, 4.5),  # the exit's sign
+        glow("DeskLamp", (7.5, 1.12, 6.5), (0.16, 0.1, 0.16), "LvGlowAmber", (1.0, 0.6, 0.25), 1.0, 3.5),
     ]
     return obj("Hall", children=k)
 
@@ -676,6 +699,12 @@ def dorm(p, name, east):
     k.append(hinged_door(f"{p}/{name}", "SouthDoor", (s * 5, 0, 10), 0, to_front=True))
     k.append(hinged_door(f"{p}/{name}", "NorthDoor", (s * 5, 0, 18), 0, to_front=False))
     k.append(lamp("Lamp", (s * 5, 2.9, 14), 0.3, 5.0, (0.75, 0.8, 1.0)))
+    # A night light low on the inner wall: amber in the west dormitory,
+    # violet in the east one, so the two mirror rooms differ.
+    if east:
+        k.append(glow("NightLight", (0.12, 0.45, 14.0), (0.02, 0.14, 0.1), "LvGlowViolet", (0.75, 0.45, 1.0), 1.0, 3.5))
+    else:
+        k.append(glow("NightLight", (-0.12, 0.45, 14.0), (0.02, 0.14, 0.1), "LvGlowAmber", (1.0, 0.6, 0.25), 1.0, 3.5))
     return obj(name, children=k)
 
 
@@ -691,6 +720,8 @@ def lounge(p):
         sofa("Armchair", (21.5, 0, 11.0), 0, 0.9),
         lamp("Lamp", (18, 2.9, 13), 0.3),
         lamp("ScreenGlow", (22.6, 1.0, 15.5), 0.25, 3.5, (0.55, 0.75, 1.0)),
+        # The vending machine still hums and glows cold.
+        glow("VendingLight", (22.7, 1.2, 20.2), None, None, (0.6, 0.9, 1.0), 0.8, 3.5),
     ]
     return obj("Lounge", children=k)
 
@@ -706,6 +737,8 @@ def kitchen(p):
         deco("Sink", (17.0, 0.86, 1.6), (0.6, 0.06, 0.4), "LvMetal"),
         solid("Fridge", (23.5, 0.9, -1.0), (0.7, 1.8, 0.7), "LvSteel"),
         lamp("Lamp", (19.5, 2.9, -2), 0.4),
+        # A fluorescent tube over the counters, pale green.
+        glow("Tube", (19.5, 2.95, 1.4), (2.4, 0.05, 0.08), "LvGlowTube", (0.7, 1.0, 0.75), 0.8, 4.5),
     ]
     for t, tx in enumerate((18.5, 21.8)):
         k.append(table(f"Table{t}", (tx, 0, -2.8), (1.6, 0.75, 0.9)))
@@ -744,6 +777,8 @@ def storage(p):
         crate("Crate0", (-16, 16.8)), crate("Crate1", (-16.3, 16.1), 0.4, 20),
         crate("Crate2", (-22.4, 20.3), 0.6, 10), crate("Crate3", (-17.4, 20.4), 0.5, 35),
         lamp("Lamp", (-19, 2.9, 15), 0.25, 5.0),
+        # The storage hall's emergency lamp, red over the north shelves.
+        glow("EmergencyLamp", (-19.5, 2.6, 20.86), (0.3, 0.12, 0.06), "LvGlowRed", (1.0, 0.2, 0.12), 1.2, 5.0),
     ]
     return obj("Storage", children=k)
 
