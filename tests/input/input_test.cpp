@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -251,6 +252,74 @@ TEST_F(InputFixture, EveryKeyAndPadButtonHoldsExactlyItsVirtualButtons) {
     Pad(SDL_CONTROLLERBUTTONUP, static_cast<Uint8>(c.pad));
     check({}, std::string(SDL_GameControllerGetStringForButton(c.pad)) + " released");
   }
+}
+
+// The README's controls table, key by key: every key and gamepad button it
+// names for an on-screen control holds that control's virtual button.
+TEST_F(InputFixture, TheReadmesControlsTableIsTrue) {
+  std::ifstream in(std::string(KURAYAMI_SOURCE_DIR) + "/README.md");
+  ASSERT_TRUE(in) << "README.md";
+  using V = VirtualInput;
+  // The table's actions, by how their row begins; rows not here are handled
+  // outside the virtual buttons (walking, looking, the window's own keys).
+  const std::vector<std::pair<std::string, V::Button>> actions = {
+      {"Hand", V::kHand},         {"Run", V::kRun},          {"Crouch", V::kCrouch}, {"Next line", V::kConfirm},
+      {"Skip the opening", V::kPause}, {"Frame counter", V::kFrames}, {"Debug view", V::kDebug}};
+  const std::vector<std::pair<std::string, std::string>> keyNames = {
+      {"Shift", "Left Shift"}, {"Ctrl", "Left Ctrl"}, {"Enter", "Return"}, {"Esc", "Escape"}};
+  const std::vector<std::pair<std::string, SDL_GameControllerButton>> padNames = {
+      {"A", SDL_CONTROLLER_BUTTON_A},          {"B", SDL_CONTROLLER_BUTTON_B},
+      {"Start", SDL_CONTROLLER_BUTTON_START},  {"right shoulder", SDL_CONTROLLER_BUTTON_RIGHTSHOULDER},
+      {"left-stick click", SDL_CONTROLLER_BUTTON_LEFTSTICK}};
+  auto split = [](const std::string& cell) {
+    std::vector<std::string> out;
+    std::string cur;
+    for (char ch : cell + ",") {
+      if (ch == ',') {
+        while (!cur.empty() && cur.front() == ' ') cur.erase(cur.begin());
+        while (!cur.empty() && cur.back() == ' ') cur.pop_back();
+        if (!cur.empty()) out.push_back(cur);
+        cur.clear();
+      } else {
+        cur += ch;
+      }
+    }
+    return out;
+  };
+  int rows = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("| ", 0) != 0) continue;
+    std::vector<std::string> cells;
+    for (std::size_t at = 1; at < line.size();) {
+      std::size_t bar = line.find('|', at);
+      if (bar == std::string::npos) break;
+      cells.push_back(line.substr(at, bar - at));
+      at = bar + 1;
+    }
+    if (cells.size() < 3) continue;
+    const auto action = std::find_if(actions.begin(), actions.end(),
+                                     [&](const auto& a) { return cells[0].rfind(" " + a.first, 0) == 0; });
+    if (action == actions.end()) continue;
+    ++rows;
+    SCOPED_TRACE(cells[0]);
+    for (std::string key : split(cells[1])) {
+      for (const auto& [shown, sdl] : keyNames)
+        if (key == shown) key = sdl;
+      SDL_Scancode code = SDL_GetScancodeFromName(key.c_str());
+      ASSERT_NE(code, SDL_SCANCODE_UNKNOWN) << "no key named " << key;
+      Key(SDL_KEYDOWN, code);
+      EXPECT_TRUE(virt.Held(action->second)) << key;
+      Key(SDL_KEYUP, code);
+    }
+    for (const std::string& pad : split(cells[2])) {
+      const auto p = std::find_if(padNames.begin(), padNames.end(), [&](const auto& n) { return n.first == pad; });
+      ASSERT_NE(p, padNames.end()) << "no gamepad button named " << pad;
+      Pad(SDL_CONTROLLERBUTTONDOWN, static_cast<Uint8>(p->second));
+      EXPECT_TRUE(virt.Held(action->second)) << pad;
+      Pad(SDL_CONTROLLERBUTTONUP, static_cast<Uint8>(p->second));
+    }
+  }
+  EXPECT_EQ(rows, static_cast<int>(actions.size())) << "every control's row is in the table";
 }
 
 // ---- Input into the UI ----
