@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/input/button_shortcut.h"
+#include "platform/input/menu_navigation.h"
 #include "platform/input/virtual_input.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/event_system.h"
@@ -15,6 +16,7 @@ void RegisterInputComponents(ComponentRegistry& registry) {
       .Field("hold", &ButtonShortcut::hold)
       .Field("onHold", &ButtonShortcut::onHold)
       .Field("onRelease", &ButtonShortcut::onRelease);
+  registry.Register<MenuNavigation>("MenuNavigation").Field("wrap", &MenuNavigation::wrap);
 }
 
 void InstallInput(Engine& engine, VirtualInput& input) { engine.SetService<VirtualInput>(&input); }

@@ -83,12 +83,15 @@ void SdlInput::Emit(PointerEvent::Type type, int id, Vec2 pos, bool touch, bool 
 }
 
 void SdlInput::UpdateKeyStick() {
-  auto down = [this](SDL_Scancode a, SDL_Scancode b) { return keys_.count(a) || keys_.count(b); };
+  auto down = [this](SDL_Scancode a, SDL_Scancode b, int pad) {
+    return keys_.count(a) || keys_.count(b) || padButtons_.count(pad);
+  };
+  // The gamepad's d-pad counts as keys: digital, like them.
   Vec2 v(0);
-  if (down(SDL_SCANCODE_W, SDL_SCANCODE_UP)) v.y += 1;
-  if (down(SDL_SCANCODE_S, SDL_SCANCODE_DOWN)) v.y -= 1;
-  if (down(SDL_SCANCODE_D, SDL_SCANCODE_RIGHT)) v.x += 1;
-  if (down(SDL_SCANCODE_A, SDL_SCANCODE_LEFT)) v.x -= 1;
+  if (down(SDL_SCANCODE_W, SDL_SCANCODE_UP, SDL_CONTROLLER_BUTTON_DPAD_UP)) v.y += 1;
+  if (down(SDL_SCANCODE_S, SDL_SCANCODE_DOWN, SDL_CONTROLLER_BUTTON_DPAD_DOWN)) v.y -= 1;
+  if (down(SDL_SCANCODE_D, SDL_SCANCODE_RIGHT, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) v.x += 1;
+  if (down(SDL_SCANCODE_A, SDL_SCANCODE_LEFT, SDL_CONTROLLER_BUTTON_DPAD_LEFT)) v.x -= 1;
   input_.SetKeyStick(v);
 }
 
@@ -196,6 +199,7 @@ bool SdlInput::HandleEvent(const SDL_Event& e) {
       leftStick_ = rightStick_ = Vec2(0);
       input_.SetPadStick(Vec2(0));
       input_.SetLook(Vec2(0));
+      UpdateKeyStick();
       UpdateButtons();
       return true;
     case SDL_CONTROLLERBUTTONDOWN:
@@ -204,6 +208,7 @@ bool SdlInput::HandleEvent(const SDL_Event& e) {
         padButtons_.insert(e.cbutton.button);
       else
         padButtons_.erase(e.cbutton.button);
+      UpdateKeyStick();
       UpdateButtons();
       return true;
     case SDL_CONTROLLERAXISMOTION: {
