@@ -134,7 +134,7 @@ TEST_F(AppTest, AButtonShortcutPressesItsButtonOnlyWhenATapCould) {
 }
 
 // Two controls on one key: the one named in givesWayTo takes the key while
-// it is shown; a hold-mode shortcut reports the hold and its end instead of
+// its own key would press it; a hold-mode shortcut reports the hold and its end instead of
 // clicking, and its end comes even when the control hid meanwhile.
 TEST_F(AppTest, ShortcutsGiveWayAndReportHolds) {
   auto loaded = LoadSceneText(engine, R"({"objects": [
@@ -144,7 +144,9 @@ TEST_F(AppTest, ShortcutsGiveWayAndReportHolds) {
                                         {"type": "ButtonShortcut", "button": "hand", "givesWayTo": "Canvas/Throw"}]},
         {"name": "Throw", "active": false, "components": [{"type": "RectTransform", "anchoredPosition": [300, 0]},
                                                            {"type": "Image"}, {"type": "Button"},
-                                                           {"type": "ButtonShortcut", "button": "hand"}]},
+                                                           {"type": "ButtonShortcut", "button": "hand",
+                                                            "notWhileShown": "Canvas/InReach"}]},
+        {"name": "InReach", "active": false, "components": [{"type": "RectTransform"}]},
         {"name": "Run", "components": [{"type": "RectTransform", "anchoredPosition": [0, 300]}, {"type": "Image"},
                                        {"type": "Button"}, {"type": "ButtonShortcut", "button": "run", "hold": true}]}
       ]}]})",
@@ -173,6 +175,12 @@ TEST_F(AppTest, ShortcutsGiveWayAndReportHolds) {
   frame(VirtualInput::kHand, false);
   EXPECT_EQ(hand, 1) << "the throw control has the key while it is shown";
   EXPECT_EQ(thrown, 1);
+  s.Find("Canvas/InReach")->SetActive(true);
+  frame(VirtualInput::kHand, true);
+  frame(VirtualInput::kHand, false);
+  EXPECT_EQ(thrown, 1) << "the throw leaves the key alone while its notWhileShown object is shown";
+  EXPECT_EQ(hand, 2) << "and so the hand has it back";
+  s.Find("Canvas/InReach")->SetActive(false);
 
   frame(VirtualInput::kRun, true);
   for (int i = 0; i < 5; ++i) frame(VirtualInput::kRun, true);

@@ -12,6 +12,22 @@ bool ButtonShortcut::CouldTap(Button& b) {
   return b.interactable && b.isActiveAndEnabled() && EventSystem::Of(b.scene()).CanTap(b.gameObject());
 }
 
+bool ButtonShortcut::WouldPress() const {
+  if (!target_ || (notWhileShown && notWhileShown->activeInHierarchy())) return false;
+  if (asking_) return false;  // two shortcuts giving way to each other: the one asked last takes the key
+  if (givesWayTo) {
+    asking_ = true;
+    // The other control's own shortcut decides whether it takes the key;
+    // without one, a tap that could reach it is enough.
+    const ButtonShortcut* other = givesWayTo->gameObject().GetComponent<ButtonShortcut>();
+    const bool theirs =
+        other && other != this ? other->isActiveAndEnabled() && other->WouldPress() : CouldTap(*givesWayTo);
+    asking_ = false;
+    if (theirs) return false;
+  }
+  return CouldTap(*target_);
+}
+
 void ButtonShortcut::OnCreate() {
   target_ = gameObject().GetComponent<Button>();
   VirtualInput::Button b = VirtualInput::ButtonByName(button);
@@ -30,9 +46,7 @@ void ButtonShortcut::OnFrame() {
     holding_ = false;
     onRelease.Invoke();
   }
-  if (!input->Pressed(vb)) return;
-  if (givesWayTo && CouldTap(*givesWayTo)) return;
-  if (!CouldTap(*target_)) return;
+  if (!input->Pressed(vb) || !WouldPress()) return;
   if (hold) {
     holding_ = true;
     onHold.Invoke();

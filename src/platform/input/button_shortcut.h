@@ -4,10 +4,12 @@
 // interactable and not covered by another control, so the key never reaches
 // what the screen does not offer.
 //
-// Two refinements for controls that share a key:
-// - `givesWayTo`: while that other button could be tapped, the key is its,
-//   not this one's (the throw control takes the hand's keys while a stone is
-//   held).
+// Refinements for controls that share a key:
+// - `givesWayTo`: while that other button's key would press it, the key is
+//   its, not this one's (the throw control takes the hand's keys while a
+//   stone is held).
+// - `notWhileShown`: the key does nothing here while that object is shown
+//   (the throw leaves the key to the hand while a door is within reach).
 // - `hold`: the key does not press the button; going down (while a tap could reach the button) raises
 //   `onHold`, and letting go after such a hold raises `onRelease`, always,
 //   so a held key is never left hanging when the control hides meanwhile.
@@ -20,16 +22,20 @@
 namespace ky {
 
 class Button;
+class GameObject;
 
 class ButtonShortcut : public Component {
  public:
   std::string button;            // the virtual button's name (see VirtualInput)
-  Button* givesWayTo = nullptr;  // takes the key while it could be tapped
+  Button* givesWayTo = nullptr;  // takes the key while its key would press it
+  GameObject* notWhileShown = nullptr;
   bool hold = false;             // raise onHold / onRelease instead of pressing
   Event onHold, onRelease;
 
   // True when a tap could press the button now.
   static bool CouldTap(Button& b);
+  // True when this shortcut's key would press its button now.
+  bool WouldPress() const;
 
   void OnCreate() override;
   void OnFrame() override;
@@ -39,6 +45,7 @@ class ButtonShortcut : public Component {
   Button* target_ = nullptr;
   int index_ = -1;      // the virtual button, resolved once
   bool holding_ = false;  // hold mode: onHold was raised, onRelease is due
+  mutable bool asking_ = false;  // inside WouldPress, against a loop of givesWayTo
 };
 
 }  // namespace ky

@@ -13,6 +13,7 @@ void RegisterInputComponents(ComponentRegistry& registry) {
   registry.Register<ButtonShortcut>("ButtonShortcut")
       .Field("button", &ButtonShortcut::button)
       .Field("givesWayTo", &ButtonShortcut::givesWayTo)
+      .Field("notWhileShown", &ButtonShortcut::notWhileShown)
       .Field("hold", &ButtonShortcut::hold)
       .Field("onHold", &ButtonShortcut::onHold)
       .Field("onRelease", &ButtonShortcut::onRelease);
