@@ -133,6 +133,29 @@ TEST_F(JoystickTest, PausingWhileHeldClearsTheInputAtOnce) {
   EXPECT_EQ(stick().Direction(), Vec2(1, 0));
 }
 
+// A key still held when play resumes moves nothing: the player stands
+// until the keys are let go and pressed again.
+TEST_F(JoystickTest, KeysHeldThroughAPauseWaitUntilReleased) {
+  VirtualInput& keys = *engine.Service<VirtualInput>();
+  keys.SetKeyStick({0, 1});
+  Frames(1);
+  ASSERT_EQ(stick().Direction(), Vec2(0, 1));
+  stick().PauseButton();
+  Frames(3);  // the pause ends with W still down
+  EXPECT_EQ(stick().Direction(), Vec2(0, 0));
+  keys.SetKeyStick({1, 0});  // another key joins: still held, still nothing
+  Frames(1);
+  EXPECT_EQ(stick().Direction(), Vec2(0, 0));
+  keys.SetKeyStick({0, 0});
+  Frames(1);
+  keys.SetKeyStick({1, 0});
+  Frames(1);
+  EXPECT_EQ(stick().Direction(), Vec2(1, 0)) << "pressed again after the release";
+  stick().PauseButton();
+  Press({0, 0.5f});
+  EXPECT_EQ(stick().Direction(), Vec2(0, 1)) << "a finger is never kept waiting";
+}
+
 TEST_F(JoystickTest, OnACameraCanvasTheCentreIsMeasuredThroughTheCamera) {
   Canvas& canvas = Get<Canvas>("UI");
   canvas.renderMode = RenderMode::ScreenSpaceCamera;

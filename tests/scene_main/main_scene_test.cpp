@@ -219,8 +219,8 @@ TEST_F(MainSceneTest, CaughtPlayerSeesGameOverRetriesAndPlaysOn) {
 // furniture) that the seeded patrol never looks into.
 TEST_F(MainSceneTest, UnseenPlayerMakesTheCreatureWarpIntoTheirRoom) {
   std::vector<std::string> spots;
-  for (int i = 0; i < 33; ++i) spots.push_back("Level/Spawns/Blue/B" + std::to_string(i));
-  for (int i = 0; i < 34; ++i) spots.push_back("Level/Spawns/Red/R" + std::to_string(i));
+  for (int i = 0; i < 33; ++i) spots.push_back("Level/Spawns/Blue (" + std::to_string(i) + ")");
+  for (int i = 0; i < 34; ++i) spots.push_back("Level/Spawns/Red (" + std::to_string(i) + ")");
   std::string tried;
   for (const std::string& spot : spots) {
     Load();

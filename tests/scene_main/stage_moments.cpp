@@ -6,6 +6,9 @@
 //   gameover  the player caught, the game-over screen coming up
 //   retry     the retry pressed, play coming back
 //   warp      the creature, `--distance` ahead, losing itself and warping away
+//   item      the player crouched before the ring of colour `--point`, lit by the flashlight
+//   ringbox   the sixth ring just picked up: the ring box runs to the key
+//   inventory three rings and a few other items held, the inventory open
 // The moment is set up by playing the scene headless-style before the first
 // drawn frame (the opening skipped, the actors placed); the window loop's
 // options then work as in the game (--screenshot-at, --bench-frames, ...).
@@ -18,6 +21,8 @@
 #include "game/core/pause_script.h"
 #include "game/core/player.h"
 #include "game/creature/creature.h"
+#include "game/items/item.h"
+#include "game/items/item_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/nav/nav_agent.h"
@@ -84,6 +89,40 @@ Status StageOnly(Engine& e, const Moment& m) {
   auto* creature = sc.Find("Enemy")->GetComponent<Creature>();
   auto* agent = sc.Find("Enemy")->GetComponent<NavAgent>();
   Transform& body = sc.Find("Player")->transform();
+  if (m.name == "item" || m.name == "ringbox" || m.name == "inventory") {
+    // The creature is kept out of the way: far off and blind.
+    sc.Find("Enemy/Sense")->SetActive(false);
+    agent->Warp(Point(e, 16));
+    ItemManager& items = *ItemManager::instance.Get();
+    GameObject* ring = sc.Find("Pickups/Blue/Ring" + std::to_string(m.point % 6));
+    if (m.name == "item") {
+      const Vec3 p = ring->transform().position();
+      const Vec3 from = p - Vec3(0, 0, 1.1f);
+      body.SetPosition(Vec3(from.x, 0, from.z));
+      body.SetEulerAngles({0, 0, 0});
+      sc.Find("Player")->GetComponent<Player>()->SitButton();
+      if (Status s = Run(e, 1.0f); !s) return s;
+      sc.Find("Player/Camera")->transform().SetLocalEulerAngles({30, 0, 0});
+      return Run(e, 0.1f);
+    }
+    const int held = m.name == "ringbox" ? 5 : 3;
+    for (int i = 0, n = 0; n < held; ++i)
+      if (i != m.point % 6) {
+        items.get[i] = true;
+        items.ukiwa += 1;
+        sc.Find("Pickups/Blue/Ring" + std::to_string(i))->SetActive(false);
+        ++n;
+      }
+    if (m.name == "ringbox") {
+      ring->GetComponent<Item>()->Interact();
+      return Run(e, 0.1f);
+    }
+    items.candy = 2;
+    items.battery = 1;
+    items.cassette = 1;
+    if (!Press(e, "Hud/GameUI/ItemButton")) return Error{"no ITEM control on screen"};
+    return Run(e, 0.1f);
+  }
   const Vec3 at = Point(e, m.point);
   if (m.name == "corridor") {
     // The creature stays away: it patrols from a far point, blind.
@@ -132,9 +171,9 @@ int main(int argc, char** argv) {
   Moment m;
   std::vector<std::string> shots;
   std::string lang = "ja";
-  cli.add_option("moment", m.name, "opening, corridor, chase, gameover, retry or warp")
-      ->check(CLI::IsMember({"opening", "corridor", "chase", "gameover", "retry", "warp"}));
-  cli.add_option("--point", m.point, "Waypoint the moment takes place at");
+  cli.add_option("moment", m.name, "opening, corridor, chase, gameover, retry, warp, item, ringbox or inventory")
+      ->check(CLI::IsMember({"opening", "corridor", "chase", "gameover", "retry", "warp", "item", "ringbox", "inventory"}));
+  cli.add_option("--point", m.point, "Waypoint the moment takes place at (item, ringbox: the ring's colour)");
   cli.add_option("--creature-point", m.creaturePoint, "corridor: waypoint the creature is sent to");
   cli.add_option("--yaw", m.yaw, "The player's facing, degrees");
   cli.add_option("--distance", m.distance, "chase: the player's distance from the creature");

@@ -104,12 +104,34 @@ const BrokenCase kCases[] = {
          if (c.contains("size")) c["size"] = {0.9, 0.3, 2.0};
      },
      "Level", "the navigation mesh climbs to"},
-    {"spawn point behind a wall", [](json& l) { Move(Object(l, "Level/Spawns/Red/R0"), 19, 6); },
-     "Level/Spawns/Red/R0", "not on the navigation mesh"},
+    {"spawn point behind a wall", [](json& l) { Move(Object(l, "Level/Spawns/Red (0)"), 19, 6); },
+     "Level/Spawns/Red (0)", "not on the navigation mesh"},
+    {"spawn point inside the shoe lockers",
+     [](json& l) { Object(l, "Level/Spawns/Blue (3)")["position"] = {-4, 0.05, -5.6}; }, "Level/Spawns/Blue (3)",
+     "is inside 'Level/Rooms/Hall/ShoeLockersW"},
+    {"spawn point walled in",
+     [](json& l) {
+       // A closed cubicle around the point, with room for an item inside.
+       const json at = Object(l, "Level/Spawns/Red (7)")["position"];
+       const double x = at[0], z = at[2];
+       const double sides[4][4] = {{0.5, 0, 0.1, 1.1}, {-0.5, 0, 0.1, 1.1}, {0, 0.5, 1.1, 0.1}, {0, -0.5, 1.1, 0.1}};
+       for (int i = 0; i < 4; ++i) {
+         const auto& w = sides[i];
+         json wall = {{"name", "Cubicle" + std::to_string(i)},
+                      {"use", "LvWall"},
+                      {"position", {x + w[0], 1.5, z + w[1]}},
+                      {"components",
+                       {{{"type", "MeshShape"}, {"size", {w[2], 3, w[3]}}}, {{"type", "BoxCollider"}, {"size", {w[2], 3, w[3]}}}}}};
+         l["objects"][0]["children"].push_back(wall);
+       }
+     },
+     "Level/Spawns/Red (7)", "cannot be seen"},
+    {"spawn point in mid-air", [](json& l) { Object(l, "Level/Spawns/Red (5)")["position"][1] = 1.2; },
+     "Level/Spawns/Red (5)", "stands on nothing"},
     {"room marker that puts room 3's point in room 4", [](json& l) { Move(Object(l, "Level/RoomMarkers/M5"), 6, 10); },
      "Level/Waypoints/P3", "room point 3 lies in room 4"},
     {"missing spawn point",
-     [](json& l) { Object(l, "Level/Spawns/Blue")["children"].erase(32); }, "Level/Spawns/Blue/B32", "missing"},
+     [](json& l) { Object(l, "Level/Spawns")["children"].erase(32); }, "Level/Spawns/Blue (32)", "missing"},
     {"door off layer 0", [](json& l) { Object(l, "Level/Rooms/DormWest/SouthDoor/Door")["layer"] = 2; },
      "Level/Rooms/DormWest/SouthDoor/Door", "layer 2"},
     // Broken in the stall's template: the error names each stall's own curtain.

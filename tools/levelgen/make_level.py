@@ -868,12 +868,13 @@ def markers_and_points():
     blue = [s for i, s in enumerate(SPAWNS) if i % 2 == 1]
     red = [s for i, s in enumerate(SPAWNS) if i % 2 == 0]
     assert len(blue) == 33 and len(red) == 34
+    # The item placement finds its points by name among the direct children
+    # of one object: "Blue (0)" ... "Blue (32)", then "Red (0)" ... "Red (33)".
     spawns = obj("Spawns", children=[
-        obj("Blue", children=[obj(f"B{i}", pos=(x, 0.05, z), rot=(0, (i * 47) % 360, 0), use="LvSpawn")
-                              for i, (x, z) in enumerate(blue)]),
-        obj("Red", children=[obj(f"R{i}", pos=(x, 0.05, z), rot=(0, (i * 71) % 360, 0), use="LvSpawn")
-                             for i, (x, z) in enumerate(red)]),
-    ])
+        obj(f"Blue ({i})", pos=(x, 0.05, z), rot=(0, (i * 47) % 360, 0), use="LvSpawn")
+        for i, (x, z) in enumerate(blue)] + [
+        obj(f"Red ({i})", pos=(x, 0.05, z), rot=(0, (i * 71) % 360, 0), use="LvSpawn")
+        for i, (x, z) in enumerate(red)])
     return [wps, mks, spawns]
 
 

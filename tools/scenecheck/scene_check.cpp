@@ -25,6 +25,7 @@
 #include "platform/nav/nav_surface.h"
 #include "platform/nav/nav_world.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
 #include "platform/render/mesh_renderer.h"
 
 namespace ky {
@@ -66,6 +67,14 @@ namespace {
 
 constexpr int kBlueSpawns = 33;
 constexpr int kRedSpawns = 34;
+constexpr const char* kSpawns = "Level/Spawns";
+// The player as the spawn point rule sees them: eye heights standing and
+// crouched, and the hand's reach (the interaction ray), a little short.
+constexpr float kEyeHeight = 1.6f;
+constexpr float kCrouchedEyeHeight = 0.85f;
+constexpr float kHandReach = 2.1f;
+// Ceilings and loose decoration, the items among them.
+constexpr int kDecorationLayer = 8;
 
 class Checker {
  public:
@@ -85,8 +94,12 @@ class Checker {
 
     std::vector<GameObject*> points = Numbered("Level/Waypoints", "P", kWaypointCount);
     std::vector<GameObject*> markers = Numbered("Level/RoomMarkers", "M", kRoomMarkerCount);
-    std::vector<GameObject*> blue = Numbered("Level/Spawns/Blue", "B", kBlueSpawns);
-    std::vector<GameObject*> red = Numbered("Level/Spawns/Red", "R", kRedSpawns);
+    std::vector<GameObject*> blue = SpawnPoints("Blue", kBlueSpawns);
+    std::vector<GameObject*> red = SpawnPoints("Red", kRedSpawns);
+    if (GameObject* spawns = scene_.Find(kSpawns);
+        spawns && static_cast<int>(spawns->childCount()) != kBlueSpawns + kRedSpawns)
+      Fail(*spawns, fmt::format("has {} children, expected exactly {} (Blue (0)-Blue ({}), Red (0)-Red ({}))",
+                                spawns->childCount(), kBlueSpawns + kRedSpawns, kBlueSpawns - 1, kRedSpawns - 1));
     GameObject* start = Required("Level/PlayerStart", "");
     if (open_) {
       CheckWays(points, blue, red, start);
@@ -117,6 +130,12 @@ class Checker {
       }
     }
     Ways w = CheckWays(points, blue, red, start);
+    if (start) {
+      for (GameObject* sp : blue)
+        if (sp) CheckItemSpot(*sp, *start);
+      for (GameObject* sp : red)
+        if (sp) CheckItemSpot(*sp, *start);
+    }
     if (GameObject* cs = scene_.Find("Level/CreatureStart"); cs && navOk) {
       Vec3 at;
       OnMesh(*cs, at, "creature start");
@@ -178,6 +197,51 @@ class Checker {
     return w;
   }
 
+  // An item put on a spawn point must lie where a player can find it and
+  // take it: on the floor or on a furniture top (not in mid-air), not
+  // inside a wall or a piece of furniture, and in plain view of a place
+  // the player can walk to, within the hand's reach, standing or crouched.
+  // Colliders on the decoration layer (the items' own, ceilings) do not
+  // count: an item never hides another.
+  void CheckItemSpot(GameObject& spot, GameObject& start) {
+    auto* physics = scene_.GetSystem<PhysicsWorld>();
+    if (!physics || !nav_ || !nav_->ready()) return;
+    constexpr std::uint32_t kMask = kDefaultRaycastLayers & ~(1u << kDecorationLayer);
+    const Vec3 p = spot.transform().position();
+    RaycastHit under;
+    if (!physics->Raycast(p + Vec3(0, 0.3f, 0), Vec3(0, -1, 0), under, 0.45f, kMask)) {
+      Fail(spot, fmt::format("spawn point at ({:.2f}, {:.2f}, {:.2f}) stands on nothing: an item there would float",
+                             p.x, p.y, p.z));
+      return;
+    }
+    Collider* inside[4];
+    if (int n = physics->OverlapSphere(p + Vec3(0, 0.1f, 0), 0.06f, inside, 4, kMask); n > 0) {
+      Fail(spot, fmt::format("spawn point is inside '{}': an item there could be neither seen nor taken",
+                             inside[0]->gameObject().path()));
+      return;
+    }
+    Vec3 from{};
+    if (!nav_->SamplePosition(start.transform().position(), kOnMeshDistance, from)) return;
+    const Vec3 target = p + Vec3(0, 0.06f, 0);
+    for (float r : {0.5f, 0.8f, 1.1f, 1.4f})
+      for (int k = 0; k < 16; ++k) {
+        const float a = glm::radians(22.5f * static_cast<float>(k));
+        Vec3 stand;
+        if (!nav_->SamplePosition(p + Vec3(std::sin(a) * r, 0, std::cos(a) * r), 0.2f, stand)) continue;
+        if (!nav_->IsReachable(from, stand)) continue;
+        for (float eye : {kEyeHeight, kCrouchedEyeHeight}) {
+          const Vec3 e = stand + Vec3(0, eye, 0);
+          const Vec3 d = target - e;
+          const float len = glm::length(d);
+          RaycastHit hit;
+          if (len <= kHandReach && !physics->Raycast(e, d / len, hit, len, kMask)) return;
+        }
+      }
+    Fail(spot, fmt::format("spawn point cannot be seen within the hand's reach ({} m) from anywhere the player can "
+                           "walk to",
+                           kHandReach));
+  }
+
   // The level has one floor: a walkable surface above it that the agent can
   // reach is furniture it would climb onto (a step lower than its climb).
   // Raised islands nobody can reach (the tops of beds and tables) are fine.
@@ -229,6 +293,23 @@ class Checker {
     if (static_cast<int>(parent->childCount()) != count)
       Fail(*parent, fmt::format("has {} children, expected exactly {} ({}0-{}{})", parent->childCount(), count,
                                 prefix, prefix, count - 1));
+    return out;
+  }
+
+  // The spawn points of one group, "<group> (0)" ... , direct children of
+  // one object, where the item placement looks for them.
+  std::vector<GameObject*> SpawnPoints(const std::string& group, int count) {
+    std::vector<GameObject*> out(count, nullptr);
+    GameObject* parent = scene_.Find(kSpawns);
+    if (!parent) {
+      if (group == "Blue") FailPath(kSpawns, "missing: the level needs its spawn points under it");
+      return out;
+    }
+    for (int i = 0; i < count; ++i) {
+      std::string name = fmt::format("{} ({})", group, i);
+      out[i] = parent->FindChild(name);
+      if (!out[i]) FailPath(std::string(kSpawns) + "/" + name, "missing");
+    }
     return out;
   }
 

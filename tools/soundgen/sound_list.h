@@ -54,6 +54,7 @@ inline constexpr SoundSpec kSounds[] = {
     {"wake_up", false, "waking breath"},
     {"unlock", false, "hard level unlocked"},
     {"radar_scan", false, "item radar ping"},
+    {"candy_eat", false, "candy unwrapped and eaten"},
 };
 
 }  // namespace ky::soundgen

@@ -418,6 +418,25 @@ Buf KeyGet(Rng& r) {
   return out;
 }
 
+Buf CandyEat(Rng& r) {
+  const float len = 0.9f;
+  Buf out(static_cast<std::size_t>(Samples(len)), 0.f);
+  // The wrapper's crinkle: a scatter of dry, bright ticks.
+  for (int i = 0; i < 14; ++i) {
+    float at = 0.32f * r.Unit();
+    Buf tick = NoiseBand(r, 0.04f, BT::Bandpass, r.Range(3000, 6500), 1.2f,
+                         [](float t) { return Perc(t, 0.0004f, 0.006f); });
+    Mix(out, tick, Samples(at), r.Range(0.5f, 1.0f));
+  }
+  // Two crunches as it is bitten.
+  for (float at : {0.45f, 0.66f}) {
+    Buf crunch = NoiseBand(r, 0.12f, BT::Lowpass, 1800, 0.7f, [](float t) { return Perc(t, 0.001f, 0.03f); });
+    Mix(out, crunch, Samples(at), 1.1f);
+  }
+  Reverb(out, 0.2f, 0.5f, 0.1f);
+  return out;
+}
+
 Buf Unlock(Rng& r) {
   const float len = 1.1f;
   Buf burst = NoiseBand(r, len, BT::Highpass, 800, 0.7f, [](float t) { return Perc(t, 0.0005f, 0.006f); });
@@ -726,6 +745,7 @@ Result<Buf> Synthesize(const SoundSpec& desc) {
       {"key_get", {KeyGet, -4}},
       {"unlock", {Unlock, -4}},
       {"radar_scan", {RadarScan, -6}},
+      {"candy_eat", {CandyEat, -6}},
       {"ui_click", {UiClick, -8}},
       {"game_over", {GameOver, -1.5f}},
       {"achievement", {Achievement, -5}},

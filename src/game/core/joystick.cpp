@@ -58,6 +58,10 @@ void Joystick::OnFrame() {
   if (pointerHeld_) return;
   const VirtualInput* keys = engine().Service<VirtualInput>();
   Vec2 k = keys ? keys->stick() : Vec2{0, 0};
+  if (keysReleaseAwaited_) {
+    if (k != Vec2{0, 0}) return;
+    keysReleaseAwaited_ = false;
+  }
   if (k != Vec2{0, 0} && background) {
     keysHeld_ = true;
     ApplyOffset(k, background->rect().size() * 0.5f);
@@ -73,7 +77,11 @@ void Joystick::HandleInput(float magnitude, Vec2 normalised, Vec2 /*radius*/, co
 
 void Joystick::OnPointerUp(const PointerEventData& /*e*/) { Release(); }
 
-void Joystick::PauseButton() { Release(); }
+void Joystick::PauseButton() {
+  Release();
+  keysHeld_ = false;
+  keysReleaseAwaited_ = true;
+}
 
 void Joystick::Release() {
   pointerHeld_ = false;

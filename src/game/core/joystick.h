@@ -46,7 +46,8 @@ class Joystick : public Component, public IPointerDownHandler, public IDragHandl
   // Every move counts: the press already set the input.
   bool UseDragThreshold() const override { return false; }
   void OnPointerUp(const PointerEventData& e) override;
-  // Releases the stick.
+  // Releases the stick. Keys (or a gamepad stick) still held then move
+  // nothing once play resumes: the stick waits until they are let go.
   void PauseButton();
 
  protected:
@@ -59,6 +60,7 @@ class Joystick : public Component, public IPointerDownHandler, public IDragHandl
   Vec2 input_{0, 0};
   bool pointerHeld_ = false;  // a finger or the mouse holds the stick
   bool keysHeld_ = false;     // the keys or a gamepad push it
+  bool keysReleaseAwaited_ = false;  // since a pause, until the keys are let go
   RectTransform* baseRect_ = nullptr;
   Canvas* canvas_ = nullptr;
   const Camera* cam_ = nullptr;

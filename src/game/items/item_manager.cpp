@@ -32,10 +32,12 @@ constexpr int kCassetteBankMax = 1000;
 // box, then (sixth ring) the rings sit fitted and the box stands open.
 constexpr float kShowRing = 2.0f, kShowBox = 1.5f, kFitted = 0.7f, kOpen = 1.7f;
 
-constexpr const char* kMsgFirstFound = "浮き輪の模型？？";
-constexpr const char* kMsgFirstBox = "ひょっとして、ここにはめるのか?";
-constexpr const char* kMsgFitted = "はまった。あとUKIWANUMつあつめよう。";
-constexpr const char* kMsgKey = "鍵だ。これでやっと外に出られる。";
+// Held as strings, made once: the narration box takes its key as a string,
+// and a ring box step should not build one each time.
+const std::string kMsgFirstFound = "浮き輪の模型？？";
+const std::string kMsgFirstBox = "ひょっとして、ここにはめるのか?";
+const std::string kMsgFitted = "はまった。あとUKIWANUMつあつめよう。";
+const std::string kMsgKey = "鍵だ。これでやっと外に出られる。";
 
 // "× {0}": the multiplication sign, a space and the number.
 void SetCount(Text* t, int n) {
@@ -126,7 +128,7 @@ void ItemManager::Advance() {
   f = 0;
 }
 
-void ItemManager::Say(const char* key) {
+void ItemManager::Say(const std::string& key) {
   if (!textManager) return;
   textManager->Claim(*this, "UkiwaText");
   textManager->SetText(key);

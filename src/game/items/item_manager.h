@@ -102,7 +102,7 @@ class ItemManager : public Component {
   void BoxOpen();
   void KeyGet();
   void UkiwaGetEnd();
-  void Say(const char* key);
+  void Say(const std::string& key);
   void ShowFitted();
   void HideFound();
 

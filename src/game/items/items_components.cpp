@@ -4,6 +4,8 @@
 #include "game/items/item.h"
 #include "game/items/item_gadgets.h"
 #include "game/items/item_manager.h"
+#include "game/items/item_views.h"
+#include "game/items/random_script.h"
 #include "game/story/text_manager.h"
 #include "platform/anim/animator.h"
 #include "platform/core/registry.h"
@@ -52,6 +54,20 @@ void RegisterItemsGameComponents(ComponentRegistry& r) {
       .Op("UkiwaText", &ItemManager::UkiwaText)
       .Op("UkiwaSkip", &ItemManager::UkiwaSkip)
       .Op("GameSkip", &ItemManager::GameSkip);
+
+  r.Register<RandomScript>("RandomScript")
+      .Field("items", &RandomScript::items)
+      .Field("redItems", &RandomScript::redItems)
+      .Field("spawnPoints", &RandomScript::spawnPoints);
+
+  r.Register<ShowcaseSwitch>("ShowcaseSwitch")
+      .Field("views", &ShowcaseSwitch::views)
+      .Field("stages", &ShowcaseSwitch::stages);
+
+  r.Register<InventoryScreen>("InventoryScreen")
+      .Field("panel", &InventoryScreen::panel)
+      .Op("Open", &InventoryScreen::Open)
+      .Op("Close", &InventoryScreen::Close);
 }
 
 }  // namespace ky

@@ -10,6 +10,7 @@
 #include "platform/core/registry.h"
 #include "platform/core/game_object.h"
 #include "platform/prefs/prefs_store.h"
+#include "platform/text/utf8.h"
 #include "platform/ui/ui_text.h"
 
 namespace ky {
@@ -21,6 +22,16 @@ TextManager::TextManager() : mark{",", ".", "!", "?", "、", "。", "@", " ", "'
 ky::Text* TextManager::widget() const { return gameObject().GetComponent<ky::Text>(); }
 
 void TextManager::OnStart() {
+  // Room for the longest line up front: the box then types line after line
+  // without allocating.
+  constexpr std::size_t kLine = 1024;
+  textString.reserve(kLine);
+  displayText.reserve(kLine);
+  chars_.reserve(kLine);
+  scratch_.reserve(kLine);
+  fitted_.reserve(kLine);
+  if (ky::Text* t = widget()) t->text.reserve(kLine);
+  if (silent_.empty()) silent_ = tw::FirstCodePoints(mark);
   if (tw::IsEnglish(localizationScript, engine())) {
     en = true;
     f *= 0.5f;
@@ -29,19 +40,19 @@ void TextManager::OnStart() {
 
 void TextManager::SetText(const std::string& a) {
   if (PauseScript* p = PauseScript::instance.Get()) p->PauseButton();
-  std::string s = ZarnLocalizationScript::GetText(a);
-  s = tw::ReplaceAll(s, "UKIWANUM", ukiwaNum);
-  s = tw::Interval(s);
+  tw::ReplaceAllInto(ZarnLocalizationScript::TextOf(a), "UKIWANUM", ukiwaNum, fitted_);
+  tw::IntervalInto(fitted_, textString, scratch_);
   if (image) image->SetActive(true);
-  textString = std::move(s);
-  chars_ = tw::Decode(textString);
+  tw::DecodeInto(textString, chars_);
   UpdateSize();
   WriteText();
 }
 
 void TextManager::UpdateSize() {
-  if (ky::Text* t = widget())
-    tw::FitToText(gameObject(), *t, tw::Strip(textString, std::u32string(1, tw::kPauseMarker)), Color{1, 1, 1, 1});
+  if (ky::Text* t = widget()) {
+    tw::StripInto(textString, tw::kPauseMarker, fitted_);
+    tw::FitToText(gameObject(), *t, fitted_, Color{1, 1, 1, 1});
+  }
 }
 
 void TextManager::WriteText() {
@@ -54,7 +65,7 @@ void TextManager::WriteText() {
   }
   const char32_t c = chars_[textCharNumber];
   if (tw::Blips(c, silent_, soundNumber, en, textCharNumber) && se) se->Play(soundNumber);
-  if (c != tw::kPauseMarker) displayText += tw::Encode(std::u32string_view(&c, 1));
+  if (c != tw::kPauseMarker) AppendUtf8(c, displayText);
   textCharNumber += 1;
   if (ky::Text* t = widget()) t->text = displayText;
   CallLater("WriteText", f / speed);

@@ -83,6 +83,7 @@ class TextManager : public Component {
   Component* owner_ = nullptr;
   const Operation* next_ = nullptr;
   std::u32string chars_;   // textString's code points, which the steps count
+  std::string scratch_, fitted_;  // working buffers of SetText, kept to spare allocations
   std::u32string silent_;  // first code points of `mark`
 };
 

@@ -1,5 +1,7 @@
 #include "game/story/typewriter.h"
 
+#include <algorithm>
+
 #include "game/story/zarn_localization_script.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -9,9 +11,8 @@
 
 namespace ky::typewriter {
 
-std::string ReplaceAll(std::string_view s, std::string_view from, std::string_view to) {
-  std::string out;
-  out.reserve(s.size());
+void ReplaceAllInto(std::string_view s, std::string_view from, std::string_view to, std::string& out) {
+  out.clear();
   std::size_t pos = 0;
   while (true) {
     std::size_t hit = from.empty() ? std::string_view::npos : s.find(from, pos);
@@ -21,7 +22,49 @@ std::string ReplaceAll(std::string_view s, std::string_view from, std::string_vi
     pos = hit + from.size();
   }
   out.append(s.substr(pos));
+}
+
+std::string ReplaceAll(std::string_view s, std::string_view from, std::string_view to) {
+  std::string out;
+  out.reserve(s.size());
+  ReplaceAllInto(s, from, to, out);
   return out;
+}
+
+void IntervalInto(std::string_view s, std::string& out, std::string& scratch) {
+  ReplaceAllInto(s, "。", "。@", out);
+  ReplaceAllInto(out, "\n", "@@\n", scratch);
+  ReplaceAllInto(scratch, ".", ".@", out);
+}
+
+void StripInto(std::string_view s, char32_t drop, std::string& out) {
+  out.clear();
+  std::string encoded;  // the dropped code point's bytes: short enough to need no heap
+  AppendUtf8(drop, encoded);
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    std::size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    len = std::min(len, s.size() - i);
+    if (s.compare(i, len, encoded) != 0) out.append(s.substr(i, len));
+    i += len;
+  }
+}
+
+void DecodeInto(std::string_view s, std::u32string& out) {
+  out.clear();
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  for (std::size_t i = 0; i < s.size();) {
+    const unsigned char c = p[i];
+    std::size_t len = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
+    char32_t cp = len == 1 ? c : len == 2 ? c & 0x1F : len == 3 ? c & 0x0F : c & 0x07;
+    bool ok = len > 0 && i + len <= s.size();
+    for (std::size_t k = 1; ok && k < len; ++k) {
+      ok = (p[i + k] & 0xC0) == 0x80;
+      cp = (cp << 6) | (p[i + k] & 0x3F);
+    }
+    out.push_back(ok ? cp : U'\uFFFD');
+    i += ok ? len : 1;
+  }
 }
 
 std::string Interval(std::string_view s) {
@@ -67,9 +110,9 @@ bool IsEnglish(const ZarnLocalizationScript* localizationScript, const Engine& e
   return locale == kEnglishLocale;
 }
 
-void FitToText(GameObject& box, Text& text, std::string finished, Color typeColor) {
+void FitToText(GameObject& box, Text& text, std::string_view finished, Color typeColor) {
   text.color = Color{0, 0, 0, 0};
-  text.text = std::move(finished);
+  text.text.assign(finished);
   if (auto* fitter = box.GetComponent<TextSizeFitter>()) {
     fitter->SetEnabled(true);
     fitter->SetLayoutHorizontal();

@@ -31,6 +31,14 @@ std::string ReplaceAll(std::string_view s, std::string_view from, std::string_vi
 // `s` without any of the code points in `drop`.
 std::string Strip(std::string_view s, std::u32string_view drop);
 
+// The same three, writing into buffers the caller keeps, so that a box
+// that shows one line after another allocates nothing once its buffers
+// have grown to its longest line. `out` must not alias the input.
+void ReplaceAllInto(std::string_view s, std::string_view from, std::string_view to, std::string& out);
+void IntervalInto(std::string_view s, std::string& out, std::string& scratch);
+void StripInto(std::string_view s, char32_t drop, std::string& out);
+void DecodeInto(std::string_view s, std::u32string& out);
+
 // The code points of a UTF-8 text, which the typing steps count.
 std::u32string Decode(std::string_view s);
 std::string Encode(std::u32string_view s);
@@ -43,7 +51,7 @@ bool IsEnglish(const ZarnLocalizationScript* localizationScript, const Engine& e
 
 // Sizes the box to `finished` (the whole line, drawn invisibly while its
 // TextSizeFitter runs once), then empties `text` for typing in `typeColor`.
-void FitToText(GameObject& box, Text& text, std::string finished, Color typeColor);
+void FitToText(GameObject& box, Text& text, std::string_view finished, Color typeColor);
 
 // The blip rule: a silent character, a negative clip number, or an odd
 // position in English makes no sound.

@@ -31,6 +31,12 @@ std::string ZarnLocalizationScript::GetText(std::string_view key) {
   return std::string(key);
 }
 
+std::string_view ZarnLocalizationScript::TextOf(std::string_view key) {
+  if (keyValuePairs)
+    if (const std::string* v = keyValuePairs->Find(key)) return *v;
+  return key;
+}
+
 bool ZarnLocalizationScript::KeyExists(std::string_view key) {
   return keyValuePairs && keyValuePairs->Find(key) != nullptr;
 }

@@ -29,6 +29,8 @@ class ZarnLocalizationScript : public Component {
   // The shared table's text for `key`; the key itself when the table lacks
   // it (or no table could be had), so a missing line shows its source text.
   static std::string GetText(std::string_view key);
+  // The same, without a copy: valid while the shared table is.
+  static std::string_view TextOf(std::string_view key);
   // True when the shared table has `key`.
   static bool KeyExists(std::string_view key);
 

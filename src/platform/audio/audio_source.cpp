@@ -57,12 +57,18 @@ VoiceParams AudioSource::Params(float scale) const {
   return p;
 }
 
+const std::string& AudioSource::SourceName() {
+  // Built once: a path made for every sound played would allocate each time.
+  if (sourceName_.empty()) sourceName_ = gameObject().path();
+  return sourceName_;
+}
+
 void AudioSource::Play() {
   AudioDevice* dev = device();
   if (!dev || !clip || !isActiveAndEnabled()) return;
   dev->Stop(main_);
   Refresh();
-  main_ = dev->Play(*clip, Params(1), gameObject().path(), false);
+  main_ = dev->Play(*clip, Params(1), SourceName(), false);
   paused_ = false;
 }
 
@@ -110,7 +116,7 @@ void AudioSource::PlayOneShot(const AudioClip& c, float volumeScale) {
   nextOneShot_ = (at + 1) % kOneShots;
   VoiceParams p = Params(volumeScale);
   p.loop = false;
-  oneShots_[at] = OneShot{dev->Play(c, p, gameObject().path(), true), volumeScale};
+  oneShots_[at] = OneShot{dev->Play(c, p, SourceName(), true), volumeScale};
 }
 
 bool AudioSource::isPlaying() const {

@@ -60,9 +60,12 @@ class AudioSource : public Component {
   };
   AudioDevice* device() const;
   VoiceParams Params(float scale) const;
+  // The object's path, which names the source's voices.
+  const std::string& SourceName();
   void Refresh();
 
   AudioSystem* system_ = nullptr;
+  std::string sourceName_;
   VoiceHandle main_;
   std::array<OneShot, kOneShots> oneShots_{};
   std::size_t nextOneShot_ = 0;

@@ -18,9 +18,17 @@ const char* AudioLogKindName(AudioLogEntry::Kind k) {
   return "?";
 }
 
-NullAudioBackend::NullAudioBackend(int slots) : voices_(static_cast<std::size_t>(slots)) { log_.reserve(1024); }
+NullAudioBackend::NullAudioBackend(int slots) : voices_(static_cast<std::size_t>(slots)) {
+  log_.reserve(1024);
+  // Room for the longest clip and source names, so starting a voice never allocates.
+  for (Voice& v : voices_) {
+    v.clip.reserve(64);
+    v.source.reserve(128);
+  }
+}
 
 void NullAudioBackend::Record(AudioLogEntry::Kind kind, const Voice& v, double time) {
+  if (!recording_) return;
   if (log_.size() >= kMaxLog) log_.erase(log_.begin(), log_.begin() + kMaxLog / 2);
   log_.push_back(AudioLogEntry{kind, v.clip, v.source, v.params.gain, v.params.loop, v.oneShot, time});
 }
@@ -29,8 +37,8 @@ bool NullAudioBackend::Start(int slot, const AudioClip& clip, const VoiceParams&
   Voice& v = voices_[static_cast<std::size_t>(slot)];
   v.active = true;
   v.paused = false;
-  v.clip = std::string(info.clip);
-  v.source = std::string(info.source);
+  v.clip.assign(info.clip);  // into the slot's own strings: no allocation once they are long enough
+  v.source.assign(info.source);
   v.oneShot = info.oneShot;
   v.params = p;
   v.length = clip.length();

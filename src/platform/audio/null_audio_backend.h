@@ -58,6 +58,9 @@ class NullAudioBackend final : public AudioBackend {
   const Voice* Find(std::string_view clip, std::string_view source = {}) const;
 
   const std::vector<AudioLogEntry>& log() const { return log_; }
+  // Stops (or resumes) keeping the log: its entries own their names, so a
+  // test that counts the game's allocations turns the recorder off.
+  void SetRecording(bool on) { recording_ = on; }
   void ClearLog() { log_.clear(); }
   // The log, one line per entry: "0.500 start footstep_walk_1 Player/Feet vol=0.50 loop".
   std::string LogText() const;
@@ -65,6 +68,7 @@ class NullAudioBackend final : public AudioBackend {
  private:
   void Record(AudioLogEntry::Kind kind, const Voice& v, double time);
   std::vector<Voice> voices_;
+  bool recording_ = true;
   std::vector<AudioLogEntry> log_;
 };
 

@@ -18,7 +18,14 @@ void LocalizedText::OnCreate() {
 
 void LocalizedText::OnEnable() {
   StringTables* tables = engine().Service<StringTables>();
-  if (text_ && tables) text_->text = tables->Get(key);
+  if (!text_ || !tables) return;
+  // Read in place and written into the text's own buffer: a control shown
+  // again and again (a skip control, a panel) allocates nothing.
+  if (const std::string* v = tables->Table(tables->language()).Find(key)) {
+    if (text_->text != *v) text_->text.assign(*v);
+    return;
+  }
+  text_->text = tables->Get(key);
 }
 
 }  // namespace ky
