@@ -271,11 +271,14 @@ TEST_F(InputFixture, TheReadmesControlsTableIsTrue) {
   // outside the virtual buttons (walking, looking, the window's own keys).
   const std::vector<std::pair<std::string, V::Button>> actions = {
       {"Hand", V::kHand},         {"Run", V::kRun},          {"Crouch", V::kCrouch}, {"Next line", V::kConfirm},
-      {"Skip the opening", V::kPause}, {"Frame counter", V::kFrames}, {"Debug view", V::kDebug}};
+      {"Skip the opening", V::kPause}, {"Inventory", V::kInventory}, {"Frame counter", V::kFrames},
+      {"Debug view", V::kDebug}};
   const std::vector<std::pair<std::string, std::string>> keyNames = {
       {"Shift", "Left Shift"}, {"Ctrl", "Left Ctrl"}, {"Enter", "Return"}, {"Esc", "Escape"}};
   const std::vector<std::pair<std::string, SDL_GameControllerButton>> padNames = {
       {"A", SDL_CONTROLLER_BUTTON_A},          {"B", SDL_CONTROLLER_BUTTON_B},
+      {"X", SDL_CONTROLLER_BUTTON_X},          {"Y", SDL_CONTROLLER_BUTTON_Y},
+      {"Back", SDL_CONTROLLER_BUTTON_BACK},
       {"Start", SDL_CONTROLLER_BUTTON_START},  {"right shoulder", SDL_CONTROLLER_BUTTON_RIGHTSHOULDER},
       {"left-stick click", SDL_CONTROLLER_BUTTON_LEFTSTICK}};
   auto split = [](const std::string& cell) {

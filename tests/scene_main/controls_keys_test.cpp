@@ -43,6 +43,7 @@ TEST_F(ControlKeysTest, EveryControlAnswersToItsKeyOnlyWhileATapCould) {
       {"Hud/GameUI/HandButton", VirtualInput::kHand, ""},
       {"Hud/GameUI/ThrowButton", VirtualInput::kHand, "Hud/GameUI/ThrowButton"},
       {"Hud/GameUI/SitButton", VirtualInput::kCrouch, ""},
+      {"Hud/GameUI/ItemButton", VirtualInput::kInventory, ""},
       {"Story/Next", VirtualInput::kConfirm, "Story/Next"},
       {"Story/Skip", VirtualInput::kPause, "Story/Skip"},
       {"GameOverCanvas/Panel/Retry", VirtualInput::kConfirm, "GameOverCanvas/Panel"},
