@@ -46,6 +46,9 @@
 #ifdef KY_HAS_GAME_TITLE
 #include "game/title/title_components.h"
 #endif
+#ifdef KY_HAS_GAME_ENDING
+#include "game/ending/ending_components.h"
+#endif
 
 namespace ky {
 
@@ -81,6 +84,9 @@ void RegisterAllComponents(ComponentRegistry& registry) {
 #endif
 #ifdef KY_HAS_GAME_TITLE
   RegisterTitleGameComponents(registry);
+#endif
+#ifdef KY_HAS_GAME_ENDING
+  RegisterEndingGameComponents(registry);
 #endif
 }
 

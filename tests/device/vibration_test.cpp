@@ -19,6 +19,7 @@ TEST(Vibration, WithoutDevicesRequestsAreRecordedAndHarmless) {
   engine.Service<Vibration>()->Vibrate(0);  // nothing
   EXPECT_EQ(sdl->lastMilliseconds(), 300);
   EXPECT_EQ(sdl->requests(), 1);
+  EXPECT_FALSE(sdl->CanVibrate());  // nothing to rumble
 }
 
 }  // namespace

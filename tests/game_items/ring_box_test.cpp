@@ -4,6 +4,7 @@
 
 #include "game/core/pause_script.h"
 #include "game/items/item.h"
+#include "game/items/item_views.h"
 #include "game/story/text_manager.h"
 #include "game/story/zarn_localization_script.h"
 #include "items_fixture.h"
@@ -287,6 +288,25 @@ TEST_F(RingBoxTest, TheInventoryTurnsItsModelsAndRewritesItsCounters) {
   EXPECT_EQ(Get<FakeModel>("Models/M1").starts, 1);
   items().BackButton();
   EXPECT_EQ(Get<FakeModel>("Models/M1").stops, 1);
+}
+
+// The inventory waits the world while it is open, and gives back only the
+// pause it took: opened from a paused menu, closing it leaves the menu's.
+TEST_F(RingBoxTest, TheInventoryEndsOnlyThePauseItStarted) {
+  auto& screen = Get<InventoryScreen>("Inventory");
+  screen.Open();
+  EXPECT_TRUE(Shown("Inventory/Panel"));
+  EXPECT_TRUE(Paused());
+  EXPECT_EQ(Get<FakeModel>("Models/M0").starts, 1);
+  screen.Close();
+  EXPECT_FALSE(Shown("Inventory/Panel"));
+  EXPECT_FALSE(Paused());
+  EXPECT_EQ(Get<FakeModel>("Models/M0").stops, 1);
+
+  PauseScript::instance->PauseButton();  // a menu holds the pause
+  screen.Open();
+  screen.Close();
+  EXPECT_TRUE(Paused());
 }
 
 }  // namespace

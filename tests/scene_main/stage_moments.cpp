@@ -9,6 +9,11 @@
 //   item      the player crouched before the ring of colour `--point`, lit by the flashlight
 //   ringbox   the sixth ring just picked up: the ring box runs to the key
 //   inventory three rings and a few other items held, the inventory open
+//   ending    the exit used with the key after `--clears` clears (and on
+//             `--difficulty`), the ending read line by line, its choices
+//             answered in turn by `--answer` (a control under EndCanvas),
+//             to its title or to the first choice left unanswered
+//   gallery   the ending gallery with the first three endings seen
 // The moment is set up by playing the scene headless-style before the first
 // drawn frame (the opening skipped, the actors placed); the window loop's
 // options then work as in the game (--screenshot-at, --bench-frames, ...).
@@ -22,10 +27,14 @@
 #include "game/core/player.h"
 #include "game/creature/creature.h"
 #include "game/items/item.h"
+#include "game/ending/end_text.h"
+#include "game/ending/finale.h"
+#include "game/ending/game_clear.h"
 #include "game/items/item_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/nav/nav_agent.h"
+#include "platform/prefs/prefs_store.h"
 #include "platform/ui/controls.h"
 #include "window_loop.h"
 
@@ -67,8 +76,47 @@ struct Moment {
   float distance = 5;
   float side = 0;
   float runSpeed = 0.7f;
+  int clears = 0;
+  int difficulty = 1;
+  std::vector<std::string> answers;
   std::vector<std::string> press;  // buttons pressed once the moment is set
 };
+
+const char* const kSeen[] = {"END1 初めての脱出", "END2 変わりゆく運命", "END3 視線を逸らして"};
+
+Status StageEnding(Engine& e, const Moment& m) {
+  Scene& sc = *e.scene();
+  e.Service<PrefsStore>()->SetInt("Clear", m.clears);
+  e.Service<PrefsStore>()->SetInt("difficulty", m.difficulty);
+  if (m.difficulty == 2) e.Service<PrefsStore>()->SetInt("TRUE END 永遠の化身", 1);
+  std::size_t next = 0;
+  if (!ItemManager::instance) sc.CreateObject("Inventory").AddComponent<ItemManager>();
+  ItemManager::instance->key = true;
+  if (Status s = Run(e, 2.0f); !s) return s;
+  sc.Find("Ending/Exit")->GetComponent<GameClear>()->InteractDoor();
+  for (int i = 0; i < 60 * 120; ++i) {
+    GameObject* t = sc.Find("EndCanvas/ClearTime");
+    if (t && t->activeInHierarchy()) return Run(e, 1.5f);
+    for (int k = 0; k < 3; ++k) {
+      GameObject* c = sc.Find("EndCanvas/Choice" + std::to_string(k));
+      if (!c || !c->activeInHierarchy()) continue;
+      if (next >= m.answers.size()) return {};
+      if (m.answers[next] == "Break") {
+        // Held until the ring breaks: the picture is of the pieces flying.
+        auto* endText = sc.Find("Ending/Director")->GetComponent<EndText>();
+        sc.Find("EndCanvas/Choice2/BreakButton")->GetComponent<UkiwaBreakButton>()->OnButtonDown();
+        for (int j = 0; j < 60 * 10 && !endText->ukiwaBroken(); ++j)
+          if (Status s = e.Frame(kDt); !s) return s;
+        return Run(e, 0.45f);
+      }
+      if (!Press(e, ("EndCanvas/" + m.answers[next++]).c_str())) return Error{"no control " + m.answers[next - 1]};
+    }
+    Press(e, "EndCanvas/Narration/Next");
+    Press(e, "EndCanvas/Speaker/Next");
+    if (Status s = e.Frame(kDt); !s) return s;
+  }
+  return Error{"the ending never reached its title"};
+}
 
 Status StageOnly(Engine& e, const Moment& m);
 
@@ -82,9 +130,15 @@ Status Stage(Engine& e, const Moment& m) {
 }
 
 Status StageOnly(Engine& e, const Moment& m) {
+  if (m.name == "gallery") {
+    for (const char* k : kSeen) e.Service<PrefsStore>()->SetInt(k, 1);
+    if (Status s = e.LoadScene("Ending"); !s) return s;
+    return Run(e, 1.5f);
+  }
   if (Status s = e.LoadScene("MainScene"); !s) return s;
   if (m.name == "opening") return {};
   if (Status s = SkipOpening(e); !s) return s;
+  if (m.name == "ending") return StageEnding(e, m);
   Scene& sc = *e.scene();
   auto* creature = sc.Find("Enemy")->GetComponent<Creature>();
   auto* agent = sc.Find("Enemy")->GetComponent<NavAgent>();
@@ -171,8 +225,13 @@ int main(int argc, char** argv) {
   Moment m;
   std::vector<std::string> shots;
   std::string lang = "ja";
-  cli.add_option("moment", m.name, "opening, corridor, chase, gameover, retry, warp, item, ringbox or inventory")
-      ->check(CLI::IsMember({"opening", "corridor", "chase", "gameover", "retry", "warp", "item", "ringbox", "inventory"}));
+  cli.add_option("moment", m.name,
+                 "opening, corridor, chase, gameover, retry, warp, item, ringbox, inventory, ending or gallery")
+      ->check(CLI::IsMember({"opening", "corridor", "chase", "gameover", "retry", "warp", "item", "ringbox", "inventory",
+                             "ending", "gallery"}));
+  cli.add_option("--clears", m.clears, "ending: clears before this one (0 END1, 1 END2, 2 or more the choices)");
+  cli.add_option("--difficulty", m.difficulty, "ending: the level (2 with TRUE END seen: the HAPPY END route)");
+  cli.add_option("--answer", m.answers, "ending: the answer to each choice in turn (Choice0/Back, ...)");
   cli.add_option("--point", m.point, "Waypoint the moment takes place at (item, ringbox: the ring's colour)");
   cli.add_option("--creature-point", m.creaturePoint, "corridor: waypoint the creature is sent to");
   cli.add_option("--yaw", m.yaw, "The player's facing, degrees");

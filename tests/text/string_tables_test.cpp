@@ -116,17 +116,21 @@ std::string WriteTree(const std::string& name, const std::map<std::string, std::
   return dir.string();
 }
 
-TEST(StringTables, PartFilesAddToTheMainTableAndAKeyIsWrittenOnce) {
+TEST(StringTables, PartFilesAddToTheMainTableAndAKeyHasOneText) {
   const std::string one = "msgid \"一\"\nmsgstr \"one\"\n";
   const std::string two = "msgid \"二\"\nmsgstr \"two\"\n";
+  const std::string other = "msgid \"二\"\nmsgstr \"deux\"\n";
   struct Case {
     const char* name;
     std::map<std::string, std::string> files;
     const char* error;  // nullptr: loads
   } cases[] = {
       {"parts", {{"ja.po", one}, {"en.po", one}, {"ja/b.po", two}, {"en/b.po", two}, {"en/notes.txt", "x"}}, nullptr},
-      {"dup", {{"ja.po", one}, {"en.po", one}, {"ja/a.po", two}, {"ja/b.po", two}}, "ja/b.po: \"二\" is already in"},
-      {"dupmain", {{"ja.po", one}, {"en.po", one}, {"en/a.po", one}}, "en/a.po: \"一\" is already in"},
+      {"same", {{"ja.po", one}, {"en.po", one}, {"ja/a.po", two}, {"ja/b.po", two}, {"en/a.po", two}, {"en/b.po", one}},
+       nullptr},
+      {"dup", {{"ja.po", one}, {"en.po", one}, {"en/a.po", two}, {"en/b.po", other}}, "en/b.po: \"二\" is already in"},
+      {"dupmain", {{"ja.po", one}, {"en.po", one}, {"en/a.po", "msgid \"一\"\nmsgstr \"uno\"\n"}},
+       "en/a.po: \"一\" is already in"},
       {"bad", {{"ja.po", one}, {"en.po", one}, {"en/a.po", "msgid \"x\"\nmsgstr \"\\q\"\n"}}, "en/a.po:2"},
   };
   for (const Case& c : cases) {

@@ -33,6 +33,8 @@ inline constexpr SoundSpec kSounds[] = {
     {"ambient_music", true, "background drone of the facility"},
     {"title_music", true, "title screen music"},
     {"collection_music", true, "cassette collection music box"},
+    {"ending_music", true, "ending music, slow bells on the way home"},
+    {"night_waves", true, "waves on a beach at night (the happy end)"},
     {"type_narrator", false, "typing blip of the narration box"},
     {"type_voice_1", false, "typing blip of the first speaker"},
     {"type_voice_2", false, "typing blip of the second speaker"},

@@ -705,6 +705,39 @@ Buf CollectionMusic(Rng& r) {
                   5.f, -4);
 }
 
+Buf EndingMusic(Rng& r) {
+  // The way home: F, C, Dm, Bb at 60 a minute, a slow bell over a soft pad.
+  return BellSong(r, 16, {{41, 57, 60, 65}, {48, 55, 60, 64}, {38, 57, 62, 65}, {46, 58, 62, 65}},
+                  {{0, 72}, {1.5f, 74}, {2, 72}, {3, 69}, {4, 67}, {5.5f, 69}, {6, 72}, {8, 74}, {9, 72},
+                   {10, 69}, {11, 65}, {12, 70}, {13, 69}, {14, 67}, {15, 65}},
+                  1.1f, 3.f, -4);
+}
+
+Buf NightWaves(Rng& r) {
+  // Waves on a beach at night: filtered surf that swells and draws back
+  // every four seconds, over a low, steady wash.
+  const float L = 16.f;
+  const std::size_t n = static_cast<std::size_t>(Samples(L));
+  Buf surf = Noise(static_cast<int>(n), r);
+  Buf wash = Noise(static_cast<int>(n), r);
+  Buf surfOut = FinishLoop(
+      surf,
+      [L](Buf& b) {
+        Filter(b, BT::Lowpass, [L](float t) { return 700 + 500 * std::sin(kTwoPi * 4 * t / L); }, 0.8f);
+        for (std::size_t i = 0; i < b.size(); ++i) {
+          float t = T(static_cast<int>(i));
+          float swell = 0.5f - 0.5f * std::cos(kTwoPi * 4 * t / L);
+          b[i] *= swell * swell;
+        }
+      },
+      -8);
+  Buf washOut = FinishLoop(wash, [](Buf& b) { Filter(b, BT::Lowpass, 240, 0.7f); }, -14);
+  Buf mix(n, 0.f);
+  Layer(mix, surfOut);
+  Layer(mix, washOut);
+  return FinishLoop(mix, nullptr, -6);
+}
+
 std::uint64_t Seed(const char* name) {
   std::uint64_t h = 1469598103934665603ull;
   for (const char* p = name; *p; ++p) h = (h ^ static_cast<unsigned char>(*p)) * 1099511628211ull;
@@ -756,6 +789,8 @@ Result<Buf> Synthesize(const SoundSpec& desc) {
   if (name == "ambient_music") return AmbientMusic(rng);
   if (name == "title_music") return TitleMusic(rng);
   if (name == "collection_music") return CollectionMusic(rng);
+  if (name == "ending_music") return EndingMusic(rng);
+  if (name == "night_waves") return NightWaves(rng);
   if (name == "footstep_walk_loop") {
     int k = 0;
     Buf dry = StepLoop(rng, 2.f, 4, [&](Rng& r) { return PlayerStep(r, 1.f, k++ % 2 ? 1.05f : 0.95f); });

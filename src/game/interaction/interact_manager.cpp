@@ -10,6 +10,7 @@
 #include "game/items/item.h"
 #include "game/story/fade.h"
 #include "platform/core/game_object.h"
+#include "platform/core/registry.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/graphic.h"
@@ -23,6 +24,19 @@ namespace {
 constexpr std::string_view kInteractableTags[] = {
     "Item", "TV", "SlideDoor", "Exit", "Goishi", "Door", "Shokusenki", "ShowerCurtain", "DoubleDoor",
 };
+
+// Calls the operation `op` (no argument) of the first component of `o`
+// whose type registers it.
+void CallUseOperation(GameObject& o, std::string_view op) {
+  for (const auto& c : o.components()) {
+    const ComponentType* t = c->type();
+    const Operation* use = t ? t->FindOperation(op) : nullptr;
+    if (use && use->arg == ArgKind::None) {
+      use->call(*c, OpArg{});
+      return;
+    }
+  }
+}
 
 bool IsInteractable(std::string_view tag) {
   for (std::string_view t : kInteractableTags)
@@ -112,8 +126,12 @@ void InteractManager::InteractWithObjects() {
   // object without it (a fixture not built yet) does nothing.
   if (o.CompareTag("Item")) {
     if (auto* c = o.GetComponent<Item>()) c->Interact();
-  } else if (o.CompareTag("TV") || o.CompareTag("Exit")) {
-    // The TV's and the exit's own components answer here once they exist.
+  } else if (o.CompareTag("Exit")) {
+    // The exit's GameClear belongs to the endings, which build on this
+    // module, so it is reached through its registered use operation.
+    CallUseOperation(o, "InteractDoor");
+  } else if (o.CompareTag("TV")) {
+    // The TV's own component answers here once it exists.
   } else if (o.CompareTag("SlideDoor")) {
     if (auto* c = o.GetComponent<SlideDoor>()) c->Interact();
   } else if (o.CompareTag("Goishi")) {

@@ -13,6 +13,13 @@ class SdlVibration final : public Vibration {
   ~SdlVibration() override {
     if (haptic_) SDL_HapticClose(haptic_);
   }
+  // A game controller or a haptic device is open to rumble.
+  bool CanVibrate() const override {
+    if (!SDL_WasInit(SDL_INIT_JOYSTICK)) return false;
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+      if (SDL_GameControllerFromInstanceID(SDL_JoystickGetDeviceInstanceID(i))) return true;
+    return SDL_WasInit(SDL_INIT_HAPTIC) && SDL_NumHaptics() > 0;
+  }
   void Vibrate(int ms) override {
     Vibration::Vibrate(ms);
     if (ms <= 0 || !SDL_WasInit(SDL_INIT_JOYSTICK)) return;

@@ -16,6 +16,10 @@ class Vibration {
       ++requests_;
     }
   }
+  // Whether the device can vibrate at all. The recording device says yes
+  // unless told otherwise, so tests see every request the game makes.
+  virtual bool CanVibrate() const { return canVibrate_; }
+  void SetCanVibrate(bool can) { canVibrate_ = can; }
   // The length of the last request, and how many there were.
   int lastMilliseconds() const { return lastMilliseconds_; }
   int requests() const { return requests_; }
@@ -23,6 +27,7 @@ class Vibration {
  private:
   int lastMilliseconds_ = 0;
   int requests_ = 0;
+  bool canVibrate_ = true;
 };
 
 // Rumbles every open game controller (or a joystick's haptic device) through

@@ -52,7 +52,7 @@ Status StringTables::LoadDirectory(const std::string& dir) {
     if (!t) return Error{t.error()};
     StringTable table = std::move(t.value());
     // Each part of the game keeps its texts in a file of its own under
-    // <lang>/, read in name order after the main table. A key is written once.
+    // <lang>/, read in name order after the main table.
     std::map<std::string, std::string, std::less<>> origin;
     for (const auto& [key, value] : table.entries) origin.emplace(key, main);
     std::vector<std::filesystem::path> parts;
@@ -64,8 +64,12 @@ Status StringTables::LoadDirectory(const std::string& dir) {
       auto more = LoadPoFile(part.string());
       if (!more) return Error{more.error()};
       for (auto& [key, value] : more.value().entries) {
-        if (auto seen = origin.find(key); seen != origin.end())
-          return Error{part.string() + ": \"" + key + "\" is already in " + seen->second};
+        // Common words ("戻る") appear in several parts; only two different
+        // texts for one key are a fault.
+        if (auto seen = origin.find(key); seen != origin.end()) {
+          if (*table.Find(key) == value) continue;
+          return Error{part.string() + ": \"" + key + "\" is already in " + seen->second + " with another text"};
+        }
         origin.emplace(key, part.string());
         table.entries.emplace(key, std::move(value));
       }

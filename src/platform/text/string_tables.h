@@ -44,8 +44,8 @@ class StringTables {
   explicit StringTables(Log& log) : log_(log) {}
 
   // Loads ja.po and en.po from `dir` (content/text); each must be present.
-  // Then every <lang>/*.po beside them, in name order; a key defined in two
-  // files is an error naming both.
+  // Then every <lang>/*.po beside them, in name order; a key given two
+  // different texts in two files is an error naming both.
   Status LoadDirectory(const std::string& dir);
   // Puts a table for a language in place (tests, generated tables).
   void SetTable(Language l, StringTable table);
