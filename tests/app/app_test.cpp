@@ -194,6 +194,12 @@ TEST_F(AppTest, ShortcutsGiveWayAndReportHolds) {
   frame(VirtualInput::kRun, false);
   EXPECT_EQ(releases, 2);
   EXPECT_EQ(runClicks, 0) << "a hold-mode key does not click";
+
+  s.Find("Canvas/Run")->SetActive(true);
+  frame(VirtualInput::kRun, true);
+  ASSERT_EQ(holds, 3);
+  engine.UnloadScene();
+  EXPECT_EQ(releases, 2) << "a scene going away calls nothing of its own";
 }
 
 // A menu answers to keys: the first button it offers is selected when it

@@ -58,6 +58,9 @@ void ButtonShortcut::OnFrame() {
 void ButtonShortcut::OnDisable() {
   if (!holding_) return;
   holding_ = false;
+  // A scene going away disables everything at once: what the release would
+  // call may already be gone.
+  if (scene().lifeToken().expired()) return;
   onRelease.Invoke();
 }
 
