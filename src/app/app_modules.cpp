@@ -49,6 +49,9 @@
 #ifdef KY_HAS_GAME_ENDING
 #include "game/ending/ending_components.h"
 #endif
+#ifdef KY_HAS_GAME_GADGETS
+#include "game/gadgets/gadgets_components.h"
+#endif
 
 namespace ky {
 
@@ -87,6 +90,9 @@ void RegisterAllComponents(ComponentRegistry& registry) {
 #endif
 #ifdef KY_HAS_GAME_ENDING
   RegisterEndingGameComponents(registry);
+#endif
+#ifdef KY_HAS_GAME_GADGETS
+  RegisterGadgetsGameComponents(registry);
 #endif
 }
 
@@ -128,6 +134,13 @@ App::App(Log& log, const AppOptions& o) {
   InstallPortraitNotice(e);
   TextOptions to;
   to.locale.explicitLang = o.lang;
+  // The settings page stores the player's language as 0 (Japanese) or 1
+  // (English); with none stored the system's locale decides.
+  switch (prefs_->GetInt("language", -1)) {
+    case 0: to.locale.savedLang = "ja"; break;
+    case 1: to.locale.savedLang = "en"; break;
+    default: break;
+  }
   auto text = InstallText(e, to);
   if (text)
     text_ = std::move(*text);

@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   CLI::App cli{"kurayami - a first-person horror escape game"};
   ky::HeadlessOptions run;
   bool headless = false;
-  std::string sceneName = "MainScene";
+  std::string sceneName = "TitleScene";
   std::optional<std::uint64_t> seed;
   std::string dataDir, lang;
   std::string contentDir = DefaultContentDir().string();
