@@ -10,7 +10,6 @@
 #include "portrait_notice.h"
 #include "platform/core/engine.h"
 #include "platform/input/button_shortcut.h"
-#include "platform/input/menu_navigation.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/input/virtual_input.h"
 #include "platform/ui/controls.h"
@@ -200,75 +199,6 @@ TEST_F(AppTest, ShortcutsGiveWayAndReportHolds) {
   ASSERT_EQ(holds, 3);
   engine.UnloadScene();
   EXPECT_EQ(releases, 2) << "a scene going away calls nothing of its own";
-}
-
-// A menu answers to keys: the first button it offers is selected when it
-// comes up, the stick (keys, d-pad) steps through what can be tapped, and
-// confirm presses the selection as a tap would.
-TEST_F(AppTest, AMenuIsWalkedWithTheStickAndAnsweredWithConfirm) {
-  auto loaded = LoadSceneText(engine, R"({"objects": [
-      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
-        {"name": "Menu", "components": [{"type": "RectTransform", "sizeDelta": [600, 800]}, {"type": "MenuNavigation"}],
-         "children": [
-          {"name": "Start", "components": [{"type": "RectTransform", "anchoredPosition": [0, 200]}, {"type": "Image"},
-                                           {"type": "Button"}]},
-          {"name": "Hidden", "active": false, "components": [{"type": "RectTransform"}, {"type": "Image"},
-                                                              {"type": "Button"}]},
-          {"name": "Settings", "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "Button"}]},
-          {"name": "Quit", "components": [{"type": "RectTransform", "anchoredPosition": [0, -200]},
-                                          {"type": "Image"}, {"type": "Button"}]}]},
-        {"name": "Cover", "active": false, "components": [{"type": "RectTransform", "sizeDelta": [1920, 1080]},
-                                                            {"type": "Image"}]}]}]})",
-                              "Menu", "Menu.json");
-  ASSERT_TRUE(loaded.ok()) << loaded.error();
-  Scene& s = engine.SetScene(std::move(loaded.value()));
-  std::map<std::string, int> pressed;
-  for (const char* b : {"Start", "Hidden", "Settings", "Quit"})
-    s.Find(std::string("Canvas/Menu/") + b)->GetComponent<Button>()->onClick.AddListener([&pressed, b] { ++pressed[b]; });
-  auto& keys = *engine.Service<VirtualInput>();
-  auto* menu = s.Find("Canvas/Menu")->GetComponent<MenuNavigation>();
-  auto frame = [&] {
-    keys.BeginFrame();
-    ASSERT_TRUE(engine.Frame(1.0f / 60).ok());
-  };
-  auto lean = [&](Vec2 v) {
-    keys.SetKeyStick(v);
-    frame();
-    keys.SetKeyStick({0, 0});
-    frame();
-  };
-  auto confirm = [&] {
-    keys.BeginFrame();
-    keys.SetButton(VirtualInput::kConfirm, true);
-    ASSERT_TRUE(engine.Frame(1.0f / 60).ok());
-    keys.BeginFrame();
-    keys.SetButton(VirtualInput::kConfirm, false);
-    ASSERT_TRUE(engine.Frame(1.0f / 60).ok());
-  };
-  auto selected = [&] { return menu->selected() ? menu->selected()->gameObject().name() : std::string("none"); };
-  frame();
-  frame();
-  EXPECT_EQ(selected(), "Start") << "the first button, when the menu comes up";
-  EXPECT_EQ(EventSystem::Of(s).selected(), s.Find("Canvas/Menu/Start")) << "and it looks selected";
-  lean({0, -1});
-  EXPECT_EQ(selected(), "Settings") << "down, past the hidden button";
-  keys.SetKeyStick({0, -1});
-  for (int i = 0; i < 10; ++i) frame();
-  EXPECT_EQ(selected(), "Quit") << "one step per lean, however long it is held";
-  keys.SetKeyStick({0, 0});
-  frame();
-  lean({1, 0});
-  EXPECT_EQ(selected(), "Start") << "right goes on, and past the last comes the first";
-  lean({0, 1});
-  EXPECT_EQ(selected(), "Quit") << "up goes back";
-  confirm();
-  EXPECT_EQ(pressed["Quit"], 1);
-  EXPECT_EQ(pressed["Start"] + pressed["Settings"] + pressed["Hidden"], 0);
-  s.Find("Canvas/Cover")->SetActive(true);
-  frame();
-  confirm();
-  EXPECT_EQ(pressed["Quit"], 1) << "a covered menu cannot be answered";
-  EXPECT_EQ(selected(), "none");
 }
 
 // F2 shows frames per second and the frame time over everything, and the

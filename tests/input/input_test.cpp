@@ -271,7 +271,8 @@ TEST_F(InputFixture, TheReadmesControlsTableIsTrue) {
   // outside the virtual buttons (walking, looking, the window's own keys).
   const std::vector<std::pair<std::string, V::Button>> actions = {
       {"Hand", V::kHand},         {"Run", V::kRun},          {"Crouch", V::kCrouch}, {"Next line", V::kConfirm},
-      {"Skip the opening", V::kPause}, {"Inventory", V::kInventory}, {"Frame counter", V::kFrames},
+      {"Skip the opening", V::kPause}, {"Pause", V::kPause}, {"Help", V::kHelp}, {"Battery", V::kBattery},
+      {"Inventory", V::kInventory}, {"Frame counter", V::kFrames},
       {"Debug view", V::kDebug}};
   const std::vector<std::pair<std::string, std::string>> keyNames = {
       {"Shift", "Left Shift"}, {"Ctrl", "Left Ctrl"}, {"Enter", "Return"}, {"Esc", "Escape"}};

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/title/key_focus.h"
 #include "platform/input/virtual_input.h"
 #include "main_scene_fixture.h"
 
@@ -44,6 +45,9 @@ TEST_F(ControlKeysTest, EveryControlAnswersToItsKeyOnlyWhileATapCould) {
       {"Hud/GameUI/ThrowButton", VirtualInput::kHand, "Hud/GameUI/ThrowButton"},
       {"Hud/GameUI/SitButton", VirtualInput::kCrouch, ""},
       {"Hud/GameUI/ItemButton", VirtualInput::kInventory, ""},
+      {"Hud/GameUI/Help", VirtualInput::kHelp, ""},
+      {"Hud/GameUI/Light", VirtualInput::kBattery, ""},
+      {"MenuCanvas/Open", VirtualInput::kPause, ""},
       {"Story/Next", VirtualInput::kConfirm, "Story/Next"},
       {"Story/Skip", VirtualInput::kPause, "Story/Skip"},
       {"GameOverCanvas/Panel/Retry", VirtualInput::kConfirm, "GameOverCanvas/Panel"},
@@ -120,6 +124,34 @@ TEST_F(ControlKeysTest, TheOpeningIsReadAndSkippedByKeys) {
       },
       240))
       << "Esc never skipped the opening";
+}
+
+// Esc (Start) opens the game's menu in play and closes it again; the menu
+// answers to the walking keys and the hand; during the opening, Esc skips
+// and the menu stays shut.
+TEST_F(ControlKeysTest, EscOpensTheMenuInPlayAndClosesIt) {
+  ASSERT_TRUE(RunUntil([&] { return Shown("Story/Skip"); }, 30));
+  Tap(VirtualInput::kPause);
+  Frames(2);
+  EXPECT_FALSE(Shown("MenuCanvas/Panel")) << "during the opening Esc skips, and only that";
+  StartPlay();
+  ASSERT_FALSE(Paused());
+  Tap(VirtualInput::kPause);
+  Frames(2);
+  ASSERT_TRUE(Shown("MenuCanvas/Panel")) << "Esc opens the menu";
+  EXPECT_TRUE(Paused()) << "and the menu stops the world";
+  // Down the page to the language buttons, right to English, and back.
+  for (int i = 0; i < 3; ++i) {
+    keys().SetKeyStick({0, -1});
+    Frames(1);
+    keys().SetKeyStick({0, 0});
+    Frames(1);
+  }
+  EXPECT_EQ(Get<KeyFocus>("MenuCanvas/Panel").focused(), 3) << "past the three sliders to the language buttons";
+  Tap(VirtualInput::kPause);
+  Frames(2);
+  EXPECT_FALSE(Shown("MenuCanvas/Panel")) << "Esc again closes it";
+  EXPECT_FALSE(Paused()) << "and play goes on";
 }
 
 struct RunOrder {

@@ -2,7 +2,6 @@
 
 #include "platform/core/engine.h"
 #include "platform/input/button_shortcut.h"
-#include "platform/input/menu_navigation.h"
 #include "platform/input/virtual_input.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/event_system.h"
@@ -17,7 +16,6 @@ void RegisterInputComponents(ComponentRegistry& registry) {
       .Field("hold", &ButtonShortcut::hold)
       .Field("onHold", &ButtonShortcut::onHold)
       .Field("onRelease", &ButtonShortcut::onRelease);
-  registry.Register<MenuNavigation>("MenuNavigation").Field("wrap", &MenuNavigation::wrap);
 }
 
 void InstallInput(Engine& engine, VirtualInput& input) { engine.SetService<VirtualInput>(&input); }
