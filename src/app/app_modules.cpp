@@ -55,7 +55,7 @@
 
 namespace ky {
 
-void RegisterAllComponents(ComponentRegistry& registry) {
+void RegisterAllComponents(ComponentRegistry& registry, bool game) {
   RegisterGeometryComponents(registry);
   RegisterPhysicsComponents(registry);
   RegisterNavComponents(registry);
@@ -67,6 +67,7 @@ void RegisterAllComponents(ComponentRegistry& registry) {
   RegisterUiComponents(registry);
   RegisterTextComponents(registry);
   RegisterDemoComponents(registry);
+  if (!game) return;
 #ifdef KY_HAS_GAME_CORE
   RegisterCoreGameComponents(registry);
 #endif
@@ -97,7 +98,7 @@ void RegisterAllComponents(ComponentRegistry& registry) {
 }
 
 App::App(Log& log, const AppOptions& o) {
-  RegisterAllComponents(registry_);
+  RegisterAllComponents(registry_, o.gameComponents);
   if (o.memoryPrefs) {
     prefs_ = PrefsStore::OpenInMemory();
   } else {
@@ -141,6 +142,8 @@ App::App(Log& log, const AppOptions& o) {
     case 1: to.locale.savedLang = "en"; break;
     default: break;
   }
+  // --content moves every kind of content, the string tables included.
+  if (!o.contentDir.empty()) to.tablesDir = (o.contentDir / "text").string();
   auto text = InstallText(e, to);
   if (text)
     text_ = std::move(*text);

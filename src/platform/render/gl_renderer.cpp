@@ -4,7 +4,11 @@
 // context made current by the caller (SDL in the window loop).
 #include "platform/render/gl_renderer.h"
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>  // WebGL 2: Emscripten's OpenGL ES 3.0
+#else
 #include <epoxy/gl.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
