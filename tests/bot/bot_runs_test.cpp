@@ -6,11 +6,8 @@
 #include <deque>
 #include <string>
 
-#include "app_modules.h"
 #include "bot/player_bot.h"
 #include "game/ending/end_text.h"
-#include "platform/core/engine.h"
-#include "platform/prefs/prefs_store.h"
 #include "testutil/temp_dir.h"
 
 namespace ky::test {
@@ -24,33 +21,6 @@ struct BotRun {
   bool readOpening;
 };
 
-// One run in a program of its own over the shared data folder, as a player
-// starts the game again.
-RunReport PlayOnce(const std::filesystem::path& data, const BotRun& r, std::uint64_t seed, int* storedRetries,
-                   int* storedClear, int* titleKeys) {
-  CaptureLog log;
-  AppOptions o;
-  o.contentDir = KURAYAMI_CONTENT_DIR;
-  o.dataDir = data;
-  o.headless = true;
-  o.lang = "ja";
-  App app(log, o);
-  // The difficulty as the title screen stores it when a level is picked.
-  app.prefs().SetInt("difficulty", r.difficulty);
-  app.engine().random().Reseed(seed);
-  Status s = app.engine().LoadScene("MainScene");
-  EXPECT_TRUE(s.ok()) << s.error();
-  if (!s.ok()) return {};
-  PlayerBot bot(app.engine(), r.answers, seed);
-  bot.readOpening = r.readOpening;
-  RunReport rep = bot.Play(20 * 60);
-  *storedRetries = app.prefs().GetInt("Retry", 0);
-  *storedClear = app.prefs().GetInt("Clear", 0);
-  for (int i = 0; i < 5; ++i) titleKeys[i] = app.prefs().GetInt(kEndingTitles[i], 0);
-  EXPECT_EQ(app.prefs().GetInt("ClearTime", 0) > 0, rep.finished);
-  return rep;
-}
-
 TEST(BotRuns, EveryEndingOneRunAfterAnotherOnEveryDifficulty) {
   const BotRun runs[] = {
       {"END1 on normal, the opening read", 1, {}, 0, true},
@@ -63,18 +33,26 @@ TEST(BotRuns, EveryEndingOneRunAfterAnotherOnEveryDifficulty) {
   int retries = 0, seenTitles[5] = {};
   std::uint64_t seed = 11;
   for (const BotRun& r : runs) {
-    int storedRetries = 0, storedClear = 0, titleKeys[5] = {};
-    const RunReport rep = PlayOnce(data.path(), r, seed++, &storedRetries, &storedClear, titleKeys);
+    RunSetup setup;
+    setup.dataDir = data.path();
+    setup.difficulty = r.difficulty;
+    setup.answers = r.answers;
+    setup.readOpening = r.readOpening;
+    setup.seed = seed++;
+    StoredProgress stored;
+    const RunReport rep = PlayRun(setup, &stored);
     ASSERT_TRUE(rep.finished) << r.name << ": no title after " << rep.simSeconds << " s; " << rep.where
                               << "; waiting for " << rep.waitingFor;
     EXPECT_EQ(rep.title, r.title) << r.name;
     EXPECT_GT(rep.clearTime, 10) << r.name << ": a run takes a while";
     EXPECT_LE(rep.clearTime, rep.simSeconds + 1) << r.name << ": the clear time counts no more than was played";
     retries += rep.retries;
-    EXPECT_EQ(storedRetries, retries) << r.name << ": every retry is stored";
-    EXPECT_EQ(storedClear, &r - runs + 1) << r.name;
+    EXPECT_EQ(stored.retries, retries) << r.name << ": every retry is stored";
+    EXPECT_EQ(stored.clears, &r - runs + 1) << r.name;
+    EXPECT_GT(stored.clearTime, 0) << r.name << ": the best time is stored";
+    EXPECT_LE(stored.clearTime, static_cast<int>(rep.clearTime)) << r.name;
     seenTitles[r.title] = 1;
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(titleKeys[i] > 0, seenTitles[i] > 0) << r.name << ": " << kEndingTitles[i];
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(stored.titles[i] > 0, seenTitles[i] > 0) << r.name << ": " << kEndingTitles[i];
     std::printf("%-36s title %d, clear %.0f s, %d retries, %d sightings, %.0f s played\n", r.name, rep.title,
                 rep.clearTime, rep.retries, rep.sightings, rep.simSeconds);
   }

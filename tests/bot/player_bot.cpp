@@ -6,6 +6,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "app_modules.h"
 #include "game/core/pause_script.h"
 #include "game/core/player.h"
 #include "game/creature/creature.h"
@@ -17,6 +18,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/physics_world.h"
+#include "platform/prefs/prefs_store.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_text.h"
@@ -351,6 +353,36 @@ RunReport PlayerBot::Play(float maxSeconds) {
   }
   if (player_) report.where = Where();
   return report;
+}
+
+RunReport PlayRun(const RunSetup& setup, StoredProgress* stored) {
+  CaptureLog log;
+  AppOptions o;
+  o.contentDir = KURAYAMI_CONTENT_DIR;
+  o.dataDir = setup.dataDir;
+  o.memoryPrefs = setup.dataDir.empty();
+  o.headless = true;
+  o.lang = "ja";
+  App app(log, o);
+  // The difficulty as the title screen stores it when a level is picked.
+  app.prefs().SetInt("difficulty", setup.difficulty);
+  app.engine().random().Reseed(setup.seed);
+  RunReport rep;
+  if (Status s = app.engine().LoadScene("MainScene"); !s.ok()) {
+    rep.waitingFor = "the scene: " + s.error();
+    return rep;
+  }
+  PlayerBot bot(app.engine(), setup.answers, setup.seed);
+  bot.readOpening = setup.readOpening;
+  rep = bot.Play(setup.maxSeconds);
+  if (stored) {
+    PrefsStore& p = app.prefs();
+    stored->retries = p.GetInt("Retry", 0);
+    stored->clears = p.GetInt("Clear", 0);
+    stored->clearTime = p.GetInt("ClearTime", 0);
+    for (int i = 0; i < 5; ++i) stored->titles[i] = p.GetInt(kEndingTitles[i], 0);
+  }
+  return rep;
 }
 
 }  // namespace ky::test

@@ -9,6 +9,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <random>
 #include <string>
 
@@ -36,6 +37,23 @@ struct RunReport {
   std::string where;       // where the bot was when the run ended
   std::string waitingFor;  // what it was doing or waiting for then
 };
+
+// A run as a player starts one: the program started afresh over a data
+// folder, a difficulty picked, the game scene begun.
+struct RunSetup {
+  std::filesystem::path dataDir;  // empty: progress kept in memory only
+  int difficulty = 1;
+  std::deque<std::string> answers;
+  bool readOpening = false;
+  std::uint64_t seed = 1;
+  float maxSeconds = 20 * 60;  // simulated
+};
+// What the run left in the store.
+struct StoredProgress {
+  int retries = 0, clears = 0, clearTime = 0;
+  int titles[5] = {};  // each ending's title key
+};
+RunReport PlayRun(const RunSetup& setup, StoredProgress* stored = nullptr);
 
 class PlayerBot {
  public:

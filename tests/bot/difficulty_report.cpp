@@ -1,0 +1,52 @@
+// The difficulty report: seeded first runs by the player bot on each level,
+// each in a fresh store, and how they went: the median clear time, the
+// catches per run, the share cleared within the time bound and how often the
+// creature saw the bot. Tells whether the three levels play differently.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bot/player_bot.h"
+
+int main(int argc, char** argv) {
+  int runs = 50;
+  float bound = 300;  // seconds of clear time that count as a cleared run
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string a = argv[i];
+    if (a == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
+    else if (a == "--bound") bound = static_cast<float>(std::atof(argv[i + 1]));
+  }
+  const char* names[] = {"easy", "normal", "hard"};
+  std::printf("%d seeded runs per level, cleared within %.0f s of play\n", runs, bound);
+  std::printf("%-7s %12s %14s %16s %10s %12s\n", "level", "median clear", "catches/run", "sightings/run",
+              "cleared", "unfinished");
+  for (int level = 0; level < 3; ++level) {
+    std::vector<float> times;
+    int catches = 0, sightings = 0, within = 0, unfinished = 0;
+    for (int r = 0; r < runs; ++r) {
+      ky::test::RunSetup setup;
+      setup.difficulty = level;
+      setup.seed = 1000 + static_cast<std::uint64_t>(r);
+      const ky::test::RunReport rep = ky::test::PlayRun(setup);
+      catches += rep.retries;
+      sightings += rep.sightings;
+      if (!rep.finished) {
+        ++unfinished;
+        std::fprintf(stderr, "%s seed %d unfinished: %s; waiting for %s\n", names[level], 1000 + r, rep.where.c_str(),
+                     rep.waitingFor.c_str());
+        continue;
+      }
+      times.push_back(rep.clearTime);
+      if (rep.clearTime <= bound) ++within;
+    }
+    std::sort(times.begin(), times.end());
+    const float median = times.empty() ? 0 : times[times.size() / 2];
+    std::printf("%-7s %10.0f s %14.2f %16.2f %9.0f%% %12d\n", names[level], median,
+                static_cast<float>(catches) / static_cast<float>(runs),
+                static_cast<float>(sightings) / static_cast<float>(runs), 100.0f * static_cast<float>(within) / static_cast<float>(runs),
+                unfinished);
+  }
+  return 0;
+}
