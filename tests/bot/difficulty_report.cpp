@@ -13,13 +13,20 @@
 int main(int argc, char** argv) {
   int runs = 50;
   float bound = 300;  // seconds of clear time that count as a cleared run
-  for (int i = 1; i + 1 < argc; i += 2) {
+  bool evade = true;
+  for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
+    if (a == "--no-evade") {
+      evade = false;  // the bot takes every chase head on: how much running away is worth
+      continue;
+    }
+    if (i + 1 >= argc) break;
     if (a == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
     else if (a == "--bound") bound = static_cast<float>(std::atof(argv[i + 1]));
+    ++i;
   }
   const char* names[] = {"easy", "normal", "hard"};
-  std::printf("%d seeded runs per level, cleared within %.0f s of play\n", runs, bound);
+  std::printf("%d seeded runs per level, cleared within %.0f s of play%s\n", runs, bound, evade ? "" : ", no running from a chase");
   std::printf("%-7s %12s %14s %16s %10s %12s\n", "level", "median clear", "catches/run", "sightings/run",
               "cleared", "unfinished");
   for (int level = 0; level < 3; ++level) {
@@ -28,6 +35,7 @@ int main(int argc, char** argv) {
     for (int r = 0; r < runs; ++r) {
       ky::test::RunSetup setup;
       setup.difficulty = level;
+      setup.evade = evade;
       setup.seed = 1000 + static_cast<std::uint64_t>(r);
       const ky::test::RunReport rep = ky::test::PlayRun(setup);
       catches += rep.retries;

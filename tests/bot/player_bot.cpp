@@ -95,7 +95,7 @@ void PlayerBot::ReleaseAll() {
 // Drags the look finger so the view turns to `at` (held level when `level`).
 // How far the view turns per pixel is learned from each move, as a player
 // gets the feel of the sensitivity.
-void PlayerBot::TurnTowards(Vec3 at, bool level) {
+float PlayerBot::TurnTowards(Vec3 at, bool level) {
   RectTransform& area = *Find("Hud/GameUI/LookArea")->GetComponent<RectTransform>();
   const Vec2 lo = events().ScreenPointOf(area, {0.15f, 0.2f}), hi = events().ScreenPointOf(area, {0.85f, 0.8f});
   if (lookDown_ && (lookAt_.x < lo.x || lookAt_.x > hi.x || lookAt_.y < lo.y || lookAt_.y > hi.y))
@@ -125,9 +125,9 @@ void PlayerBot::TurnTowards(Vec3 at, bool level) {
     lookAt_ += Vec2(yawErr * yawPerPixel_ >= 0 ? t : -t, 0);
     events().PointerMove(kLookFinger, lookAt_);
     lookBegun_ = true;
-    return;
+    return yawErr;
   }
-  if (std::abs(yawErr) < 0.5f && std::abs(pitchErr) < 0.5f) return;
+  if (std::abs(yawErr) < 0.5f && std::abs(pitchErr) < 0.5f) return yawErr;
   Vec2 move{std::clamp(yawErr / yawPerPixel_, -40.0f, 40.0f), std::clamp(pitchErr / pitchPerPixel_, -30.0f, 30.0f)};
   if (std::abs(yawErr) < 0.5f) move.x = 0;
   if (std::abs(pitchErr) < 0.5f) move.y = 0;
@@ -142,6 +142,7 @@ void PlayerBot::TurnTowards(Vec3 at, bool level) {
   // A learned rate of the wrong sign (the first moves mislead) is dropped.
   if (turned * move.x < 0 && std::abs(move.x) >= 3) yawPerPixel_ = turned / move.x;
   if (tilted * move.y < 0 && std::abs(move.y) >= 3) pitchPerPixel_ = tilted / move.y;
+  return yawErr - turned;
 }
 
 bool PlayerBot::ClosedDoorAhead() const {
@@ -282,8 +283,53 @@ bool PlayerBot::ActEnding() {
   return false;
 }
 
+float PlayerBot::PathLength(Vec3 from, Vec3 to) const {
+  NavPath p;
+  if (nav().CalculatePath(from, to, p) != NavPathStatus::Complete) return 1e9f;
+  float len = 0;
+  for (std::size_t i = 1; i < p.corners.size(); ++i) len += glm::length(p.corners[i] - p.corners[i - 1]);
+  return len;
+}
+
+// Chased: runs for the waypoint that the creature is furthest behind on,
+// and throws the stone, if it has it, when the creature comes close.
+void PlayerBot::Evade() {
+  const Vec3 p = PlayerPos(), c = creature_->transform().position();
+  if (Flat(p, c) < 5 && Shown("Hud/GameUI/ThrowButton")) {
+    ReleaseStick();
+    const Vec3 camPos = Find("Player/Camera")->transform().position();
+    report.waitingFor = "a clear throw of the stone";
+    if (std::abs(TurnTowards(Vec3(c.x, camPos.y, c.z), true)) < 10) Tap("Hud/GameUI/ThrowButton");
+    return;
+  }
+  rethink_ -= kDt;
+  if (rethink_ <= 0 || Flat(p, refuge_) < 1) {
+    rethink_ = 1;
+    float best = -1e9f;
+    GameObject* points = Find("Level/Waypoints");
+    for (std::size_t i = 0; points && i < points->childCount(); ++i) {
+      const Vec3 w = points->child(i)->transform().position();
+      const float mine = PathLength(p, w);
+      if (mine > 1e8f || mine < 3) continue;
+      const float score = PathLength(c, w) - mine;
+      if (score > best) {
+        best = score;
+        refuge_ = w;
+      }
+    }
+  }
+  runCooldown_ -= kDt;
+  if (!player_->running() && runCooldown_ <= 0 && Tap("Hud/GameUI/RunButton")) runCooldown_ = 1;
+  report.waitingFor = "the chase to end";
+  WalkTo(refuge_, 0.5f);
+}
+
 void PlayerBot::Explore() {
   const Vec3 p = PlayerPos();
+  if (evade && creature_ && (creature_->motion == 3 || (creature_->motion == 2 && creature_->preMotion == 3))) {
+    Evade();
+    return;
+  }
   const bool key = ItemManager::instance && ItemManager::instance->key;
   GameObject* ring = key ? nullptr : NearestRing();
   if (!key && !ring) {
@@ -374,6 +420,7 @@ RunReport PlayRun(const RunSetup& setup, StoredProgress* stored) {
   }
   PlayerBot bot(app.engine(), setup.answers, setup.seed);
   bot.readOpening = setup.readOpening;
+  bot.evade = setup.evade;
   rep = bot.Play(setup.maxSeconds);
   if (stored) {
     PrefsStore& p = app.prefs();

@@ -45,6 +45,7 @@ struct RunSetup {
   int difficulty = 1;
   std::deque<std::string> answers;
   bool readOpening = false;
+  bool evade = true;
   std::uint64_t seed = 1;
   float maxSeconds = 20 * 60;  // simulated
 };
@@ -72,6 +73,8 @@ class PlayerBot {
 
   // Plays the opening with "next" under each line instead of the skip control.
   bool readOpening = false;
+  // Runs from a chase (else it keeps to its way and takes the catch).
+  bool evade = true;
   RunReport report;
 
  private:
@@ -86,7 +89,8 @@ class PlayerBot {
   bool Tap(const std::string& path);
   void HoldStick(Vec2 direction);  // direction in the view's frame: x right, y ahead
   void ReleaseStick();
-  void TurnTowards(Vec3 at, bool level);
+  // Returns how far the view is still turned away, degrees.
+  float TurnTowards(Vec3 at, bool level);
   void ReleaseLook();
   void ReleaseAll();
 
@@ -94,6 +98,8 @@ class PlayerBot {
   void ActPaused();
   bool ActEnding();  // true when it acted on the ending's controls
   void Explore();
+  void Evade();
+  float PathLength(Vec3 from, Vec3 to) const;
   bool ClosedDoorAhead() const;
   GameObject* NearestRing();
   void WalkTo(Vec3 at, float near);
@@ -120,6 +126,8 @@ class PlayerBot {
   Vec2 sideStep_{0};
   int lastMotion_ = 0;
   bool breaking_ = false;
+  Vec3 refuge_{0};
+  float rethink_ = 0, runCooldown_ = 0;
 };
 
 }  // namespace ky::test
