@@ -60,3 +60,22 @@ TEST(BotRuns, EveryEndingOneRunAfterAnotherOnEveryDifficulty) {
 
 }  // namespace
 }  // namespace ky::test
+
+namespace ky::test {
+namespace {
+
+// A run out of time says where the bot was and what it was waiting for.
+TEST(BotRuns, ARunOutOfTimeSaysWhereItStuck) {
+  RunSetup setup;
+  setup.maxSeconds = 30;
+  const RunReport rep = PlayRun(setup);
+  EXPECT_FALSE(rep.finished);
+  EXPECT_EQ(rep.title, -1);
+  EXPECT_NEAR(rep.simSeconds, 30, 0.1);
+  EXPECT_NE(rep.where.find("player at ("), std::string::npos) << rep.where;
+  EXPECT_NE(rep.where.find("creature at ("), std::string::npos) << rep.where;
+  EXPECT_NE(rep.waitingFor.find("the walk to Pickups/Blue/Ring"), std::string::npos) << rep.waitingFor;
+}
+
+}  // namespace
+}  // namespace ky::test

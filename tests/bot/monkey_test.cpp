@@ -19,7 +19,9 @@
 namespace ky::test {
 namespace {
 
-constexpr float kDt = 1.0f / 60;
+// A phone that keeps up only thirty frames a second; half the frames of
+// sixty, so twenty minutes stay cheap under the sanitizers.
+constexpr float kDt = 1.0f / 30;
 constexpr float kMinutes = 20;
 // A pause held this long under random fingers is one the screen cannot end.
 constexpr float kStuckPause = 240;
@@ -38,10 +40,10 @@ class Monkey {
     const Vec2 screen(static_cast<float>(engine_.screen.width), static_cast<float>(engine_.screen.height));
     std::uniform_real_distribution<float> u(0, 1);
     auto anywhere = [&] { return Vec2(u(rng_) * screen.x, u(rng_) * screen.y); };
-    if (u(rng_) < 0.08f) ev.Tap(anywhere(), 2);
+    if (u(rng_) < 0.16f) ev.Tap(anywhere(), 2);
     for (int f = 0; f < 2; ++f) {  // two thumbs that go down, wander and lift
       Finger& g = fingers_[f];
-      if (!g.down && u(rng_) < 0.02f) {
+      if (!g.down && u(rng_) < 0.04f) {
         g.at = anywhere();
         g.down = true;
         ev.PointerDown(f, g.at);
@@ -49,7 +51,7 @@ class Monkey {
         g.at += Vec2(u(rng_) - 0.5f, u(rng_) - 0.5f) * 60.0f;
         g.at = glm::clamp(g.at, Vec2(0), screen);
         ev.PointerMove(f, g.at);
-        if (u(rng_) < 0.01f) {
+        if (u(rng_) < 0.02f) {
           ev.PointerUp(f, g.at);
           g.down = false;
         }
@@ -60,9 +62,9 @@ class Monkey {
     for (int b = 0; b < VirtualInput::kButtonCount; ++b) {
       if (b == VirtualInput::kDebug) continue;
       const auto button = static_cast<VirtualInput::Button>(b);
-      if (u(rng_) < 0.004f) keys.SetButton(button, !keys.Held(button));
+      if (u(rng_) < 0.008f) keys.SetButton(button, !keys.Held(button));
     }
-    if (u(rng_) < 0.01f) keys.SetKeyStick(Vec2(std::floor(u(rng_) * 3) - 1, std::floor(u(rng_) * 3) - 1));
+    if (u(rng_) < 0.02f) keys.SetKeyStick(Vec2(std::floor(u(rng_) * 3) - 1, std::floor(u(rng_) * 3) - 1));
   }
   // The fingers are lost with the scene they touched.
   void Forget() { fingers_[0].down = fingers_[1].down = false; }

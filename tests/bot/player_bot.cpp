@@ -1,5 +1,7 @@
 #include "bot/player_bot.h"
 
+#include "bot/world_view.h"
+
 #include <algorithm>
 #include <cmath>
 #include <sstream>
@@ -11,13 +13,9 @@
 #include "game/core/player.h"
 #include "game/creature/creature.h"
 #include "game/ending/end_text.h"
-#include "game/interaction/door.h"
-#include "game/interaction/shower_curtain.h"
-#include "game/interaction/slide_door.h"
 #include "game/items/item_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
-#include "platform/physics/physics_world.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
@@ -35,7 +33,6 @@ constexpr const char* kEnd = "EndCanvas/";
 const Vec3 kExitStand{0, 0, -4.7f};
 const Vec3 kExitDoor{0, 0, -8.0f};
 
-float Flat(Vec3 a, Vec3 b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
 // Signed turn from `a` to `b` about the vertical, degrees.
 float TurnAngle(Vec3 a, Vec3 b) {
   return glm::degrees(std::atan2(a.x * b.z - a.z * b.x, a.x * b.x + a.z * b.z));
@@ -145,18 +142,6 @@ float PlayerBot::TurnTowards(Vec3 at, bool level) {
   return yawErr - turned;
 }
 
-bool PlayerBot::ClosedDoorAhead() const {
-  const Transform& cam = Find("Player/Camera")->transform();
-  RaycastHit hit;
-  if (!engine_.scene()->GetSystem<PhysicsWorld>()->Raycast(cam.position(), cam.forward(), hit, 2.2f)) return false;
-  GameObject& o = *hit.gameObject;
-  if (auto* d = o.GetComponent<Door>()) return !d->IsOpen();
-  if (auto* d = o.GetComponent<DoubleDoor>()) return !d->IsOpen();
-  if (auto* d = o.GetComponent<SlideDoor>()) return !d->IsOpen();
-  if (auto* d = o.GetComponent<ShowerCurtain>()) return !d->IsOpen();
-  return false;
-}
-
 GameObject* PlayerBot::NearestRing() {
   GameObject* best = nullptr;
   float bestLen = 1e9f;
@@ -164,10 +149,7 @@ GameObject* PlayerBot::NearestRing() {
   for (int c = 0; c < 6; ++c) {
     GameObject* r = Find("Pickups/Blue/Ring" + std::to_string(c));
     if (!r || !r->activeSelf()) continue;
-    NavPath p;
-    if (nav().CalculatePath(from, r->transform().position(), p) != NavPathStatus::Complete) continue;
-    float len = 0;
-    for (std::size_t i = 1; i < p.corners.size(); ++i) len += glm::length(p.corners[i] - p.corners[i - 1]);
+    const float len = PathLength(*engine_.scene(), from, r->transform().position());
     if (len < bestLen) {
       bestLen = len;
       best = r;
@@ -202,7 +184,7 @@ void PlayerBot::WalkTo(Vec3 at, float near) {
     stick = Vec2(sideStep_.x, -1);
   }
   HoldStick(stick);
-  if (handCooldown_ <= 0 && ClosedDoorAhead() && Shown("Hud/GameUI/Aim/Prompt") && Tap("Hud/GameUI/HandButton"))
+  if (handCooldown_ <= 0 && ClosedDoorAhead(*engine_.scene(), Find("Player/Camera")->transform()) && Shown("Hud/GameUI/Aim/Prompt") && Tap("Hud/GameUI/HandButton"))
     handCooldown_ = 1.0f;
   still_ = Flat(p, lastPos_) < 0.01f ? still_ + kDt : 0;
   if (still_ > 1.0f && backOff_ <= 0) {
@@ -283,14 +265,6 @@ bool PlayerBot::ActEnding() {
   return false;
 }
 
-float PlayerBot::PathLength(Vec3 from, Vec3 to) const {
-  NavPath p;
-  if (nav().CalculatePath(from, to, p) != NavPathStatus::Complete) return 1e9f;
-  float len = 0;
-  for (std::size_t i = 1; i < p.corners.size(); ++i) len += glm::length(p.corners[i] - p.corners[i - 1]);
-  return len;
-}
-
 // Chased: runs for the waypoint that the creature is furthest behind on,
 // and throws the stone, if it has it, when the creature comes close.
 void PlayerBot::Evade() {
@@ -309,9 +283,9 @@ void PlayerBot::Evade() {
     GameObject* points = Find("Level/Waypoints");
     for (std::size_t i = 0; points && i < points->childCount(); ++i) {
       const Vec3 w = points->child(i)->transform().position();
-      const float mine = PathLength(p, w);
+      const float mine = PathLength(*engine_.scene(), p, w);
       if (mine > 1e8f || mine < 3) continue;
-      const float score = PathLength(c, w) - mine;
+      const float score = PathLength(*engine_.scene(), c, w) - mine;
       if (score > best) {
         best = score;
         refuge_ = w;

@@ -99,8 +99,6 @@ class PlayerBot {
   bool ActEnding();  // true when it acted on the ending's controls
   void Explore();
   void Evade();
-  float PathLength(Vec3 from, Vec3 to) const;
-  bool ClosedDoorAhead() const;
   GameObject* NearestRing();
   void WalkTo(Vec3 at, float near);
   std::string Where() const;
