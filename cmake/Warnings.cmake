@@ -1,9 +1,15 @@
 # kurayami_warnings(target): the warning set every target of ours builds with.
 function(kurayami_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor
-                         -Wno-missing-field-initializers
-                         # GCC 12 reports false overlaps in inlined std::string code at -O3.
-                         -Wno-restrict)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # The fuzz build: clang's names for the same set.
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow-uncaptured-local -Wnon-virtual-dtor
+                           -Wno-missing-field-initializers)
+  else()
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor
+                           -Wno-missing-field-initializers
+                           # GCC 12 reports false overlaps in inlined std::string code at -O3.
+                           -Wno-restrict)
+  endif()
   if(KURAYAMI_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -29,7 +30,7 @@ Result<WindowOptions::Screenshot> ParseScreenshotAt(std::string_view text) {
   std::string num(text.substr(0, colon));
   char* end = nullptr;
   double s = std::strtod(num.c_str(), &end);
-  if (!end || *end != '\0' || s < 0) return Error{"'" + num + "' is not a number of seconds"};
+  if (!end || *end != '\0' || !std::isfinite(s) || s < 0) return Error{"'" + num + "' is not a number of seconds"};
   return WindowOptions::Screenshot{s, std::string(text.substr(colon + 1))};
 }
 
@@ -140,6 +141,7 @@ int RunWindowed(Engine& engine, const WindowOptions& o) {
   GlRendererOptions ro;
   ro.gles = sdl.gles;
   ro.internalHeight = o.internalHeight;
+  ro.shaderDir = o.shaderDir;
   auto made = GlRenderer::Create(log, ro);
   if (!made) {
     log.Error(made.error());
@@ -169,7 +171,14 @@ int RunWindowed(Engine& engine, const WindowOptions& o) {
     input.SetScreen(ww, wh, pw, ph);
   };
   updateScreen();
-  if (recording) std::filesystem::create_directories(o.recordDir);
+  if (recording) {
+    std::error_code ec;
+    std::filesystem::create_directories(o.recordDir, ec);
+    if (ec) {
+      log.Error("cannot make the recording folder " + o.recordDir + ": " + ec.message());
+      return 2;
+    }
+  }
 
   if (o.onOpen) {
     if (Status s = o.onOpen(engine); !s) {

@@ -37,6 +37,7 @@ struct WindowOptions {
   int benchFrames = 0;                  // --bench-frames N: time N frames, print, exit
   double quitAfter = 0;                 // --quit-after SECONDS of simulated time (0: never)
   std::string screenshotDir;            // where F12 saves (empty: the current folder)
+  std::string shaderDir;                // the content's shaders (empty: the shipped ones)
 
   // Run once the window, renderer and screen size are in place and before
   // the first frame (load the first scene here, so components see the real

@@ -275,8 +275,10 @@ TEST_F(RingBoxTest, ARadarGoesToTheFirstTrackerThatNeverFoundAnItem) {
   EXPECT_EQ(t1.scans, 1);
   t1.near = 7;
   items().ItemGet("radar");
-  EXPECT_EQ(t0.scans + t1.scans, 1) << "every tracker has found an item: the radar is only counted";
-  EXPECT_EQ(items().itemRadar, 2);
+  EXPECT_EQ(t0.scans + t1.scans, 1) << "every tracker has found an item: no scan";
+  // A radar with nothing left to find is used up at once rather than stay
+  // counted for good (the trackers' scans are what would use it up).
+  EXPECT_EQ(items().itemRadar, 1);
   EXPECT_EQ(Plays("item_pickup"), 2);
 }
 
