@@ -1,4 +1,4 @@
-// Whole runs by the player bot, from the opening to an ending's title, one
+// Whole runs by the player bot, from the title screen to an ending's title, one
 // after another in one data folder as a player's progress grows: each of the
 // five endings, and between them a run on each difficulty.
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@ namespace {
 
 struct BotRun {
   const char* name;
-  int difficulty;  // picked before the run starts
+  int difficulty;  // picked on the title screen
   std::deque<std::string> answers;
   int title;       // the ending whose title the run ends on
   bool readOpening;
@@ -43,6 +43,7 @@ TEST(BotRuns, EveryEndingOneRunAfterAnotherOnEveryDifficulty) {
     const RunReport rep = PlayRun(setup, &stored);
     ASSERT_TRUE(rep.finished) << r.name << ": no title after " << rep.simSeconds << " s; " << rep.where
                               << "; waiting for " << rep.waitingFor;
+    EXPECT_EQ(stored.difficulty, r.difficulty) << r.name << ": the level picked on the title screen";
     EXPECT_EQ(rep.title, r.title) << r.name;
     EXPECT_GT(rep.clearTime, 10) << r.name << ": a run takes a while";
     EXPECT_LE(rep.clearTime, rep.simSeconds + 1) << r.name << ": the clear time counts no more than was played";

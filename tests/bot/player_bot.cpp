@@ -14,6 +14,7 @@
 #include "game/creature/creature.h"
 #include "game/ending/end_text.h"
 #include "game/items/item_manager.h"
+#include "game/title/button_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/prefs/prefs_store.h"
@@ -210,6 +211,24 @@ std::string PlayerBot::Where() const {
   return s.str();
 }
 
+// The title screen: start, the level wanted, and go.
+void PlayerBot::ActTitle() {
+  report.waitingFor = "the title screen";
+  if (Shown("UI/Difficulty")) {
+    const std::string level = "UI/Difficulty/Level" + std::to_string(difficulty);
+    ButtonManager* b = Find(level) ? Find(level)->GetComponent<ButtonManager>() : nullptr;
+    if (b && !b->selected()) {
+      Tap(level);
+      report.waitingFor = "the level " + std::to_string(difficulty) + " to be picked";
+      return;
+    }
+    if (Tap("UI/Difficulty/Go")) tapCooldown_ = 5;  // the screen goes dark and the game begins
+    report.waitingFor = "the game to begin";
+    return;
+  }
+  Tap("UI/Main/Start");
+}
+
 void PlayerBot::ActPaused() {
   ReleaseAll();
   if (breaking_ || Find(std::string(kEnd) + "Narration")) {
@@ -333,6 +352,13 @@ void PlayerBot::Explore() {
 }
 
 bool PlayerBot::Step() {
+  if (engine_.scene() != scene_) {  // a new scene: the old one's controls and fingers are gone
+    scene_ = engine_.scene();
+    player_ = nullptr;
+    creature_ = nullptr;
+    stickDown_ = lookDown_ = breaking_ = false;
+    path_ = {};
+  }
   if (!player_) {
     if (GameObject* o = Find("Player")) player_ = o->GetComponent<Player>();
     if (GameObject* o = Find("Enemy")) creature_ = o->GetComponent<Creature>();
@@ -343,7 +369,9 @@ bool PlayerBot::Step() {
     if (creature_->motion == 3 && lastMotion_ != 3) ++report.sightings;
     lastMotion_ = creature_->motion;
   }
-  if (Shown(std::string(kEnd) + "ClearTime")) {
+  if (engine_.scene()->name() == "TitleScene") {
+    ActTitle();
+  } else if (Shown(std::string(kEnd) + "ClearTime")) {
     ReleaseAll();
     report.finished = true;
   } else if (breaking_ || Paused()) {
@@ -384,16 +412,15 @@ RunReport PlayRun(const RunSetup& setup, StoredProgress* stored) {
   o.headless = true;
   o.lang = "ja";
   App app(log, o);
-  // The difficulty as the title screen stores it when a level is picked.
-  app.prefs().SetInt("difficulty", setup.difficulty);
   app.engine().random().Reseed(setup.seed);
   RunReport rep;
-  if (Status s = app.engine().LoadScene("MainScene"); !s.ok()) {
+  if (Status s = app.engine().LoadScene("TitleScene"); !s.ok()) {
     rep.waitingFor = "the scene: " + s.error();
     return rep;
   }
   PlayerBot bot(app.engine(), setup.answers, setup.seed);
   bot.readOpening = setup.readOpening;
+  bot.difficulty = setup.difficulty;
   bot.evade = setup.evade;
   rep = bot.Play(setup.maxSeconds);
   if (stored) {
@@ -401,6 +428,7 @@ RunReport PlayRun(const RunSetup& setup, StoredProgress* stored) {
     stored->retries = p.GetInt("Retry", 0);
     stored->clears = p.GetInt("Clear", 0);
     stored->clearTime = p.GetInt("ClearTime", 0);
+    stored->difficulty = p.GetInt("difficulty", -1);
     for (int i = 0; i < 5; ++i) stored->titles[i] = p.GetInt(kEndingTitles[i], 0);
   }
   return rep;

@@ -39,7 +39,7 @@ struct RunReport {
 };
 
 // A run as a player starts one: the program started afresh over a data
-// folder, a difficulty picked, the game scene begun.
+// folder, the title screen's start, a level picked, the game begun.
 struct RunSetup {
   std::filesystem::path dataDir;  // empty: progress kept in memory only
   int difficulty = 1;
@@ -51,7 +51,7 @@ struct RunSetup {
 };
 // What the run left in the store.
 struct StoredProgress {
-  int retries = 0, clears = 0, clearTime = 0;
+  int retries = 0, clears = 0, clearTime = 0, difficulty = -1;
   int titles[5] = {};  // each ending's title key
 };
 RunReport PlayRun(const RunSetup& setup, StoredProgress* stored = nullptr);
@@ -64,13 +64,15 @@ class PlayerBot {
   // "Break" to hold the break button until the ring breaks).
   PlayerBot(Engine& engine, std::deque<std::string> answers = {}, std::uint64_t seed = 1);
 
-  // Plays from wherever the scene is (the opening, or play) to an ending's
+  // Plays from wherever the scene is (the title, the opening, play) to an ending's
   // title, or until `maxSeconds` of simulated time have gone by.
   RunReport Play(float maxSeconds);
   // One frame: looks, decides, acts with its fingers, lets the world run.
   // False when the frame failed.
   bool Step();
 
+  // The level it picks on the title screen.
+  int difficulty = 1;
   // Plays the opening with "next" under each line instead of the skip control.
   bool readOpening = false;
   // Runs from a chase (else it keeps to its way and takes the catch).
@@ -95,6 +97,7 @@ class PlayerBot {
   void ReleaseAll();
 
   // Decisions.
+  void ActTitle();
   void ActPaused();
   bool ActEnding();  // true when it acted on the ending's controls
   void Explore();
@@ -104,6 +107,7 @@ class PlayerBot {
   std::string Where() const;
 
   Engine& engine_;
+  const void* scene_ = nullptr;  // the scene its fingers are on
   Player* player_ = nullptr;
   Creature* creature_ = nullptr;
   std::deque<std::string> answers_;
