@@ -428,7 +428,7 @@ RunReport PlayRun(const RunSetup& setup, StoredProgress* stored) {
     stored->retries = p.GetInt("Retry", 0);
     stored->clears = p.GetInt("Clear", 0);
     stored->clearTime = p.GetInt("ClearTime", 0);
-    stored->difficulty = p.GetInt("difficulty", -1);
+    stored->difficulty = p.GetInt("difficulty", 1);  // the level the game plays when none was ever picked
     for (int i = 0; i < 5; ++i) stored->titles[i] = p.GetInt(kEndingTitles[i], 0);
   }
   return rep;
