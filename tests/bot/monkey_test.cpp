@@ -105,12 +105,10 @@ TEST_P(MonkeyRun, TwentyMinutesOfRandomFingersAndKeys) {
   const int frames = static_cast<int>(kMinutes * 60 / kDt);
   for (int i = 0; i < frames; ++i) {
     monkey.Act();
-    const std::string before(engine.scene()->name());
     Status s = engine.Frame(kDt);
-    if (!s.ok()) {
-      // Only a switch to a scene this build does not have yet may fail (the
-      // way back to the title); anything else is a fault.
-      ASSERT_NE(s.error().find("TitleScene"), std::string::npos) << "at " << i * kDt << " s: " << s.error();
+    ASSERT_TRUE(s.ok()) << c.scene << " at " << i * kDt << " s: " << s.error();
+    if (engine.scene()->name() != c.scene) {
+      // The fingers found the way to another scene: back to the one on test.
       ASSERT_TRUE(engine.LoadScene(c.scene).ok());
       monkey.Forget();
       ++reloads;
@@ -142,7 +140,8 @@ TEST_P(MonkeyRun, TwentyMinutesOfRandomFingersAndKeys) {
               longestPause, longestWalk, points, reloads);
 }
 
-INSTANTIATE_TEST_SUITE_P(Scenes, MonkeyRun, testing::Values(MonkeyCase{"MainScene", 5}, MonkeyCase{"Ending", 6}),
+INSTANTIATE_TEST_SUITE_P(Scenes, MonkeyRun, testing::Values(MonkeyCase{"TitleScene", 4}, MonkeyCase{"MainScene", 5},
+                                                         MonkeyCase{"Ending", 6}),
                          [](const testing::TestParamInfo<MonkeyCase>& i) { return std::string(i.param.scene); });
 
 }  // namespace
