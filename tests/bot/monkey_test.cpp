@@ -84,6 +84,8 @@ struct MonkeyCase {
   std::uint64_t seed;
 };
 
+void PrintTo(const MonkeyCase& c, std::ostream* os) { *os << c.scene << " seed " << c.seed; }
+
 class MonkeyRun : public testing::TestWithParam<MonkeyCase> {};
 
 TEST_P(MonkeyRun, TwentyMinutesOfRandomFingersAndKeys) {
