@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <regex>
 #include <string>
 
 #include "bot/player_bot.h"
@@ -75,7 +76,9 @@ TEST(BotRuns, ARunOutOfTimeSaysWhereItStuck) {
   EXPECT_NEAR(rep.simSeconds, 30, 0.1);
   EXPECT_NE(rep.where.find("player at ("), std::string::npos) << rep.where;
   EXPECT_NE(rep.where.find("creature at ("), std::string::npos) << rep.where;
-  EXPECT_NE(rep.waitingFor.find("the walk to Pickups/Blue/Ring"), std::string::npos) << rep.waitingFor;
+  // Half a minute in, it is on its way to (or reaching for) a ring or the stone.
+  EXPECT_TRUE(std::regex_match(rep.waitingFor, std::regex("the (walk to|hand on) (Pickups/Blue/Ring[0-5]|Level/Stone).*")))
+      << rep.waitingFor;
 }
 
 }  // namespace

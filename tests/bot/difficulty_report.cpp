@@ -16,14 +16,20 @@
 int main(int argc, char** argv) {
   int runs = 50;
   float bound = 300;  // seconds of clear time that count as a cleared run
-  bool evade = true;
+  bool evade = true, trace = false;
+  int onlyLevel = -1;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--no-evade") {
       evade = false;  // the bot takes every chase head on: how much running away is worth
       continue;
     }
+    if (a == "--trace") {
+      trace = true;  // what each bot does, as it goes (with --runs 1 --level L)
+      continue;
+    }
     if (i + 1 >= argc) break;
+    if (a == "--level") onlyLevel = std::atoi(argv[i + 1]);
     if (a == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
     else if (a == "--bound") bound = static_cast<float>(std::atof(argv[i + 1]));
     ++i;
@@ -33,6 +39,7 @@ int main(int argc, char** argv) {
   std::printf("%-7s %12s %14s %16s %10s %12s\n", "level", "median clear", "catches/run", "sightings/run",
               "cleared", "unfinished");
   for (int level = 0; level < 3; ++level) {
+    if (onlyLevel >= 0 && level != onlyLevel) continue;
     std::vector<float> times;
     int catches = 0, sightings = 0, within = 0, unfinished = 0;
     const std::filesystem::path store =
@@ -52,6 +59,7 @@ int main(int argc, char** argv) {
       setup.answers = {"Choice0/Home"};
       setup.difficulty = level;
       setup.evade = evade;
+      setup.trace = trace;
       setup.seed = 1000 + static_cast<std::uint64_t>(r);
       const ky::test::RunReport rep = ky::test::PlayRun(setup);
       catches += rep.retries;

@@ -3,6 +3,7 @@
 #include "bot/world_view.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 #include <sstream>
 
@@ -13,6 +14,7 @@
 #include "game/core/player.h"
 #include "game/creature/creature.h"
 #include "game/ending/end_text.h"
+#include "game/interaction/interact_manager.h"
 #include "game/items/item_manager.h"
 #include "game/title/button_manager.h"
 #include "platform/core/engine.h"
@@ -140,6 +142,10 @@ float PlayerBot::TurnTowards(Vec3 at, bool level) {
   // A learned rate of the wrong sign (the first moves mislead) is dropped.
   if (turned * move.x < 0 && std::abs(move.x) >= 3) yawPerPixel_ = turned / move.x;
   if (tilted * move.y < 0 && std::abs(move.y) >= 3) pitchPerPixel_ = tilted / move.y;
+  // Held at the limit above or below and pushed further that way: the rate's
+  // sign was wrong, or nothing would be pushing there.
+  if (std::abs(move.y) >= 3 && std::abs(tilted) < 0.01f && std::abs(pitch) > 85 && pitch * pitchErr < 0)
+    pitchPerPixel_ = -pitchPerPixel_;
   return yawErr - turned;
 }
 
@@ -185,8 +191,12 @@ void PlayerBot::WalkTo(Vec3 at, float near) {
     stick = Vec2(sideStep_.x, -1);
   }
   HoldStick(stick);
-  if (handCooldown_ <= 0 && ClosedDoorAhead(*engine_.scene(), Find("Player/Camera")->transform()) && Shown("Hud/GameUI/Aim/Prompt") && Tap("Hud/GameUI/HandButton"))
-    handCooldown_ = 1.0f;
+  if (handCooldown_ <= 0 && ClosedDoorAhead(*engine_.scene(), Find("Player/Camera")->transform())) {
+    if (Shown("Hud/GameUI/ThrowButton"))
+      Tap("Hud/GameUI/ThrowButton");  // the stone in the hand: let it go to open the door
+    else if (Shown("Hud/GameUI/Aim/Prompt") && Tap("Hud/GameUI/HandButton"))
+      handCooldown_ = 1.0f;
+  }
   still_ = Flat(p, lastPos_) < 0.01f ? still_ + kDt : 0;
   if (still_ > 1.0f && backOff_ <= 0) {
     std::uniform_int_distribution<int> side(0, 1);
@@ -292,7 +302,10 @@ void PlayerBot::Evade() {
     ReleaseStick();
     const Vec3 camPos = Find("Player/Camera")->transform().position();
     report.waitingFor = "a clear throw of the stone";
-    if (std::abs(TurnTowards(Vec3(c.x, camPos.y, c.z), true)) < 10) Tap("Hud/GameUI/ThrowButton");
+    TurnTowards(Vec3(c.x, camPos.y - 0.3f, c.z), false);
+    // The crosshair takes the creature's tint when it is on it.
+    const InteractManager* aim = Find("Player/Camera")->GetComponent<InteractManager>();
+    if (aim && aim->hitEnemy) Tap("Hud/GameUI/ThrowButton");
     return;
   }
   rethink_ -= kDt;
@@ -325,6 +338,15 @@ void PlayerBot::Explore() {
   }
   const bool key = ItemManager::instance && ItemManager::instance->key;
   GameObject* ring = key ? nullptr : NearestRing();
+  // The stone, when it lies within a few steps, is picked up on the way
+  // (once: a hand that holds it opens nothing, so it is thrown away when
+  // the hand is wanted, and left where it falls).
+  const bool holding = Shown("Hud/GameUI/ThrowButton");
+  if (holding) stoneTaken_ = true;
+  if (GameObject* stone = Find("Level/Stone");
+      !stoneTaken_ && stone && stone->activeSelf() && !holding &&
+      PathLength(*engine_.scene(), p, stone->transform().position()) < 8)
+    ring = stone;
   if (!key && !ring) {
     ReleaseAll();
     report.waitingFor = "a ring it can walk to";
@@ -334,6 +356,7 @@ void PlayerBot::Explore() {
   const float near = ring ? 0.8f : 0.3f;
   if (Flat(p, at) > near) {
     atTarget_ = 0;
+    if (player_->sitting()) Tap("Hud/GameUI/SitButton");  // up again to walk at full pace
     report.waitingFor = ring ? "the walk to " + ring->path() : std::string("the walk to the exit");
     WalkTo(at, near);
     return;
@@ -343,7 +366,10 @@ void PlayerBot::Explore() {
   atTarget_ += kDt;
   TurnTowards(ring ? at : Vec3(kExitDoor.x, Find("Player/Camera")->transform().position().y, kExitDoor.z), !ring);
   report.waitingFor = ring ? "the hand on " + ring->path() : std::string("the hand on the exit");
+  if (holding) Tap("Hud/GameUI/ThrowButton");
   if (handCooldown_ <= 0 && Shown("Hud/GameUI/Aim/Prompt") && Tap("Hud/GameUI/HandButton")) handCooldown_ = 0.6f;
+  // Not offered from up here (under a table, behind a rim): crouch for it.
+  if (atTarget_ > 1.5f && !player_->sitting() && Tap("Hud/GameUI/SitButton")) report.waitingFor += ", crouched";
   if (atTarget_ > 4) {  // never offered itself from here: step up to it
     ReleaseLook();
     HoldStick({0, 0.4f});
@@ -380,6 +406,10 @@ bool PlayerBot::Step() {
     Explore();
   }
   lastPos_ = player_ ? PlayerPos() : Vec3(0);
+  if (trace && report.waitingFor != traced_) {
+    traced_ = report.waitingFor;
+    std::fprintf(stderr, "%7.1f s  %s  [%s]\n", report.simSeconds, traced_.c_str(), player_ ? Where().c_str() : "");
+  }
   report.simSeconds += kDt;
   return engine_.Frame(kDt).ok();
 }
@@ -422,6 +452,7 @@ RunReport PlayRun(const RunSetup& setup, StoredProgress* stored) {
   bot.readOpening = setup.readOpening;
   bot.difficulty = setup.difficulty;
   bot.evade = setup.evade;
+  bot.trace = setup.trace;
   rep = bot.Play(setup.maxSeconds);
   if (stored) {
     PrefsStore& p = app.prefs();

@@ -46,6 +46,7 @@ struct RunSetup {
   std::deque<std::string> answers;
   bool readOpening = false;
   bool evade = true;
+  bool trace = false;
   std::uint64_t seed = 1;
   float maxSeconds = 20 * 60;  // simulated
 };
@@ -77,6 +78,8 @@ class PlayerBot {
   bool readOpening = false;
   // Runs from a chase (else it keeps to its way and takes the catch).
   bool evade = true;
+  // Prints each change of what it is doing, with the time and where it is.
+  bool trace = false;
   RunReport report;
 
  private:
@@ -127,7 +130,8 @@ class PlayerBot {
   Vec3 lastPos_{0};
   Vec2 sideStep_{0};
   int lastMotion_ = 0;
-  bool breaking_ = false;
+  std::string traced_;
+  bool breaking_ = false, stoneTaken_ = false;
   Vec3 refuge_{0};
   float rethink_ = 0, runCooldown_ = 0;
 };
