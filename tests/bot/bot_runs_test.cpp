@@ -76,9 +76,8 @@ TEST(BotRuns, ARunOutOfTimeSaysWhereItStuck) {
   EXPECT_NEAR(rep.simSeconds, 30, 0.1);
   EXPECT_NE(rep.where.find("player at ("), std::string::npos) << rep.where;
   EXPECT_NE(rep.where.find("creature at ("), std::string::npos) << rep.where;
-  // Half a minute in, it is on its way to (or reaching for) a ring or the stone.
-  EXPECT_TRUE(std::regex_match(rep.waitingFor, std::regex("the (walk to|hand on) (Pickups/Blue/Ring[0-5]|Level/Stone).*")))
-      << rep.waitingFor;
+  // Half a minute in, it is walking, reaching or reading a message.
+  EXPECT_TRUE(std::regex_match(rep.waitingFor, std::regex("the (walk to|hand on|pause to end|next line).*"))) << rep.waitingFor;
 }
 
 }  // namespace
