@@ -1,8 +1,11 @@
 # make play: install what is missing, build Release, start the game.
 # make test: install what is missing, build, run every test (normal build,
-#            the AddressSanitizer/UndefinedBehaviorSanitizer build, and a short
-#            regression run of each fuzz target over its seeds).
+#            the AddressSanitizer/UndefinedBehaviorSanitizer build, a short
+#            regression run of each fuzz target over its seeds, and the
+#            browser build in headless Chromium).
 # make fuzz: fuzz each target for FUZZ_SECONDS (default 600) in turn.
+# make web:  the browser build in build-web/ (Emscripten; libraries built
+#            once into a cache outside the clone); make serve-web serves it.
 BUILD       ?= build
 ASAN_BUILD  ?= build-asan
 FUZZ_BUILD  ?= build-fuzz
@@ -14,8 +17,14 @@ ifneq ($(CI),)
 CMAKE_FLAGS += -DKURAYAMI_WERROR=ON
 endif
 ARGS ?=
+WEB_BUILD   ?= build-web
+WEB_HOST    ?= 127.0.0.1
+WEB_PORT    ?= 8080
+# Emscripten's optimizer imports Debian's node modules.
+export NODE_PATH := /usr/share/nodejs
 
-.PHONY: play test deps build build-asan build-fuzz test-normal test-asan test-fuzz fuzz bench clean
+.PHONY: play test deps build build-asan build-fuzz test-normal test-asan test-fuzz fuzz test-web web serve-web \
+        bench bench-base bench-web clean
 
 deps:
 	@bash scripts/install-deps
@@ -67,10 +76,51 @@ fuzz: build-fuzz
 	      $(FUZZ_BUILD)/fuzz-work/$$t $(FUZZ_BUILD)/fuzz-corpus/$$t || exit 1; \
 	done
 
-test: test-normal test-asan test-fuzz
+
+# The page needs the sounds the desktop build synthesizes.
+$(WEB_BUILD)/build.ninja: $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target kurayami_sounds
+	prefix=$$(JOBS=$(JOBS) bash scripts/web-libs) && \
+	emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) \
+	    -DKURAYAMI_WEB_PREFIX="$$prefix" -DKURAYAMI_WEB_SOUNDS="$(abspath $(BUILD))/generated/sounds"
+
+web: deps $(WEB_BUILD)/build.ninja
+	@JOBS=$(JOBS) bash scripts/web-libs >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target kurayami_sounds
+	cmake --build $(WEB_BUILD) -j $(JOBS)
+
+serve-web: web
+	@echo "serve-web: WEB_HOST=0.0.0.0 makes it reachable from a phone on your network"
+	python3 scripts/serve-web $(WEB_BUILD) $(WEB_HOST) $(WEB_PORT)
+
+# The browser test: skipped, with a message, when KURAYAMI_SKIP_WEB_TEST=1.
+test-web:
+	@if [ -n "$$KURAYAMI_SKIP_WEB_TEST" ] && [ "$$KURAYAMI_SKIP_WEB_TEST" != 0 ]; then \
+	    echo "test-web: skipped (KURAYAMI_SKIP_WEB_TEST is set)"; \
+	else $(MAKE) --no-print-directory web && bash tests/web/run $(WEB_BUILD); fi
+
+test: test-normal test-asan test-fuzz test-web
+
+# The browser figures: download size, time to the first frame, frame times.
+bench-web: web
+	bash tests/web/run $(WEB_BUILD) $(WEB_BUILD)/screenshots --bench
+
+# The frame figures compare this build with an earlier one, built by
+# `make bench-base` (BENCH_REF, main by default) or named by BENCH_BASE.
+BENCH_REF      ?= main
+BENCH_BASE_DIR ?= build-bench-base
+BENCH_BASE     ?= $(wildcard $(BENCH_BASE_DIR)/build/kurayami)
 
 bench: build
 	@for b in $(BUILD)/kurayami_bench_*; do echo "== $$b"; ./$$b || exit 1; done
+	@echo "== frames (bench/README.md)"
+	@python3 bench/render/frame_bench.py --new $(BUILD)/kurayami $(if $(BENCH_BASE),--base $(BENCH_BASE))
+
+bench-base: deps
+	rm -rf $(BENCH_BASE_DIR)/src && mkdir -p $(BENCH_BASE_DIR)/src
+	git archive $(BENCH_REF) | tar -x -C $(BENCH_BASE_DIR)/src
+	cmake -S $(BENCH_BASE_DIR)/src -B $(BENCH_BASE_DIR)/build -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BENCH_BASE_DIR)/build -j $(JOBS) --target kurayami kurayami_sounds
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

@@ -1,12 +1,12 @@
 # kurayami_warnings(target): the warning set every target of ours builds with.
 function(kurayami_warnings target)
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    # The fuzz build: clang's names for the same set.
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow-uncaptured-local -Wnon-virtual-dtor
-                           -Wno-missing-field-initializers)
-  else()
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor
-                           -Wno-missing-field-initializers
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wnon-virtual-dtor
+                         -Wno-missing-field-initializers)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND NOT EMSCRIPTEN)
+    # The fuzz build: clang's name for the same shadowing check.
+    target_compile_options(${target} PRIVATE -Wshadow-uncaptured-local)
+  elseif(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wshadow=local
                            # GCC 12 reports false overlaps in inlined std::string code at -O3.
                            -Wno-restrict)
   endif()

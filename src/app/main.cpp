@@ -11,6 +11,7 @@
 #include "app_modules.h"
 #include "command_line.h"
 #include "headless_loop.h"
+#include "web_status.h"
 #include "window_loop.h"
 #include "platform/core/engine.h"
 
@@ -30,25 +31,41 @@ int main(int argc, char** argv) {
     return *parsed.exitCode;
   }
   const ky::CommandLine& cl = parsed.options;
-  const bool headless = cl.headless;
+  bool headless = cl.headless;
+  std::string dataDir = cl.dataDir;
   const std::string& sceneName = cl.sceneName;
   const ky::HeadlessOptions& run = cl.run;
   ky::WindowOptions window = cl.window;
   window.shaderDir = (std::filesystem::path(cl.contentDir) / "shaders").string();
 
-  ky::StderrLog log;
+#ifdef __EMSCRIPTEN__
+  // The page mounts the browser's lasting storage (IndexedDB) here before
+  // the program starts; the canvas is the window, WebGL 2 its context.
+  if (dataDir.empty()) dataDir = "/data";
+  window.gles = true;
+  headless = false;
+#endif
   ky::AppOptions options;
   options.headless = headless;
   options.contentDir = cl.contentDir;
-  options.dataDir = cl.dataDir;
+  options.dataDir = dataDir;
   options.lang = cl.lang;
   options.debugView = cl.debugView;
+#ifdef __EMSCRIPTEN__
+  // main returns to the browser while the game runs on in the page's frame
+  // callbacks, so the log and the app live as long as the page.
+  static ky::StderrLog log;
+  static ky::App app(log, options);
+  ky::SetWebStatusApp(&app);
+#else
+  ky::StderrLog log;
   ky::App app(log, options);
+#endif
   ky::Engine& engine = app.engine();
   if (cl.seed) engine.random().Reseed(*cl.seed);
 
   if (!headless) {
-    window.onOpen = [&](ky::Engine& e) { return e.LoadScene(sceneName); };
+    window.onOpen = [sceneName](ky::Engine& e) { return e.LoadScene(sceneName); };
     return ky::RunWindowed(engine, window);
   }
   if (ky::Status s = engine.LoadScene(sceneName); !s) {

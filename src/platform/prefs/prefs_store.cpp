@@ -19,6 +19,10 @@
 // on phone storage, which is not worth it for that case.
 #include "platform/prefs/prefs_store.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <pwd.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -28,6 +32,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdint>
+#include <cstring>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -38,6 +43,15 @@
 namespace ky {
 
 namespace {
+
+// std::bit_cast, which the browser build's C++ library lacks.
+template <class To, class From>
+To BitsAs(const From& from) {
+  static_assert(sizeof(To) == sizeof(From));
+  To to;
+  std::memcpy(&to, &from, sizeof to);
+  return to;
+}
 
 namespace fs = std::filesystem;
 
@@ -201,7 +215,13 @@ class PrefsOpener {
     if (!fresh)
       if (auto f = Load(store, db)) return f;
 
+#ifdef __EMSCRIPTEN__
+    // The browser's file system has no shared memory for a write-ahead log;
+    // the rollback journal works there.
+    text = "delete";
+#else
     if (auto f = QueryOne(db, "PRAGMA journal_mode=WAL", "choosing the journal", &text, nullptr)) return f;
+#endif
     // A file system without shared memory keeps the rollback journal, which
     // is just as safe with a flush per commit.
     const char* sync = text == "wal" ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL";
@@ -397,7 +417,7 @@ int PrefsStore::GetInt(std::string_view key, int defaultValue) const {
 float PrefsStore::GetFloat(std::string_view key, float defaultValue) const {
   auto it = values_.find(key);
   if (it == values_.end() || it->second.type != Type::Float) return defaultValue;
-  return std::bit_cast<float>(it->second.bits);
+  return BitsAs<float>(it->second.bits);
 }
 
 void PrefsStore::SetInt(std::string_view key, int value) {
@@ -406,7 +426,7 @@ void PrefsStore::SetInt(std::string_view key, int value) {
 
 void PrefsStore::SetFloat(std::string_view key, float value) {
   static_assert(sizeof(float) == sizeof(std::uint32_t));
-  Write(key, {Type::Float, false, std::bit_cast<std::uint32_t>(value)});
+  Write(key, {Type::Float, false, BitsAs<std::uint32_t>(value)});
 }
 
 void PrefsStore::Write(std::string_view key, Value v) {
@@ -424,6 +444,7 @@ void PrefsStore::Write(std::string_view key, Value v) {
     WriteFailed(key);
   else if (writeFailing_)
     SaveHeldBack();
+  if (db_ && !v.unsaved) Persisted();
 }
 
 bool PrefsStore::Upsert(std::string_view key, Value v) {
@@ -453,10 +474,24 @@ void PrefsStore::DeleteAll() {
   erasePending_ = !EraseTable();
   if (erasePending_) {
     WriteFailed("erase all");
-  } else if (writeFailing_) {
+    return;
+  }
+  if (writeFailing_) {
     writeFailing_ = false;
     if (log_) log_->Info("saving progress works again");
   }
+  Persisted();
+}
+
+void PrefsStore::Persisted() {
+#ifdef __EMSCRIPTEN__
+  // In the browser the database file lives in memory; the page copies the
+  // data folder to IndexedDB after each write (see web/page.js), so a
+  // closed tab keeps what was written.
+  EM_ASM({
+    if (Module.kurayamiSaved) Module.kurayamiSaved();
+  });
+#endif
 }
 
 void PrefsStore::WriteFailed(std::string_view what) {
