@@ -10,6 +10,7 @@
 #include <string>
 
 #include "soundgen/dsp.h"
+#include "soundgen/facility_sounds.h"
 
 namespace ky::soundgen {
 
@@ -759,6 +760,7 @@ int Variant(const char* name) {
 Result<Buf> Synthesize(const SoundSpec& desc) {
   Rng rng(Seed(desc.name));
   const std::string name = desc.name;
+  if (auto facilitySound = facility::Synthesize(name, rng)) return std::move(*facilitySound);
   static const std::map<std::string, Recipe> kRecipes = {
       {"creature_step", {[](Rng& r) { return CreatureStep(r); }, -2}},
       {"creature_growl", {Growl, -2}},

@@ -3,6 +3,7 @@
 #include "game/core/player.h"
 #include "game/creature/collision_detector.h"
 #include "game/creature/creature.h"
+#include "game/creature/facility_sound.h"
 #include "game/creature/presence_cues.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
@@ -70,6 +71,31 @@ void RegisterCreatureGameComponents(ComponentRegistry& r) {
       .Field("player", &PlaneController::player)
       .Field("creature", &PlaneController::creature)
       .Field("_maxDistance", &PlaneController::_maxDistance);
+
+  r.Register<FacilitySound>("FacilitySound")
+      .Field("creature", &FacilitySound::creature)
+      .Field("beds", &FacilitySound::beds)
+      .Count(7)
+      .Field("bedLevels", &FacilitySound::bedLevels)
+      .Count(7)
+      .Field("fadeTime", &FacilitySound::fadeTime)
+      .Field("distantSources", &FacilitySound::distantSources)
+      .Field("distantRooms", &FacilitySound::distantRooms)
+      .Field("distantClips", &FacilitySound::distantClips)
+      .Field("minInterval", &FacilitySound::minInterval)
+      .Field("maxInterval", &FacilitySound::maxInterval);
+  r.Register<Heartbeat>("Heartbeat")
+      .Field("creature", &Heartbeat::creature)
+      .Field("cam", &Heartbeat::cam)
+      .Field("audioSource", &Heartbeat::audioSource)
+      .Field("clip", &Heartbeat::clip)
+      .Field("nearDistance", &Heartbeat::nearDistance)
+      .Field("farDistance", &Heartbeat::farDistance)
+      .Field("slowRate", &Heartbeat::slowRate)
+      .Field("fastRate", &Heartbeat::fastRate)
+      .Field("quietVolume", &Heartbeat::quietVolume)
+      .Field("loudVolume", &Heartbeat::loudVolume)
+      .Field("viewAngle", &Heartbeat::viewAngle);
 }
 
 }  // namespace ky
