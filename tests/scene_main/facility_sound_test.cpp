@@ -174,3 +174,49 @@ TEST_F(FacilitySoundTest, HeartbeatBeatsOnlyWhileTheCreatureIsNearAndUnseen) {
 
 }  // namespace
 }  // namespace ky::test
+
+namespace ky::test {
+namespace {
+
+// The catch from the player's eyes: the creature's face ends a hand's
+// breadth before them and in the middle of the view, standing or crouched,
+// caught at arm's length or from farther off; the retry puts the model back.
+class CatchFramingTest : public MainSceneTest {
+ protected:
+  Vec3 Eyes() const {
+    return 0.5f * (Find("Enemy/Creature/Body/Torso/Neck/Look/Head/EyeL")->transform().position() +
+                   Find("Enemy/Creature/Body/Torso/Neck/Look/Head/EyeR")->transform().position());
+  }
+};
+
+TEST_F(CatchFramingTest, TheFaceEndsBeforeThePlayersEyesWhereverTheCatch) {
+  struct Case {
+    bool crouch;
+    float distance;  // from the player to the creature at the start
+  };
+  for (const Case c : {Case{false, 0.8f}, Case{false, 2.5f}, Case{true, 1.2f}}) {
+    SCOPED_TRACE(testing::Message() << "crouch " << c.crouch << " distance " << c.distance);
+    Load();
+    StartPlay();
+    if (c.crouch) {
+      ASSERT_TRUE(Press("Hud/GameUI/SitButton"));
+      Seconds(0.5f);
+    }
+    const Vec3 at = Waypoint(0);
+    PutPlayer(at);
+    PutCreature(at + Vec3(c.distance, 0, 0));
+    ASSERT_TRUE(RunUntil([&] { return Paused(); }, 4)) << "never caught";
+    Seconds(0.9f);  // the lunge is over
+    const Transform& cam = Find("Player/Camera")->transform();
+    const Vec3 d = Eyes() - cam.position();
+    EXPECT_NEAR(glm::length(d), 0.5f, 0.15f);
+    EXPECT_LT(AngleBetween(d, cam.forward()), 6.f);
+  }
+  // The retry's black-out takes the model back onto its feet.
+  ASSERT_TRUE(RunUntil([&] { return Press("GameOverCanvas/Panel/Retry"); }, 6)) << "no retry control";
+  ASSERT_TRUE(RunUntil([&] { return !Paused(); }, 6)) << "play never came back";
+  EXPECT_EQ(Find("Enemy/Creature")->transform().localPosition(), Vec3(0));
+}
+
+}  // namespace
+}  // namespace ky::test

@@ -1,6 +1,7 @@
 #include "game/creature/creature_components.h"
 
 #include "game/core/player.h"
+#include "game/creature/catch_framing.h"
 #include "game/creature/collision_detector.h"
 #include "game/creature/creature.h"
 #include "game/creature/facility_sound.h"
@@ -72,6 +73,11 @@ void RegisterCreatureGameComponents(ComponentRegistry& r) {
       .Field("creature", &PlaneController::creature)
       .Field("_maxDistance", &PlaneController::_maxDistance);
 
+  r.Register<CatchFraming>("CatchFraming")
+      .Field("creature", &CatchFraming::creature)
+      .Field("model", &CatchFraming::model)
+      .Field("faceAtEnd", &CatchFraming::faceAtEnd)
+      .Field("faceDistance", &CatchFraming::faceDistance);
   r.Register<FacilitySound>("FacilitySound")
       .Field("creature", &FacilitySound::creature)
       .Field("beds", &FacilitySound::beds)
