@@ -1,16 +1,30 @@
 # make play: install what is missing, build Release, start the game.
-# make test: install what is missing, build, run every test (normal build and
-#            the AddressSanitizer/UndefinedBehaviorSanitizer build).
+# make test: install what is missing, build, run every test (normal build,
+#            the AddressSanitizer/UndefinedBehaviorSanitizer build, a short
+#            regression run of each fuzz target over its seeds, and the
+#            browser build in headless Chromium).
+# make fuzz: fuzz each target for FUZZ_SECONDS (default 600) in turn.
+# make web:  the browser build in build-web/ (Emscripten; libraries built
+#            once into a cache outside the clone); make serve-web serves it.
 BUILD       ?= build
 ASAN_BUILD  ?= build-asan
+FUZZ_BUILD  ?= build-fuzz
+FUZZ_SECONDS ?= 600
+FUZZ_TARGETS := scene text wav nav prefs
 JOBS        ?= $(shell nproc)
 CMAKE_FLAGS ?=
 ifneq ($(CI),)
 CMAKE_FLAGS += -DKURAYAMI_WERROR=ON
 endif
 ARGS ?=
+WEB_BUILD   ?= build-web
+WEB_HOST    ?= 127.0.0.1
+WEB_PORT    ?= 8080
+# Emscripten's optimizer imports Debian's node modules.
+export NODE_PATH := /usr/share/nodejs
 
-.PHONY: play test deps build build-asan test-normal test-asan bench clean
+.PHONY: play test deps build build-asan build-fuzz test-normal test-asan test-fuzz fuzz test-web web serve-web \
+        bench bench-web clean
 
 deps:
 	@bash scripts/install-deps
@@ -38,10 +52,61 @@ test-asan: build-asan
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	    ctest --output-on-failure -j $(JOBS) --timeout 900 -L unit
 
-test: test-normal test-asan
+# The fuzz build is clang's; warnings are not errors there (clang's set
+# differs from the compiler the project is checked with).
+$(FUZZ_BUILD)/build.ninja:
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKURAYAMI_FUZZ=ON \
+	      $(CMAKE_FLAGS) -DKURAYAMI_WERROR=OFF
+
+build-fuzz: deps $(FUZZ_BUILD)/build.ninja
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+test-fuzz: build-fuzz
+	cd $(FUZZ_BUILD) && ctest --output-on-failure -j $(JOBS) -L fuzz
+
+fuzz: build-fuzz
+	@mkdir -p $(FUZZ_BUILD)/fuzz-artifacts
+	@for t in $(FUZZ_TARGETS); do \
+	  echo "== fuzz $$t for $(FUZZ_SECONDS) s"; \
+	  mkdir -p $(FUZZ_BUILD)/fuzz-work/$$t; \
+	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy \
+	  ./$(FUZZ_BUILD)/tests/fuzz/kurayami_fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
+	      -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/fuzz-artifacts/$$t- \
+	      $(FUZZ_BUILD)/fuzz-work/$$t $(FUZZ_BUILD)/fuzz-corpus/$$t || exit 1; \
+	done
+
+
+# The page needs the sounds the desktop build synthesizes.
+$(WEB_BUILD)/build.ninja: $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target kurayami_sounds
+	prefix=$$(JOBS=$(JOBS) bash scripts/web-libs) && \
+	emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) \
+	    -DKURAYAMI_WEB_PREFIX="$$prefix" -DKURAYAMI_WEB_SOUNDS="$(abspath $(BUILD))/generated/sounds"
+
+web: deps $(WEB_BUILD)/build.ninja
+	@JOBS=$(JOBS) bash scripts/web-libs >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target kurayami_sounds
+	cmake --build $(WEB_BUILD) -j $(JOBS)
+
+serve-web: web
+	@echo "serve-web: WEB_HOST=0.0.0.0 makes it reachable from a phone on your network"
+	python3 scripts/serve-web $(WEB_BUILD) $(WEB_HOST) $(WEB_PORT)
+
+# The browser test: skipped, with a message, when KURAYAMI_SKIP_WEB_TEST=1.
+test-web:
+	@if [ -n "$$KURAYAMI_SKIP_WEB_TEST" ] && [ "$$KURAYAMI_SKIP_WEB_TEST" != 0 ]; then \
+	    echo "test-web: skipped (KURAYAMI_SKIP_WEB_TEST is set)"; \
+	else $(MAKE) --no-print-directory web && bash tests/web/run $(WEB_BUILD); fi
+
+test: test-normal test-asan test-fuzz test-web
+
+# The browser figures: download size, time to the first frame, frame times.
+bench-web: web
+	bash tests/web/run $(WEB_BUILD) $(WEB_BUILD)/screenshots --bench
 
 bench: build
 	@for b in $(BUILD)/kurayami_bench_*; do echo "== $$b"; ./$$b || exit 1; done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

@@ -1,9 +1,15 @@
 # kurayami_warnings(target): the warning set every target of ours builds with.
 function(kurayami_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor
-                         -Wno-missing-field-initializers
-                         # GCC 12 reports false overlaps in inlined std::string code at -O3.
-                         -Wno-restrict)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wnon-virtual-dtor
+                         -Wno-missing-field-initializers)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND NOT EMSCRIPTEN)
+    # The fuzz build: clang's name for the same shadowing check.
+    target_compile_options(${target} PRIVATE -Wshadow-uncaptured-local)
+  elseif(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wshadow=local
+                           # GCC 12 reports false overlaps in inlined std::string code at -O3.
+                           -Wno-restrict)
+  endif()
   if(KURAYAMI_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -27,6 +27,7 @@ uniform vec3 uEmission;
 uniform int uUnlit;
 uniform int uReceiveShadows;
 uniform float uTime;   // seconds since the program started
+uniform float uGamma;  // the player's brightness: colours are raised to 1 / uGamma
 
 // Material properties (set per material, 0 when it has none):
 uniform float _Noise;  // 0 clean .. 1 a surface of flickering static (a television)
@@ -88,5 +89,5 @@ void main() {
     color = albedo.rgb * light + emission;
   }
   float f = FogFactor(length(vWorldPos - uCameraPos));
-  fragColor = vec4(mix(uFogColor.rgb, color, f), albedo.a);
+  fragColor = vec4(pow(max(mix(uFogColor.rgb, color, f), vec3(0.0)), vec3(1.0 / uGamma)), albedo.a);
 }

@@ -47,10 +47,13 @@
 #ifdef KY_HAS_GAME_ENDING
 #include "game/ending/ending_components.h"
 #endif
+#ifdef KY_HAS_GAME_GADGETS
+#include "game/gadgets/gadgets_components.h"
+#endif
 
 namespace ky {
 
-void RegisterAllComponents(ComponentRegistry& registry) {
+void RegisterAllComponents(ComponentRegistry& registry, bool game) {
   RegisterGeometryComponents(registry);
   RegisterPhysicsComponents(registry);
   RegisterNavComponents(registry);
@@ -62,6 +65,7 @@ void RegisterAllComponents(ComponentRegistry& registry) {
   RegisterUiComponents(registry);
   RegisterTextComponents(registry);
   RegisterDemoComponents(registry);
+  if (!game) return;
 #ifdef KY_HAS_GAME_CORE
   RegisterCoreGameComponents(registry);
 #endif
@@ -86,10 +90,13 @@ void RegisterAllComponents(ComponentRegistry& registry) {
 #ifdef KY_HAS_GAME_ENDING
   RegisterEndingGameComponents(registry);
 #endif
+#ifdef KY_HAS_GAME_GADGETS
+  RegisterGadgetsGameComponents(registry);
+#endif
 }
 
 App::App(Log& log, const AppOptions& o) {
-  RegisterAllComponents(registry_);
+  RegisterAllComponents(registry_, o.gameComponents);
   if (o.memoryPrefs) {
     prefs_ = PrefsStore::OpenInMemory();
   } else {
@@ -124,6 +131,15 @@ App::App(Log& log, const AppOptions& o) {
   InstallDebugView(e, o.debugView);
   TextOptions to;
   to.locale.explicitLang = o.lang;
+  // The settings page stores the player's language as 0 (Japanese) or 1
+  // (English); with none stored the system's locale decides.
+  switch (prefs_->GetInt("language", -1)) {
+    case 0: to.locale.savedLang = "ja"; break;
+    case 1: to.locale.savedLang = "en"; break;
+    default: break;
+  }
+  // --content moves every kind of content, the string tables included.
+  if (!o.contentDir.empty()) to.tablesDir = (o.contentDir / "text").string();
   auto text = InstallText(e, to);
   if (text)
     text_ = std::move(*text);

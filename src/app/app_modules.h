@@ -25,10 +25,14 @@ struct AppOptions {
   bool memoryPrefs = false;
   std::string lang;
   bool debugView = false;  // start with the debug view of colliders and navigation on
+  // false: the platform's and the demo's components only (the scene fuzz
+  // target, which tests the platform, not the game's wiring assumptions).
+  bool gameComponents = true;
 };
 
-// Registers every component type of the platform and the game.
-void RegisterAllComponents(ComponentRegistry& registry);
+// Registers every component type of the platform and (unless `game` is
+// false) the game.
+void RegisterAllComponents(ComponentRegistry& registry, bool game = true);
 
 // The running program's parts: registry, engine and the services it holds.
 class App {

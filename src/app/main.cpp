@@ -1,6 +1,5 @@
-// kurayami: command line, start-up, and the headless frame loop. The window
+// kurayami: start-up, and the headless frame loop. The window
 // loop joins when a display is asked for.
-#include <CLI/CLI.hpp>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -10,7 +9,9 @@
 #include <vector>
 
 #include "app_modules.h"
+#include "command_line.h"
 #include "headless_loop.h"
+#include "web_status.h"
 #include "window_loop.h"
 #include "platform/core/engine.h"
 
@@ -24,68 +25,47 @@ std::filesystem::path DefaultContentDir() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App cli{"kurayami - a first-person horror escape game"};
-  ky::HeadlessOptions run;
-  bool headless = false;
-  std::string sceneName = "MainScene";
-  std::optional<std::uint64_t> seed;
-  std::string dataDir, lang;
-  std::string contentDir = DefaultContentDir().string();
-  cli.add_flag("--headless", headless, "Run without a window, GPU or sound card, at a fixed frame time");
-  cli.add_option("--scene", sceneName, "Scene to start in (a file under content/scenes/)")->capture_default_str();
-  cli.add_option("--seconds", run.seconds, "Headless: simulated seconds to run")->check(CLI::NonNegativeNumber);
-  cli.add_option("--dt", run.dt, "Headless: frame time in seconds")->check(CLI::PositiveNumber)->capture_default_str();
-  cli.add_option("--seed", seed, "Seed for the shared random generator (unseeded by default)");
-  cli.add_option("--data-dir", dataDir, "Folder of the saved progress (default $XDG_DATA_HOME/kurayami)");
-  cli.add_option("--lang", lang, "Language of the texts: ja or en (default: saved setting, then system locale)")
-      ->check(CLI::IsMember({"ja", "en"}));
-  cli.add_option("--content", contentDir, "Folder of the game's content")->check(CLI::ExistingDirectory);
-  ky::WindowOptions window;
-  std::vector<std::string> screenshots;
-  cli.add_option("--screenshot-at", screenshots, "Save a PNG at a simulated time: SECONDS:FILE.png (repeatable)");
-  cli.add_option("--record", window.recordDir, "Save every frame as PNG into this folder");
-  cli.add_option("--fps", window.recordFps, "Frames per second of simulated time while recording")
-      ->check(CLI::Range(1, 240))
-      ->capture_default_str();
-  cli.add_option("--bench-frames", window.benchFrames, "Time this many frames, print median and 95th percentile, exit")
-      ->check(CLI::NonNegativeNumber);
-  cli.add_option("--quit-after", window.quitAfter, "Close the window after this many simulated seconds")
-      ->check(CLI::NonNegativeNumber);
-  cli.add_option("--width", window.width, "Window width in pixels")->check(CLI::Range(160, 16384))->capture_default_str();
-  cli.add_option("--height", window.height, "Window height in pixels")->check(CLI::Range(120, 16384))->capture_default_str();
-  cli.add_option("--internal-height", window.internalHeight,
-                 "Lines of the low-resolution 3D picture (0: full resolution)")
-      ->check(CLI::NonNegativeNumber)
-      ->capture_default_str();
-  cli.add_flag("--fullscreen", window.fullscreen, "Start in fullscreen (F11 toggles)");
-  bool debugView = false;
-  cli.add_flag("--debug-view", debugView, "Draw colliders, the navigation mesh and agent paths (F3 toggles)");
-  cli.add_flag("--gles", window.gles, "Ask for OpenGL ES 3.0 instead of OpenGL 3.3 core");
-  cli.add_option("--fixed-dt", window.fixedDt, "Window: advance every frame by exactly this many seconds")
-      ->check(CLI::NonNegativeNumber);
-  CLI11_PARSE(cli, argc, argv);
-  for (const auto& s : screenshots) {
-    auto shot = ky::ParseScreenshotAt(s);
-    if (!shot) {
-      std::fprintf(stderr, "kurayami: --screenshot-at %s: %s\n", s.c_str(), shot.error().c_str());
-      return 2;
-    }
-    window.screenshots.push_back(*shot);
+  ky::ParsedCommandLine parsed = ky::ParseCommandLine(argc, argv, DefaultContentDir().string());
+  if (parsed.exitCode) {
+    std::fputs(parsed.output.c_str(), *parsed.exitCode == 0 ? stdout : stderr);
+    return *parsed.exitCode;
   }
+  const ky::CommandLine& cl = parsed.options;
+  bool headless = cl.headless;
+  std::string dataDir = cl.dataDir;
+  const std::string& sceneName = cl.sceneName;
+  const ky::HeadlessOptions& run = cl.run;
+  ky::WindowOptions window = cl.window;
+  window.shaderDir = (std::filesystem::path(cl.contentDir) / "shaders").string();
 
-  ky::StderrLog log;
+#ifdef __EMSCRIPTEN__
+  // The page mounts the browser's lasting storage (IndexedDB) here before
+  // the program starts; the canvas is the window, WebGL 2 its context.
+  if (dataDir.empty()) dataDir = "/data";
+  window.gles = true;
+  headless = false;
+#endif
   ky::AppOptions options;
   options.headless = headless;
-  options.contentDir = contentDir;
+  options.contentDir = cl.contentDir;
   options.dataDir = dataDir;
-  options.lang = lang;
-  options.debugView = debugView;
+  options.lang = cl.lang;
+  options.debugView = cl.debugView;
+#ifdef __EMSCRIPTEN__
+  // main returns to the browser while the game runs on in the page's frame
+  // callbacks, so the log and the app live as long as the page.
+  static ky::StderrLog log;
+  static ky::App app(log, options);
+  ky::SetWebStatusApp(&app);
+#else
+  ky::StderrLog log;
   ky::App app(log, options);
+#endif
   ky::Engine& engine = app.engine();
-  if (seed) engine.random().Reseed(*seed);
+  if (cl.seed) engine.random().Reseed(*cl.seed);
 
   if (!headless) {
-    window.onOpen = [&](ky::Engine& e) { return e.LoadScene(sceneName); };
+    window.onOpen = [sceneName](ky::Engine& e) { return e.LoadScene(sceneName); };
     return ky::RunWindowed(engine, window);
   }
   if (ky::Status s = engine.LoadScene(sceneName); !s) {

@@ -7,10 +7,17 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <thread>
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "platform/core/engine.h"
 #include "platform/device/vibration.h"
@@ -29,7 +36,7 @@ Result<WindowOptions::Screenshot> ParseScreenshotAt(std::string_view text) {
   std::string num(text.substr(0, colon));
   char* end = nullptr;
   double s = std::strtod(num.c_str(), &end);
-  if (!end || *end != '\0' || s < 0) return Error{"'" + num + "' is not a number of seconds"};
+  if (!end || *end != '\0' || !std::isfinite(s) || s < 0) return Error{"'" + num + "' is not a number of seconds"};
   return WindowOptions::Screenshot{s, std::string(text.substr(colon + 1))};
 }
 
@@ -48,10 +55,11 @@ struct SdlSession {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
   bool gles = false;
+  bool initialised = false;
   ~SdlSession() {
     if (context) SDL_GL_DeleteContext(context);
     if (window) SDL_DestroyWindow(window);
-    SDL_Quit();
+    if (initialised) SDL_Quit();
   }
 };
 
@@ -115,205 +123,317 @@ struct ServiceSwap {
   ~ServiceSwap() { engine.SetService<T>(previous); }
 };
 
-}  // namespace
+// One run of the window: opened once, then stepped a frame at a time. The
+// desktop steps it in a loop; the browser hands Step to its per-frame
+// callback, since a page must return to the browser between frames.
+class WindowRun {
+ public:
+  WindowRun(Engine& engine, WindowOptions options) : engine_(engine), o(std::move(options)), log(engine.log()) {}
 
-int RunWindowed(Engine& engine, const WindowOptions& o) {
-  Log& log = engine.log();
+  // Makes the window, context, renderer and services and loads the first
+  // scene. False when that fails; exitCode() says how.
+  bool Open();
+  // Runs one frame. False once the run has ended (closed, quit, an option's
+  // end, or an error); exitCode() is then the program's exit code.
+  bool Step();
+  int exitCode() const { return rc; }
+  // What the page's status hook reports: frames drawn so far.
+  long frames() const { return framesDrawn; }
+
+ private:
+  Engine& engine_;
+  WindowOptions o;
+  Log& log;
+  SdlSession sdl;
+  std::unique_ptr<GlRenderer> renderer;
+  VirtualInput ownInput;
+  std::optional<ServiceSwap<VirtualInput>> inputSwap;
+  std::optional<SdlInput> input;
+  std::unique_ptr<Vibration> vibration;
+  std::optional<ServiceSwap<Vibration>> vibrationSwap;
+  std::optional<ServiceSwap<Renderer>> rendererSwap;
+
+  std::vector<bool> shotTaken;
+  std::vector<double> frameMs;
+  Bitmap picture;
+  int recorded = 0;
+  long framesDrawn = 0;
+  bool benching = false, recording = false, vsync = false;
+  bool minimised = false, f12 = false;
+  int rc = 0;
+  SteadyClock::time_point prev;
+  // Whether vsync really paces us: checked over the first frames, since some
+  // drivers accept a swap interval and never wait.
+  [[maybe_unused]] int pacedChecks = 0;
+  [[maybe_unused]] double pacedSum = 0;
+  bool limiter = false;
+
+  void UpdateScreen();
+};
+
+void WindowRun::UpdateScreen() {
+  int ww = 0, wh = 0, pw = 0, ph = 0;
+  SDL_GetWindowSize(sdl.window, &ww, &wh);
+  SDL_GL_GetDrawableSize(sdl.window, &pw, &ph);
+  engine_.screen.width = std::max(pw, 1);
+  engine_.screen.height = std::max(ph, 1);
+  input->SetScreen(ww, wh, pw, ph);
+}
+
+bool WindowRun::Open() {
   // A touch is a pointer of its own, never also the mouse (and the reverse).
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  rc = 1;
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     log.Error(std::string("cannot start SDL video: ") + SDL_GetError());
-    return 1;
+    return false;
   }
-  SdlSession sdl;
+  sdl.initialised = true;
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
     log.Warn(std::string("no game controllers: ") + SDL_GetError());
   if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0) log.Info("no haptic devices; vibration does nothing");
-  if (!OpenWindow(sdl, o, log)) return 1;
+  if (!OpenWindow(sdl, o, log)) return false;
 
-  bool benching = o.benchFrames > 0;
-  bool recording = !o.recordDir.empty();
-  bool vsync = !benching && SDL_GL_SetSwapInterval(1) == 0;
+  benching = o.benchFrames > 0;
+  recording = !o.recordDir.empty();
+#ifdef __EMSCRIPTEN__
+  // The browser paces frames itself (one callback per display refresh).
+  vsync = true;
+#else
+  vsync = !benching && SDL_GL_SetSwapInterval(1) == 0;
   if (benching) SDL_GL_SetSwapInterval(0);
+#endif
+  limiter = !vsync;
 
   GlRendererOptions ro;
   ro.gles = sdl.gles;
   ro.internalHeight = o.internalHeight;
+  ro.shaderDir = o.shaderDir;
   auto made = GlRenderer::Create(log, ro);
   if (!made) {
     log.Error(made.error());
-    return 1;
+    return false;
   }
-  GlRenderer& renderer = **made;
-  log.Info("renderer: " + renderer.name() + ", 3D at " +
+  renderer = std::move(*made);
+  log.Info("renderer: " + renderer->name() + ", 3D at " +
            (o.internalHeight > 0 ? std::to_string(o.internalHeight) : std::string("full")) + " lines" +
            (vsync ? ", vsync" : ""));
 
-  VirtualInput* virtualInput = engine.Service<VirtualInput>();
-  VirtualInput ownInput;
+  VirtualInput* virtualInput = engine_.Service<VirtualInput>();
   if (!virtualInput) virtualInput = &ownInput;
-  ServiceSwap<VirtualInput> inputSwap(engine, virtualInput);
-  SdlInput input(*virtualInput);
-  input.SetPointerSink(UiPointerSink(engine));
-  auto vibration = MakeSdlVibration();
-  ServiceSwap<Vibration> vibrationSwap(engine, vibration.get());
-  ServiceSwap<Renderer> rendererSwap(engine, &renderer);
+  inputSwap.emplace(engine_, virtualInput);
+  input.emplace(*virtualInput);
+  input->SetPointerSink(UiPointerSink(engine_));
+  vibration = MakeSdlVibration();
+  vibrationSwap.emplace(engine_, vibration.get());
+  rendererSwap.emplace(engine_, renderer.get());
 
-  auto updateScreen = [&] {
-    int ww = 0, wh = 0, pw = 0, ph = 0;
-    SDL_GetWindowSize(sdl.window, &ww, &wh);
-    SDL_GL_GetDrawableSize(sdl.window, &pw, &ph);
-    engine.screen.width = std::max(pw, 1);
-    engine.screen.height = std::max(ph, 1);
-    input.SetScreen(ww, wh, pw, ph);
-  };
-  updateScreen();
-  if (recording) std::filesystem::create_directories(o.recordDir);
+  UpdateScreen();
+  if (recording) {
+    std::error_code ec;
+    std::filesystem::create_directories(o.recordDir, ec);
+    if (ec) {
+      log.Error("cannot make the recording folder " + o.recordDir + ": " + ec.message());
+      rc = 2;
+      return false;
+    }
+  }
 
   if (o.onOpen) {
-    if (Status s = o.onOpen(engine); !s) {
-      log.Error(s.error());
-      return 2;
-    }
-  }
-
-  std::vector<bool> shotTaken(o.screenshots.size(), false);
-  std::vector<double> frameMs;
-  frameMs.reserve(static_cast<std::size_t>(std::max(o.benchFrames, 0)));
-  Bitmap picture;
-  int recorded = 0;
-  bool minimised = false, f12 = false, quit = false;
-  int rc = 0;
-  auto prev = SteadyClock::now();
-  // Whether vsync really paces us: checked over the first frames, since some
-  // drivers accept a swap interval and never wait.
-  int pacedChecks = 0;
-  double pacedSum = 0;
-  bool limiter = !vsync;
-
-  while (!quit) {
-    input.BeginFrame();
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-      switch (e.type) {
-        case SDL_QUIT:
-          quit = true;
-          break;
-        case SDL_WINDOWEVENT:
-          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.ReleaseAll();
-          if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
-            minimised = true;
-          else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
-                   e.window.event == SDL_WINDOWEVENT_MAXIMIZED)
-            minimised = false;
-          else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-            updateScreen();
-          break;
-        case SDL_KEYDOWN:
-          if (!e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F11) {
-            bool full = SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-            SDL_SetWindowFullscreen(sdl.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-            updateScreen();
-            break;
-          }
-          if (!e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F12) {
-            f12 = true;
-            break;
-          }
-          input.HandleEvent(e);
-          break;
-        default:
-          input.HandleEvent(e);
-          break;
-      }
-    }
-    if (quit) break;
-    if (minimised && !benching && !recording) {
-      // Nothing is drawn or simulated while the window is down; the clock
-      // restarts when it comes back, so the game sees no leap.
-      SDL_WaitEventTimeout(nullptr, 100);
-      prev = SteadyClock::now();
-      continue;
-    }
-    updateScreen();
-
-    auto start = SteadyClock::now();
-    float dt;
-    if (recording)
-      dt = 1.0f / static_cast<float>(std::max(o.recordFps, 1));
-    else if (o.fixedDt > 0)
-      dt = o.fixedDt;
-    else
-      dt = std::clamp(std::chrono::duration<float>(start - prev).count(), 0.0f, o.maxDt);
-    prev = start;
-
-    if (Status s = engine.Frame(dt); !s) {
+    if (Status s = o.onOpen(engine_); !s) {
       log.Error(s.error());
       rc = 2;
-      break;
-    }
-    renderer.RenderFrame(engine, engine.screen.width, engine.screen.height);
-
-    double now = engine.clock().time;
-    for (std::size_t i = 0; i < o.screenshots.size(); ++i) {
-      if (shotTaken[i] || now + 1e-9 < o.screenshots[i].seconds) continue;
-      shotTaken[i] = true;
-      Status s = renderer.ReadFrame(picture) ? WritePng(o.screenshots[i].file, picture)
-                                             : Status(Error{"nothing to read for " + o.screenshots[i].file});
-      if (s)
-        log.Info(Printf("screenshot at %.2f s: ", now) + o.screenshots[i].file);
-      else
-        log.Error(s.error());
-    }
-    if (recording && renderer.ReadFrame(picture)) {
-      auto file = (std::filesystem::path(o.recordDir) / Printf("frame_%05d.png", recorded++)).string();
-      if (Status s = WritePng(file, picture); !s) {
-        log.Error(s.error());
-        rc = 1;
-        break;
-      }
-    }
-    if (f12) {
-      f12 = false;
-      std::string file = TimestampName(o.screenshotDir);
-      if (renderer.ReadFrame(picture) && WritePng(file, picture)) log.Info("screenshot: " + file);
-    }
-    if (benching) renderer.Finish();
-    SDL_GL_SwapWindow(sdl.window);
-    auto end = SteadyClock::now();
-    double ms = std::chrono::duration<double, std::milli>(end - start).count();
-
-    if (benching) {
-      frameMs.push_back(ms);
-      if (static_cast<int>(frameMs.size()) >= o.benchFrames) {
-        const RenderStats& st = renderer.stats();
-        std::printf("bench: %d frames at %dx%d, 3D at %dx%d, renderer %s: median %.2f ms, p95 %.2f ms\n",
-                    o.benchFrames, engine.screen.width, engine.screen.height, st.internalWidth, st.internalHeight,
-                    renderer.name().c_str(), Percentile(frameMs, 0.5), Percentile(frameMs, 0.95));
-        std::fflush(stdout);
-        break;
-      }
-      continue;
-    }
-    if (o.quitAfter > 0 && engine.clock().time + 1e-9 >= o.quitAfter) break;
-    if (engine.quitRequested()) break;
-    if (recording) continue;
-
-    double period = 1000.0 / std::max(engine.targetFrameRate, 1);
-    if (vsync && pacedChecks < 30) {
-      pacedSum += ms;
-      if (++pacedChecks == 30 && pacedSum / 30 < period * 0.6) {
-        limiter = true;
-        log.Info("vsync does not pace frames here; limiting to the target frame rate");
-      }
-    }
-    if (limiter) {
-      auto due = start + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double, std::milli>(period));
-      std::this_thread::sleep_until(due);
+      return false;
     }
   }
-  return rc;
+
+  shotTaken.assign(o.screenshots.size(), false);
+  frameMs.reserve(static_cast<std::size_t>(std::max(o.benchFrames, 0)));
+  prev = SteadyClock::now();
+  rc = 0;
+  return true;
 }
+
+bool WindowRun::Step() {
+  input->BeginFrame();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        return false;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input->ReleaseAll();
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
+          minimised = true;
+        else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                 e.window.event == SDL_WINDOWEVENT_MAXIMIZED)
+          minimised = false;
+        else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+          UpdateScreen();
+        break;
+      case SDL_KEYDOWN:
+        if (!e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F11) {
+          bool full = SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+          SDL_SetWindowFullscreen(sdl.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+          UpdateScreen();
+          break;
+        }
+        if (!e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F12) {
+          f12 = true;
+          break;
+        }
+        input->HandleEvent(e);
+        break;
+      default:
+        input->HandleEvent(e);
+        break;
+    }
+  }
+  if (minimised && !benching && !recording) {
+    // Nothing is drawn or simulated while the window is down; the clock
+    // restarts when it comes back, so the game sees no leap.
+#ifndef __EMSCRIPTEN__
+    SDL_WaitEventTimeout(nullptr, 100);
+#endif
+    prev = SteadyClock::now();
+    return true;
+  }
+  UpdateScreen();
+
+  auto start = SteadyClock::now();
+  float dt;
+  if (recording)
+    dt = 1.0f / static_cast<float>(std::max(o.recordFps, 1));
+  else if (o.fixedDt > 0)
+    dt = o.fixedDt;
+  else
+    dt = std::clamp(std::chrono::duration<float>(start - prev).count(), 0.0f, o.maxDt);
+  prev = start;
+
+  if (Status s = engine_.Frame(dt); !s) {
+    log.Error(s.error());
+    rc = 2;
+    return false;
+  }
+  renderer->RenderFrame(engine_, engine_.screen.width, engine_.screen.height);
+  ++framesDrawn;
+
+  double now = engine_.clock().time;
+  for (std::size_t i = 0; i < o.screenshots.size(); ++i) {
+    if (shotTaken[i] || now + 1e-9 < o.screenshots[i].seconds) continue;
+    shotTaken[i] = true;
+    Status s = renderer->ReadFrame(picture) ? WritePng(o.screenshots[i].file, picture)
+                                            : Status(Error{"nothing to read for " + o.screenshots[i].file});
+    if (s)
+      log.Info(Printf("screenshot at %.2f s: ", now) + o.screenshots[i].file);
+    else
+      log.Error(s.error());
+  }
+  if (recording && renderer->ReadFrame(picture)) {
+    auto file = (std::filesystem::path(o.recordDir) / Printf("frame_%05d.png", recorded++)).string();
+    if (Status s = WritePng(file, picture); !s) {
+      log.Error(s.error());
+      rc = 1;
+      return false;
+    }
+  }
+  if (f12) {
+    f12 = false;
+    std::string file = TimestampName(o.screenshotDir);
+    if (renderer->ReadFrame(picture) && WritePng(file, picture)) log.Info("screenshot: " + file);
+  }
+  if (benching) renderer->Finish();
+  SDL_GL_SwapWindow(sdl.window);
+  auto end = SteadyClock::now();
+  double ms = std::chrono::duration<double, std::milli>(end - start).count();
+
+  if (benching) {
+    frameMs.push_back(ms);
+    if (static_cast<int>(frameMs.size()) >= o.benchFrames) {
+      const RenderStats& st = renderer->stats();
+      std::printf("bench: %d frames at %dx%d, 3D at %dx%d, renderer %s: median %.2f ms, p95 %.2f ms\n",
+                  o.benchFrames, engine_.screen.width, engine_.screen.height, st.internalWidth, st.internalHeight,
+                  renderer->name().c_str(), Percentile(frameMs, 0.5), Percentile(frameMs, 0.95));
+      std::fflush(stdout);
+      return false;
+    }
+    return true;
+  }
+  if (o.quitAfter > 0 && engine_.clock().time + 1e-9 >= o.quitAfter) return false;
+  if (engine_.quitRequested()) return false;
+  if (recording) return true;
+
+#ifndef __EMSCRIPTEN__
+  double period = 1000.0 / std::max(engine_.targetFrameRate, 1);
+  if (vsync && pacedChecks < 30) {
+    pacedSum += ms;
+    if (++pacedChecks == 30 && pacedSum / 30 < period * 0.6) {
+      limiter = true;
+      log.Info("vsync does not pace frames here; limiting to the target frame rate");
+    }
+  }
+  if (limiter) {
+    auto due = start + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double, std::milli>(period));
+    std::this_thread::sleep_until(due);
+  }
+#endif
+  return true;
+}
+
+}  // namespace
+
+#ifdef __EMSCRIPTEN__
+
+// The page shows a failure instead of a frozen picture (web/page.js).
+EM_JS(void, TellPageStopped, (int code), {
+  if (Module.kurayamiStopped) Module.kurayamiStopped(code);
+});
+
+namespace {
+WindowRun* activeRun = nullptr;
+
+void WebFrame(void* arg) {
+  auto* run = static_cast<WindowRun*>(arg);
+  if (run->Step()) return;
+  // The page stays; only the frames stop. What the game saved is already
+  // in the store.
+  emscripten_cancel_main_loop();
+  std::printf("kurayami: stopped (exit code %d)\n", run->exitCode());
+  std::fflush(stdout);
+  TellPageStopped(run->exitCode());
+}
+}  // namespace
+
+long WindowFramesDrawn() { return activeRun ? activeRun->frames() : 0; }
+
+int RunWindowed(Engine& engine, const WindowOptions& o) {
+  // The run outlives this call: main returns to the browser, which then
+  // calls WebFrame once per display refresh for as long as the page lives.
+  auto* run = new WindowRun(engine, o);
+  if (!run->Open()) {
+    int code = run->exitCode();
+    delete run;
+    TellPageStopped(code);
+    return code;
+  }
+  activeRun = run;
+  emscripten_set_main_loop_arg(WebFrame, run, 0, false);
+  return 0;
+}
+
+#else
+
+long WindowFramesDrawn() { return 0; }
+
+int RunWindowed(Engine& engine, const WindowOptions& o) {
+  WindowRun run(engine, o);
+  if (!run.Open()) return run.exitCode();
+  while (run.Step()) {
+  }
+  return run.exitCode();
+}
+
+#endif
 
 }  // namespace ky

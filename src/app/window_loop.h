@@ -5,6 +5,10 @@
 // SDL_VIDEODRIVER=offscreen on Mesa's software renderer.
 //
 // Keys of the window itself: F11 toggles fullscreen, F12 saves a screenshot.
+//
+// In the browser the same loop runs one frame per callback of the page
+// (Emscripten's main loop on requestAnimationFrame), the canvas is the
+// window, and WebGL 2 is the OpenGL ES 3.0 context.
 #pragma once
 #include <functional>
 #include <string>
@@ -37,6 +41,7 @@ struct WindowOptions {
   int benchFrames = 0;                  // --bench-frames N: time N frames, print, exit
   double quitAfter = 0;                 // --quit-after SECONDS of simulated time (0: never)
   std::string screenshotDir;            // where F12 saves (empty: the current folder)
+  std::string shaderDir;                // the content's shaders (empty: the shipped ones)
 
   // Run once the window, renderer and screen size are in place and before
   // the first frame (load the first scene here, so components see the real
@@ -50,6 +55,13 @@ Result<WindowOptions::Screenshot> ParseScreenshotAt(std::string_view text);
 // Runs the game in a window until it is closed, engine.Quit() is called or
 // an option ends it. Returns the exit code: 0, 1 when no window or GL
 // context can be made, 2 when a scene fails to load.
+//
+// In the browser it returns 0 as soon as the first scene is loaded and the
+// browser's per-frame callback takes over; the engine must then outlive the
+// call (the page never ends the program).
 int RunWindowed(Engine& engine, const WindowOptions& options);
+
+// Frames drawn so far by the browser's running window (0 on the desktop).
+long WindowFramesDrawn();
 
 }  // namespace ky

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "audio_fixture.h"
 
 namespace ky::test {
@@ -172,6 +175,35 @@ TEST_F(AudioTest, SoundAssetsLoadFromTheSoundFolder) {
   auto missing = engine->assets().Get("sound", "no_such_sound");
   ASSERT_FALSE(missing.ok());
   EXPECT_NE(missing.error().find("no_such_sound.wav"), std::string::npos) << missing.error();
+}
+
+}  // namespace
+}  // namespace ky::test
+
+namespace ky::test {
+namespace {
+
+// A looping source with an absurd pitch, or an enormous frame time, used to
+// keep the headless step subtracting the clip's length for ever; the play
+// position must stay a place inside the clip whatever the step.
+TEST_F(AudioTest, HeadlessStepEndsWhateverThePitchOrFrameTime) {
+  AudioClip& music = Clip("music", 0.5f);
+  AudioSource& src = Source("Speaker", &music, true);
+  src.loop = true;
+  src.Stop();
+  src.Play();
+  struct Case {
+    float pitch, dt;
+  };
+  for (Case c : {Case{1e30f, 0.1f}, Case{1, 1e18f}, Case{3e38f, 3e38f}, Case{-7, 0.1f}, Case{-1e30f, 0.1f},
+                 Case{std::numeric_limits<float>::infinity(), 0.1f}, Case{std::nanf(""), 0.1f}}) {
+    src.pitch = c.pitch;
+    Frames(2, c.dt);
+    const auto* v = null->Find("music", "Speaker");
+    ASSERT_NE(v, nullptr) << c.pitch << " " << c.dt;
+    EXPECT_GE(v->position, 0) << c.pitch << " " << c.dt;
+    EXPECT_LT(v->position, v->length) << c.pitch << " " << c.dt;
+  }
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ struct PickupCase {
   int ItemManager::*count;
   const char* hudText;  // nullptr: no HUD counter
   const char* clip;
+  int held = 2;  // after two pickups
 };
 class Pickups : public ItemsTest, public ::testing::WithParamInterface<PickupCase> {};
 
@@ -39,7 +40,7 @@ TEST_P(Pickups, CountTheItemUpdateItsCounterAndPlayThePickupSound) {
   const PickupCase c = GetParam();
   items().ItemGet(c.type);
   items().ItemGet(c.type);
-  EXPECT_EQ(items().*c.count, 2);
+  EXPECT_EQ(items().*c.count, c.held);
   if (c.hudText) {
     EXPECT_EQ(TextOf(c.hudText), "\u00D7 2");
   }
@@ -52,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(Types, Pickups,
                                            PickupCase{"candy", &ItemManager::candy, "UI/Candy", "item_pickup"},
                                            PickupCase{"battery", &ItemManager::battery, "UI/Battery", "item_pickup"},
                                            PickupCase{"cassette", &ItemManager::cassette, nullptr, "item_pickup"},
-                                           PickupCase{"radar", &ItemManager::itemRadar, nullptr, "item_pickup"}));
+                                           // No tracker in this scene: each radar is used up at once.
+                                           PickupCase{"radar", &ItemManager::itemRadar, nullptr, "item_pickup", 0}));
 
 TEST_F(ItemsTest, CassettesAreBankedForTheCollectionUpToAThousand) {
   items().ItemGet("cassette");

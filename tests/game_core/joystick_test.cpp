@@ -133,6 +133,21 @@ TEST_F(JoystickTest, PausingWhileHeldClearsTheInputAtOnce) {
   EXPECT_EQ(stick().Direction(), Vec2(1, 0));
 }
 
+// A key already down when the stick first runs (held through the opening)
+// moves nothing until it is let go.
+TEST_F(JoystickTest, KeysHeldFromTheStartWaitUntilReleased) {
+  VirtualInput& keys = *engine.Service<VirtualInput>();
+  keys.SetKeyStick({0, 1});
+  Load("joystick");
+  Frames(2);
+  EXPECT_EQ(stick().Direction(), Vec2(0, 0));
+  keys.SetKeyStick({0, 0});
+  Frames(1);
+  keys.SetKeyStick({0, 1});
+  Frames(1);
+  EXPECT_EQ(stick().Direction(), Vec2(0, 1));
+}
+
 // A key still held when play resumes moves nothing: the player stands
 // until the keys are let go and pressed again.
 TEST_F(JoystickTest, KeysHeldThroughAPauseWaitUntilReleased) {

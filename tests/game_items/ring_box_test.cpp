@@ -4,6 +4,7 @@
 
 #include "game/core/pause_script.h"
 #include "game/items/item.h"
+#include "game/items/item_views.h"
 #include "game/story/text_manager.h"
 #include "game/story/zarn_localization_script.h"
 #include "items_fixture.h"
@@ -274,8 +275,10 @@ TEST_F(RingBoxTest, ARadarGoesToTheFirstTrackerThatNeverFoundAnItem) {
   EXPECT_EQ(t1.scans, 1);
   t1.near = 7;
   items().ItemGet("radar");
-  EXPECT_EQ(t0.scans + t1.scans, 1) << "every tracker has found an item: the radar is only counted";
-  EXPECT_EQ(items().itemRadar, 2);
+  EXPECT_EQ(t0.scans + t1.scans, 1) << "every tracker has found an item: no scan";
+  // A radar with nothing left to find is used up at once rather than stay
+  // counted for good (the trackers' scans are what would use it up).
+  EXPECT_EQ(items().itemRadar, 1);
   EXPECT_EQ(Plays("item_pickup"), 2);
 }
 
@@ -287,6 +290,25 @@ TEST_F(RingBoxTest, TheInventoryTurnsItsModelsAndRewritesItsCounters) {
   EXPECT_EQ(Get<FakeModel>("Models/M1").starts, 1);
   items().BackButton();
   EXPECT_EQ(Get<FakeModel>("Models/M1").stops, 1);
+}
+
+// The inventory waits the world while it is open, and gives back only the
+// pause it took: opened from a paused menu, closing it leaves the menu's.
+TEST_F(RingBoxTest, TheInventoryEndsOnlyThePauseItStarted) {
+  auto& screen = Get<InventoryScreen>("Inventory");
+  screen.Open();
+  EXPECT_TRUE(Shown("Inventory/Panel"));
+  EXPECT_TRUE(Paused());
+  EXPECT_EQ(Get<FakeModel>("Models/M0").starts, 1);
+  screen.Close();
+  EXPECT_FALSE(Shown("Inventory/Panel"));
+  EXPECT_FALSE(Paused());
+  EXPECT_EQ(Get<FakeModel>("Models/M0").stops, 1);
+
+  PauseScript::instance->PauseButton();  // a menu holds the pause
+  screen.Open();
+  screen.Close();
+  EXPECT_TRUE(Paused());
 }
 
 }  // namespace

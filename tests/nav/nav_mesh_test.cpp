@@ -1,4 +1,14 @@
+#include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <fstream>
+#include <functional>
+#include <iterator>
+
+#include <DetourCommon.h>
+#include <DetourNavMesh.h>
+#include <DetourTileCache.h>
+#include <DetourTileCacheBuilder.h>
 
 #include "nav_fixture.h"
 #include "platform/geometry/mesh_data.h"
@@ -105,6 +115,116 @@ TEST(NavMeshBuilder, SaveAndLoadKeepTheMesh) {
   EXPECT_FALSE(NavMesh::Load(file, (*built)->hash() + 1)) << "other geometry's key";
   { std::ofstream(file, std::ios::binary | std::ios::trunc) << "KYNAVCA"; }
   EXPECT_FALSE(NavMesh::Load(file, (*built)->hash()));
+}
+
+std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A damaged cache must be refused before Detour sees it: a flipped byte
+// anywhere (header, parameters or tile data), a cut-off file, or a file that
+// was edited and sealed again with a fresh checksum but holds impossible
+// parameters. Before the checksum, most of these loaded silently or crashed.
+TEST(NavMeshBuilder, DamagedCachesAreRefusedNeverUsed) {
+  std::vector<Vec3> v;
+  std::vector<int> t;
+  TwoFloors(v, t);
+  auto built = NavMeshBuilder::Build(v, t, NavBuildSettings{});
+  ASSERT_TRUE(built);
+  TempDir dir;
+  const auto file = dir.path() / "mesh.navmesh";
+  ASSERT_TRUE((*built)->Save(file).ok());
+  const std::vector<std::uint8_t> good = ReadBytes(file);
+  const std::uint64_t hash = (*built)->hash();
+  ASSERT_TRUE(NavMesh::LoadBytes(good.data(), good.size(), hash, "good"));
+
+  // Every byte of the header and parameters, then a stride through the tiles.
+  std::vector<std::size_t> positions;
+  for (std::size_t i = 0; i < 256 && i < good.size(); ++i) positions.push_back(i);
+  for (std::size_t i = 256; i < good.size(); i += 61) positions.push_back(i);
+  for (std::size_t i : positions) {
+    std::vector<std::uint8_t> bad = good;
+    bad[i] ^= 0x5a;
+    auto r = NavMesh::LoadBytes(bad.data(), bad.size(), hash, "bad");
+    EXPECT_FALSE(r) << "byte " << i << " flipped and the cache was still used";
+  }
+  for (std::size_t cut : {std::size_t{0}, std::size_t{7}, std::size_t{100}, good.size() / 2, good.size() - 1})
+    EXPECT_FALSE(NavMesh::LoadBytes(good.data(), cut, hash, "cut")) << "cut at " << cut;
+  std::vector<std::uint8_t> longer = good;
+  longer.push_back(0);
+  EXPECT_FALSE(NavMesh::LoadBytes(longer.data(), longer.size(), hash, "longer"));
+}
+
+// A file with a valid checksum can still be nonsense (a cache written by a
+// faulty build, or edited on purpose): its parameters are checked too.
+TEST(NavMeshBuilder, ImpossibleParametersAreRefusedEvenWhenSealed) {
+  std::vector<Vec3> v;
+  std::vector<int> t;
+  TwoFloors(v, t);
+  auto built = NavMeshBuilder::Build(v, t, NavBuildSettings{});
+  ASSERT_TRUE(built);
+  TempDir dir;
+  const auto file = dir.path() / "mesh.navmesh";
+  ASSERT_TRUE((*built)->Save(file).ok());
+  const std::vector<std::uint8_t> good = ReadBytes(file);
+  const std::uint64_t hash = (*built)->hash();
+  auto put = [](std::vector<std::uint8_t>& b, std::size_t at, auto value) {
+    std::memcpy(b.data() + at, &value, sizeof value);
+  };
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<std::uint8_t>&)> edit;
+  };
+  const NavMesh::CacheLayoutInfo L = NavMesh::CacheLayout();
+  const std::vector<Case> cases = {
+      {"zero cell height", [&](auto& b) { put(b, L.cacheParams + offsetof(dtTileCacheParams, ch), 0.0f); }},
+      {"NaN cell size", [&](auto& b) { put(b, L.cacheParams + offsetof(dtTileCacheParams, cs), std::nanf("")); }},
+      {"huge obstacle table", [&](auto& b) { put(b, L.cacheParams + offsetof(dtTileCacheParams, maxObstacles), 0x7fffffff); }},
+      {"negative tile table", [&](auto& b) { put(b, L.cacheParams + offsetof(dtTileCacheParams, maxTiles), -4); }},
+      {"zero mesh tile width", [&](auto& b) { put(b, L.meshParams + offsetof(dtNavMeshParams, tileWidth), 0.0f); }},
+      {"too many mesh tiles", [&](auto& b) { put(b, L.meshParams + offsetof(dtNavMeshParams, maxTiles), 1 << 30); }},
+      {"more tiles than the table", [&](auto& b) { put(b, L.tileCount, 1u << 20); }},
+      {"tile size beyond the file", [&](auto& b) { put(b, L.firstTile, 0x7fffffff); }},
+      {"tile grid wider than stored", [&](auto& b) { b[L.firstTile + 4 + offsetof(dtTileCacheLayerHeader, width)] = 255; }},
+      // Detour's contour tracing divides by zero on connections that lead
+      // nowhere (found by the fuzz target).
+      {"connection out of the grid",
+       [&](auto& b) {
+         const std::size_t grids = L.firstTile + 4 + dtAlign4(sizeof(dtTileCacheLayerHeader));
+         const std::size_t cells = std::size_t{b[L.firstTile + 4 + offsetof(dtTileCacheLayerHeader, width)]} *
+                                   b[L.firstTile + 4 + offsetof(dtTileCacheLayerHeader, height)];
+         b[grids + cells] = DT_TILECACHE_WALKABLE_AREA;  // cell (0, 0) walkable...
+         b[grids + 2 * cells] |= 1;                      // ...and joined to x = -1
+       }},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::uint8_t> bad = good;
+    c.edit(bad);
+    NavMesh::SealCacheBytes(bad);
+    auto r = NavMesh::LoadBytes(bad.data(), bad.size(), hash, "edited");
+    EXPECT_FALSE(r) << c.what;
+  }
+}
+
+// The temporary file is never left behind, even when the final rename fails.
+TEST(NavMeshBuilder, AFailedSaveLeavesNoTemporaryFile) {
+  std::vector<Vec3> v;
+  std::vector<int> t;
+  TwoFloors(v, t);
+  auto built = NavMeshBuilder::Build(v, t, NavBuildSettings{});
+  ASSERT_TRUE(built);
+  TempDir dir;
+  // A folder that is not empty cannot be replaced by a file.
+  const auto file = dir.path() / "mesh.navmesh";
+  std::filesystem::create_directories(file / "inside");
+  EXPECT_FALSE((*built)->Save(file).ok());
+  int entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+    (void)e;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1) << "a temporary file stayed beside the cache";
 }
 
 TEST(NavMeshBuilder, HashFollowsGeometryAndSettings) {

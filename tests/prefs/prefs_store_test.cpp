@@ -429,6 +429,69 @@ TEST(PrefsStore, ReadOnlyFolderFallsBackToMemory) {
   EXPECT_EQ(store->GetInt("Clear", 0), 2);
 }
 
+// One damaged row costs that row only: the rest of the progress is kept and
+// the message says which keys were dropped. The file stays where it is.
+TEST(PrefsStore, BadRowsAreDroppedAndTheRestKept) {
+  test::TempDir dir;
+  {
+    CaptureLog log;
+    auto store = OpenOk(dir.path(), log);
+    store->SetInt("Clear", 3);
+    store->SetFloat("music", 0.75f);
+    store->SetInt("CT2", 1);
+  }
+  RawExec(dir.path() / "progress.db",
+          "PRAGMA ignore_check_constraints = 1;"
+          "INSERT INTO prefs VALUES('odd type', 7, 1);"
+          "INSERT INTO prefs VALUES('too big', 0, 99999999999);"
+          "INSERT INTO prefs VALUES('words', 0, 'three');"
+          "INSERT INTO prefs VALUES('negative float', 1, -1);");
+  CaptureLog log;
+  auto store = OpenOk(dir.path(), log);
+  ASSERT_TRUE(store->persistent());
+  EXPECT_EQ(store->GetInt("Clear", 0), 3);
+  EXPECT_EQ(store->GetFloat("music", 0.5f), 0.75f);
+  EXPECT_EQ(store->GetInt("CT2", 0), 1);
+  EXPECT_EQ(store->GetInt("too big", -1), -1);
+  EXPECT_EQ(store->GetInt("words", -1), -1);
+  ASSERT_EQ(log.lines.size(), 1u);
+  for (const char* key : {"odd type", "too big", "words", "negative float"})
+    EXPECT_TRUE(log.Contains(key)) << key << " not named in: " << log.lines[0];
+  for (const auto& e : fs::directory_iterator(dir.path()))
+    EXPECT_EQ(e.path().filename().string().find(".corrupt-"), std::string::npos) << "the store was moved aside";
+  // A dropped key written again is saved as usual.
+  store->SetInt("too big", 5);
+  store.reset();
+  CaptureLog again;
+  EXPECT_EQ(OpenOk(dir.path(), again)->GetInt("too big", 0), 5);
+}
+
+// A store the game can read but not write (a read-only folder, a locked or
+// blocked journal) still gives the player their progress, in memory, and says
+// that nothing will be saved. Blocked here with folders where SQLite's
+// journal files go, which binds every user.
+TEST(PrefsStore, StoreThatCannotBeWrittenIsStillRead) {
+  test::TempDir dir;
+  {
+    CaptureLog log;
+    auto store = OpenOk(dir.path(), log);
+    store->SetInt("Clear", 4);
+    store->SetFloat("se", 0.25f);
+  }
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) fs::create_directory(dir.path() / ("progress.db" + std::string(suffix)));
+  CaptureLog log;
+  auto store = OpenOk(dir.path(), log);
+  EXPECT_FALSE(store->persistent());
+  EXPECT_EQ(store->GetInt("Clear", 0), 4);
+  EXPECT_EQ(store->GetFloat("se", 0.5f), 0.25f);
+  ASSERT_FALSE(log.lines.empty());
+  EXPECT_TRUE(log.Contains("will not be saved")) << log.lines.front();
+  store->SetInt("Clear", 5);
+  EXPECT_EQ(store->GetInt("Clear", 0), 5);
+  for (const auto& e : fs::directory_iterator(dir.path()))
+    EXPECT_EQ(e.path().filename().string().find(".corrupt-"), std::string::npos) << "the store was moved aside";
+}
+
 TEST(PrefsStore, InMemoryStoreServesTheEngine) {
   auto store = PrefsStore::OpenInMemory();
   EXPECT_FALSE(store->persistent());

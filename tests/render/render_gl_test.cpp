@@ -9,6 +9,8 @@
 #include <filesystem>
 
 #include "app_modules.h"
+#include "game/gadgets/flashlight_script.h"
+#include "game/items/item_manager.h"
 #include "platform/core/engine.h"
 #include "platform/geometry/mesh_shape.h"
 #include "platform/render/gl_renderer.h"
@@ -432,6 +434,63 @@ TEST(WindowLoop, ScreenshotOptionParsing) {
   EXPECT_DOUBLE_EQ(ok->seconds, 2.5);
   EXPECT_EQ(ok->file, "out/shot.png");
   for (const char* bad : {"shot.png", ":a.png", "2:", "x:a.png", "-1:a.png"}) EXPECT_FALSE(ParseScreenshotAt(bad)) << bad;
+}
+
+// The flashlight's battery drives the picture: at one bar the lit patch is
+// darker and narrower than at five.
+TEST(FlashlightBattery, OneBarGivesADarkerNarrowerLightThanFive) {
+  GlContext gl(false);
+  ASSERT_TRUE(gl.ok()) << SDL_GetError();
+  CaptureLog log;
+  AppOptions options;
+  options.contentDir = KURAYAMI_CONTENT_DIR;
+  options.memoryPrefs = true;
+  App app(log, options);
+  Engine& engine = app.engine();
+  engine.screen = {1280, 720};
+  ASSERT_TRUE(engine.LoadScene("LightingTest"));
+  Scene& scene = *engine.scene();
+  scene.Find("HUD")->SetActive(false);
+  scene.Find("CameraCanvas")->SetActive(false);
+  Light* light = nullptr;
+  for (auto& o : scene.objects())
+    if (o->name() == "Flashlight") light = o->GetComponent<Light>();
+  ASSERT_NE(light, nullptr);
+  GameObject& holder = scene.CreateObject("Battery");
+  auto* items = holder.AddComponent<ItemManager>();
+  auto* script = holder.AddComponent<FlashlightScript>();
+  script->flashlight = light;
+  script->images.clear();
+  ASSERT_TRUE(engine.Frame(1.0f / 60));
+  // Full: four bars and a battery spent for the fifth.
+  script->battery = 4;
+  items->battery = 1;
+  script->BatteryUp();
+  ASSERT_EQ(script->battery, 5);
+  auto r = GlRenderer::Create(log, GlRendererOptions{});
+  ASSERT_TRUE(r) << r.error();
+  struct Picture {
+    double centre;
+    int litColumns;  // along the middle row, columns brighter than a fixed level
+  };
+  auto take = [&](double level) {
+    EXPECT_TRUE(engine.Frame(1.0f / 60));
+    (*r)->RenderFrame(engine, 1280, 720);
+    Bitmap img;
+    EXPECT_TRUE((*r)->ReadFrame(img));
+    Picture p{MeanLuma(img, 640 - 48, 360 - 48, 96), 0};
+    for (int x = 0; x + 4 <= 1280; x += 4) p.litColumns += MeanLuma(img, x, 356, 4) > level;
+    return p;
+  };
+  const Picture full = take(0);
+  const double level = full.centre * 0.3;
+  const Picture five = take(level);
+  for (int i = 0; i < 4; ++i) script->BatteryDown();
+  ASSERT_EQ(script->battery, 1);
+  const Picture one = take(level);
+  EXPECT_LT(one.centre, five.centre * 0.6) << "five bars " << five.centre << ", one bar " << one.centre;
+  EXPECT_LT(one.litColumns, five.litColumns) << "five bars " << five.litColumns << ", one bar " << one.litColumns;
+  EXPECT_GT(one.centre, 5) << "one bar still lights the way";
 }
 
 }  // namespace

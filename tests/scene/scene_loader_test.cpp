@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/core/engine.h"
+#include "platform/geometry/mesh_shape.h"
 #include "platform/scene/scene_loader.h"
 #include "testutil/temp_dir.h"
 
@@ -137,6 +138,28 @@ TEST_F(SceneLoaderTest, ErrorsNameFileObjectAndField) {
       {"bad layer", R"({"objects": [{"name": "K", "layer": 40}]})", "object 'K': field 'layer': expected an integer 0-31"},
       {"no objects", R"({"object": []})", "scenes/Test.json: field 'object': unknown top-level field"},
       {"malformed JSON", "{\"objects\": [\n  {\"name\": \"K\",,}\n]}", "scenes/Test.json:2:"},
+      // Damage and hostile files: each is a load error, never a crash, a
+      // hang, undefined behaviour or memory without bound.
+      {"number beyond a double", "{\"objects\": [\n {\"name\": \"K\", \"position\": [1e999, 0, 0]}]}",
+       "scenes/Test.json:2:"},
+      {"number beyond a float", "{\"objects\": [\n {\"name\": \"K\", \"position\": [1e300, 0, 0]}]}",
+       "scenes/Test.json:2:"},
+      {"integer field out of range", R"({"objects": [{"name": "K", "components": [{"type": "Probe", "count": 1e12}]}]})",
+       "object 'K': component 'Probe': field 'count': expected an integer from -2147483648 to 2147483647"},
+      {"integer field far out of range", R"({"objects": [{"name": "K", "components": [{"type": "Probe", "count": -1e30}]}]})",
+       "field 'count': expected an integer from"},
+      {"bound argument out of range", R"({"objects": [{"name": "K", "components": [{"type": "Probe", "onUse": [{"target": "K", "component": "Probe", "op": "AddCount", "arg": 3e9}]}]}]})",
+       "field 'onUse': [0]: operation 'AddCount' needs an integer 'arg'"},
+      {"layer beyond 32 bits", R"({"objects": [{"name": "K", "layer": 4294967299}]})",
+       "object 'K': field 'layer': expected an integer 0-31"},
+      {"template containing itself", R"({"templates": {"T": {"name": "T", "children": [{"name": "C", "use": "T"}]}},
+          "objects": [{"name": "K", "use": "T"}]})",
+       "object 'K/C': field 'use': template 'T' contains itself"},
+      {"templates using each other", R"({"templates": {"A": {"name": "A", "use": "B"}, "B": {"name": "B", "use": "A"}},
+          "objects": [{"name": "K", "use": "A"}]})",
+       "object 'K': field 'use': template 'A' uses itself"},
+      {"children not an array", R"({"objects": [{"name": "K", "children": {"name": "C"}}]})",
+       "object 'K': field 'children': expected an array"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -144,6 +167,94 @@ TEST_F(SceneLoaderTest, ErrorsNameFileObjectAndField) {
     ASSERT_FALSE(r.ok());
     EXPECT_NE(r.error().find(c.expected), std::string::npos) << r.error();
     EXPECT_EQ(r.error().rfind("scenes/Test.json", 0), 0u) << r.error();
+  }
+}
+
+// Ten templates of ten copies each ask for ten billion objects in a file
+// of a kilobyte; the load stops at its object limit instead.
+TEST_F(SceneLoaderTest, TemplatesCannotMultiplyObjectsWithoutBound) {
+  std::string templates = R"("T0": {"name": "x"})";
+  for (int level = 1; level <= 10; ++level) {
+    std::string children;
+    for (int i = 0; i < 10; ++i)
+      children += std::string(i ? ", " : "") + "{\"name\": \"c" + std::to_string(i) + "\", \"use\": \"T" +
+                  std::to_string(level - 1) + "\"}";
+    templates += ", \"T" + std::to_string(level) + "\": {\"name\": \"x\", \"children\": [" + children + "]}";
+  }
+  auto r = Load("{\"templates\": {" + templates + "}, \"objects\": [{\"name\": \"K\", \"use\": \"T10\"}]}");
+  ASSERT_FALSE(r.ok());
+  EXPECT_NE(r.error().find("more than 100000 objects"), std::string::npos) << r.error();
+}
+
+// Deep trees: JSON nesting and object nesting have limits, and a tree within
+// them loads (and copies) with every level in place.
+TEST_F(SceneLoaderTest, NestingIsLimitedAndDeepTreesWithinTheLimitCopy) {
+  auto chain = [](int depth) {
+    std::string open, close;
+    for (int i = 0; i < depth; ++i) {
+      open += std::string(i ? ", \"children\": [" : "") + "{\"name\": \"n\"";
+      close += i ? "]}" : "}";
+    }
+    return "{\"objects\": [" + open + close + "]}";
+  };
+  auto deep = Load(chain(65));
+  ASSERT_FALSE(deep.ok());
+  EXPECT_NE(deep.error().find("nest more than 64 levels"), std::string::npos) << deep.error();
+  auto json = Load("{\"objects\": [{\"name\": \"K\", \"position\": " + std::string(100000, '[') +
+                   std::string(100000, ']') + "}]}");
+  ASSERT_FALSE(json.ok());
+  EXPECT_NE(json.error().find("nest more than"), std::string::npos) << json.error();
+
+  auto ok = Load(chain(64));
+  ASSERT_TRUE(ok.ok()) << ok.error();
+  Scene& s = engine.SetScene(std::move(ok.value()));
+  std::string path = "n";
+  for (int i = 1; i < 64; ++i) path += "/n";
+  ASSERT_NE(s.Find(path), nullptr);
+  GameObject* copy = s.Instantiate(*s.Find("n/n"), s.Find("n"));
+  ASSERT_NE(copy, nullptr);
+  int levels = 0;
+  for (GameObject* o = copy; o; o = o->child(0))
+    ++levels;
+  EXPECT_EQ(levels, 63);
+}
+
+// A copy of an object built from templates has the template's children and
+// its own, with the merged component values.
+TEST_F(SceneLoaderTest, InstantiateCopiesTemplatedSubtrees) {
+  auto r = Load(R"({
+    "templates": {"Bulb": {"name": "Bulb", "components": [{"type": "Probe", "count": 7}]},
+                  "Lamp": {"name": "Lamp", "children": [{"name": "B", "use": "Bulb"}]}},
+    "objects": [{"name": "L", "use": "Lamp", "children": [{"name": "Shade", "use": "Bulb"}]}, {"name": "Shelf"}]})");
+  ASSERT_TRUE(r.ok()) << r.error();
+  Scene& s = engine.SetScene(std::move(r.value()));
+  GameObject* copy = s.Instantiate(*s.Find("L"), s.Find("Shelf"));
+  ASSERT_NE(copy, nullptr) << (log.lines.empty() ? "" : log.lines.back());
+  ASSERT_NE(s.Find("Shelf/L/B"), nullptr);
+  ASSERT_NE(s.Find("Shelf/L/Shade"), nullptr);
+  EXPECT_EQ(s.Find("Shelf/L/Shade")->GetComponent<Probe>()->count, 7);
+  EXPECT_NE(s.Instantiate(*copy, s.Find("Shelf")), nullptr) << "a copy can be copied again";
+}
+
+// A mesh's segment count sizes its vertex arrays: a huge one is refused.
+TEST(SceneLimits, MeshSegmentsHaveALimit) {
+  CaptureLog log;
+  ComponentRegistry registry;
+  RegisterGeometryComponents(registry);
+  Engine engine(log, registry);
+  auto mesh = [&](const char* segments) {
+    return LoadSceneText(engine,
+                         std::string(R"({"objects": [{"name": "Ball", "components": [{"type": "MeshShape", )") +
+                             R"("primitive": "sphere", "segments": )" + segments + "}]}]}",
+                         "Test", "scenes/Test.json");
+  };
+  EXPECT_TRUE(mesh("24").ok());
+  for (const char* bad : {"100000000", "2", "-5"}) {
+    auto r = mesh(bad);
+    ASSERT_FALSE(r.ok()) << bad;
+    EXPECT_NE(r.error().find("object 'Ball': component 'MeshShape': field 'segments': expected a value from 3 to 256"),
+              std::string::npos)
+        << r.error();
   }
 }
 

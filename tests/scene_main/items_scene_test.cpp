@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/items/item.h"
+#include "platform/input/virtual_input.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/ui_text.h"
 #include "ring_hunt.h"
@@ -50,6 +51,30 @@ TEST_F(RingHuntTest, EveryItemLiesOnASpawnPointOfItsGroup) {
       EXPECT_TRUE(onPoint) << g->child(i)->path();
     }
   }
+}
+
+// The inventory key opens the screen and, pressed again, closes it: one
+// press is one step, though the back control answering to the same key
+// comes up in the very frame of the press.
+TEST_F(RingHuntTest, TheInventoryKeyOpensAndClosesTheInventory) {
+  StartPlay();
+  auto& keys = *engine.Service<VirtualInput>();
+  auto press = [&] {
+    keys.BeginFrame();
+    keys.SetButton(VirtualInput::kInventory, true);
+    Frames(1);
+    keys.BeginFrame();
+    keys.SetButton(VirtualInput::kInventory, false);
+    Frames(1);
+  };
+  press();
+  EXPECT_TRUE(Shown("InventoryCanvas/Panel"));
+  EXPECT_TRUE(Paused());
+  EXPECT_TRUE(Shown("Showcase/Inventory0")) << "the ring's model is drawn for its slot";
+  press();
+  EXPECT_FALSE(Shown("InventoryCanvas/Panel"));
+  EXPECT_FALSE(Paused());
+  EXPECT_FALSE(Shown("Showcase/Inventory0"));
 }
 
 // Running until the stamina is spent eats a candy held, and the run goes on.

@@ -14,6 +14,11 @@
 //             answered in turn by `--answer` (a control under EndCanvas),
 //             to its title or to the first choice left unanswered
 //   gallery   the ending gallery with the first three endings seen
+//   battery   as corridor, the flashlight down to its last bar
+//   help      as corridor, the help overlay opened
+//   tv        the player before the lounge's TV, the character just used
+//   radar     as corridor, a radar's scan under way for an item `--distance`
+//             ahead and `--side` to the right (its blip shows once it ends)
 // The moment is set up by playing the scene headless-style before the first
 // drawn frame (the opening skipped, the actors placed); the window loop's
 // options then work as in the game (--screenshot-at, --bench-frames, ...).
@@ -26,10 +31,13 @@
 #include "game/core/pause_script.h"
 #include "game/core/player.h"
 #include "game/creature/creature.h"
-#include "game/items/item.h"
 #include "game/ending/end_text.h"
 #include "game/ending/finale.h"
 #include "game/ending/game_clear.h"
+#include "game/gadgets/flashlight_script.h"
+#include "game/gadgets/item_radar.h"
+#include "game/gadgets/tovik.h"
+#include "game/items/item.h"
 #include "game/items/item_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -166,13 +174,27 @@ Status Stage(Engine& e, const Moment& m) {
     return Run(e, 0.1f);
   }
   const Vec3 at = Point(e, m.point);
-  if (m.name == "corridor") {
+  if (m.name == "corridor" || m.name == "battery" || m.name == "help" || m.name == "tv" || m.name == "radar") {
     // The creature stays away: it patrols from a far point, blind.
     sc.Find("Enemy/Sense")->SetActive(false);
     if (m.creaturePoint >= 0) agent->Warp(Point(e, m.creaturePoint));
-    body.SetPosition(at);
-    body.SetEulerAngles({0, m.yaw, 0});
-    return Run(e, 0.5f);
+    body.SetPosition(m.name == "tv" ? Vec3{21.3f, 0, 15.5f} : at);
+    body.SetEulerAngles({0, m.name == "tv" ? 90 : m.yaw, 0});
+    if (Status s = Run(e, 0.5f); !s) return s;
+    if (m.name == "battery")
+      for (int i = 0; i < 4; ++i) sc.Find("Gadgets/Flashlight")->GetComponent<FlashlightScript>()->BatteryDown();
+    if (m.name == "help" && !Press(e, "Hud/GameUI/Help")) return Error{"no help control on screen"};
+    if (m.name == "tv") sc.Find("Gadgets/Tovi")->GetComponent<Tovik>()->Interact();
+    if (m.name == "radar") {
+      GameObject& lost = sc.CreateObject("LostItem");
+      lost.transform().SetPosition(at + body.forward() * m.distance + body.right() * m.side);
+      auto* item = lost.AddComponent<Item>();
+      item->type = "candy";
+      auto* tracker = sc.Find("Player/Camera/Radar0")->GetComponent<ItemRadar>();
+      tracker->items = {item};
+      tracker->ItemScan();
+    }
+    return Run(e, 0.1f);
   }
   // The player stands at the point looking along `yaw`; the creature comes
   // up `distance` ahead of them (close enough to be sensed in any case).
@@ -214,17 +236,18 @@ int main(int argc, char** argv) {
   std::vector<std::string> shots;
   std::string lang = "ja";
   cli.add_option("moment", m.name,
-                 "opening, corridor, chase, gameover, retry, warp, item, ringbox, inventory, ending or gallery")
+                 "opening, corridor, chase, gameover, retry, warp, item, ringbox, inventory, ending, gallery, "
+                 "battery, help, tv or radar")
       ->check(CLI::IsMember({"opening", "corridor", "chase", "gameover", "retry", "warp", "item", "ringbox", "inventory",
-                             "ending", "gallery"}));
+                             "ending", "gallery", "battery", "help", "tv", "radar"}));
   cli.add_option("--clears", m.clears, "ending: clears before this one (0 END1, 1 END2, 2 or more the choices)");
   cli.add_option("--difficulty", m.difficulty, "ending: the level (2 with TRUE END seen: the HAPPY END route)");
   cli.add_option("--answer", m.answers, "ending: the answer to each choice in turn (Choice0/Back, ...)");
   cli.add_option("--point", m.point, "Waypoint the moment takes place at (item, ringbox: the ring's colour)");
   cli.add_option("--creature-point", m.creaturePoint, "corridor: waypoint the creature is sent to");
   cli.add_option("--yaw", m.yaw, "The player's facing, degrees");
-  cli.add_option("--distance", m.distance, "chase: the player's distance from the creature");
-  cli.add_option("--side", m.side, "chase: how far right of the player's line the creature starts");
+  cli.add_option("--distance", m.distance, "chase: the player's distance from the creature (radar: the item's)");
+  cli.add_option("--side", m.side, "chase: how far right of the player's line the creature starts (radar: the item)");
   cli.add_option("--run-speed", m.runSpeed, "chase: the creature's running speed");
   cli.add_option("--lang", lang);
   cli.add_option("--width", opts.width);

@@ -16,6 +16,8 @@ TEST(StringTables, EveryShippedKeyIsInBothLanguages) {
   StringTables tables(log);
   Status s = tables.LoadDirectory(std::string(KURAYAMI_CONTENT_DIR) + "/text");
   ASSERT_TRUE(s) << s.error();
+  // The game skips a bad entry and goes on; the shipped tables have none.
+  for (const auto& line : log.lines) ADD_FAILURE() << line;
   const StringTable& ja = tables.Table(Language::Japanese);
   const StringTable& en = tables.Table(Language::English);
   EXPECT_FALSE(ja.entries.empty());
@@ -123,30 +125,76 @@ TEST(StringTables, PartFilesAddToTheMainTableAndAKeyHasOneText) {
   struct Case {
     const char* name;
     std::map<std::string, std::string> files;
-    const char* error;  // nullptr: loads
+    const char* logged;  // nullptr: loads without a word
   } cases[] = {
       {"parts", {{"ja.po", one}, {"en.po", one}, {"ja/b.po", two}, {"en/b.po", two}, {"en/notes.txt", "x"}}, nullptr},
       {"same", {{"ja.po", one}, {"en.po", one}, {"ja/a.po", two}, {"ja/b.po", two}, {"en/a.po", two}, {"en/b.po", one}},
        nullptr},
-      {"dup", {{"ja.po", one}, {"en.po", one}, {"en/a.po", two}, {"en/b.po", other}}, "en/b.po: \"二\" is already in"},
-      {"dupmain", {{"ja.po", one}, {"en.po", one}, {"en/a.po", "msgid \"一\"\nmsgstr \"uno\"\n"}},
-       "en/a.po: \"一\" is already in"},
-      {"bad", {{"ja.po", one}, {"en.po", one}, {"en/a.po", "msgid \"x\"\nmsgstr \"\\q\"\n"}}, "en/a.po:2"},
+      {"dup", {{"ja.po", one}, {"en.po", one}, {"ja/a.po", two}, {"en/a.po", two}, {"en/b.po", other}},
+       "en/b.po:1: \"二\" is already in"},
+      {"dupmain", {{"ja.po", one}, {"en.po", one}, {"ja/a.po", two}, {"en/a.po", "msgid \"一\"\nmsgstr \"uno\"\n" + two}},
+       "en/a.po:1: \"一\" is already in"},
   };
   for (const Case& c : cases) {
     CaptureLog log;
     StringTables tables(log);
     Status s = tables.LoadDirectory(WriteTree(c.name, c.files));
-    if (!c.error) {
-      ASSERT_TRUE(s) << c.name << ": " << s.error();
-      tables.Select(Language::English);
-      EXPECT_EQ(tables.Get("一"), "one");
-      EXPECT_EQ(tables.Get("二"), "two");
-    } else {
-      ASSERT_FALSE(s) << c.name;
-      EXPECT_NE(s.error().find(c.error), std::string::npos) << c.name << ": " << s.error();
-    }
+    ASSERT_TRUE(s) << c.name << ": " << s.error();
+    tables.Select(Language::English);
+    EXPECT_EQ(tables.Get("一"), "one") << c.name << ": the first text stays";
+    EXPECT_EQ(tables.Get("二"), "two") << c.name;
+    if (c.logged) EXPECT_TRUE(log.Contains(c.logged)) << c.name << ": " << (log.lines.empty() ? "" : log.lines[0]);
+    else EXPECT_TRUE(log.lines.empty()) << c.name << ": " << log.lines[0];
   }
+}
+
+// One bad line (in the main table or a part file) costs its entry only: the
+// message names file and line, and every other text is kept.
+TEST(StringTables, ABadEntryIsSkippedAndEverythingElseKept) {
+  const std::string good = "msgid \"一\"\nmsgstr \"one\"\n\nmsgid \"二\"\nmsgstr \"two\"\n";
+  const std::string damaged =
+      "msgid \"一\"\nmsgstr \"one\"\n\n"
+      "msgid \"壊\"\nmsgstr \"bro\\qken\"\n"
+      "\"more of the broken entry\"\n\n"
+      "msgid \"二\"\nmsgstr \"two\"\n"
+      "msgid \"落\"\nmsgstr \"no end\n";
+  const std::string part = "msgid \"三\"\nmsgstr \"three\"\nmsgid \"四\"\nmsgstr \"\\z\"\n";
+  CaptureLog log;
+  StringTables tables(log);
+  const std::string dir = WriteTree("damaged", {{"ja.po", good}, {"en.po", damaged}, {"en/part.po", part}});
+  ASSERT_TRUE(tables.LoadDirectory(dir));
+  tables.Select(Language::English);
+  EXPECT_EQ(tables.Get("一"), "one");
+  EXPECT_EQ(tables.Get("二"), "two");
+  EXPECT_EQ(tables.Get("三"), "three");
+  EXPECT_FALSE(tables.Has("壊"));
+  EXPECT_FALSE(tables.Has("落"));
+  EXPECT_FALSE(tables.Has("四"));
+  EXPECT_TRUE(log.Contains("en.po:5: unknown escape"));
+  EXPECT_TRUE(log.Contains("en.po:11: the string has no closing quote"));
+  EXPECT_TRUE(log.Contains("part.po:4: unknown escape"));
+}
+
+// A missing table is reported, the other language still loads, and the text
+// module keeps its font and tables: the screen shows keys, never nothing.
+TEST(StringTables, AMissingTableKeepsTheRestOfTheTextModule) {
+  CaptureLog log;
+  ComponentRegistry registry;
+  Engine engine(log, registry);
+  TextOptions opts;
+  opts.locale.explicitLang = "ja";
+  opts.tablesDir = WriteTree("nojapanese", {{"en.po", "msgid \"一\"\nmsgstr \"one\"\n"}});
+  auto m = InstallText(engine, opts);
+  if (!m && m.error().find("fonts-ipaexfont-gothic") != std::string::npos) GTEST_SKIP() << m.error();
+  ASSERT_TRUE(m) << m.error();
+  ASSERT_NE(engine.Service<TextService>(), nullptr);
+  EXPECT_TRUE(engine.Service<TextService>()->ready());
+  StringTables* t = engine.Service<StringTables>();
+  ASSERT_NE(t, nullptr);
+  EXPECT_TRUE(log.Contains("ja.po"));
+  EXPECT_EQ(t->Get("一"), "一");
+  t->Select(Language::English);
+  EXPECT_EQ(t->Get("一"), "one");
 }
 
 }  // namespace

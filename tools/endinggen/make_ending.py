@@ -356,7 +356,7 @@ def exit_use():
          "clips": ["key_get", "footstep_walk_loop"], "_player": "Player", "_clearPos": "Ending/Exit/ClearPos",
          "_camera": "Player/Camera", "_canvasCamera": "Ending/Stage/Camera", "_BGM": "Ending/Music",
          "f": [1.0, 0.8, 2.6, 1.6], "endText": "Ending/Director", "doubleDoor": "Level/ExitDoor/LeafL",
-         "cameraLocalPosition": [0, 1.6, 0]}],
+         "cameraLocalPosition": [0, 1.6, 0], "audioVolumeScript": "Volume"}],
         # Where the player stands for the walk out: just inside, facing out.
         "children": [{"name": "ClearPos", "position": [0, 0, 0.9], "rotation": [0, 180, 0]}]}
 

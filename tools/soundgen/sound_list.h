@@ -49,6 +49,7 @@ inline constexpr SoundSpec kSounds[] = {
     {"stone_impact", false, "stone striking a hard floor"},
     {"tv_voice", false, "garbled voice from the TV"},
     {"tv_scare", false, "TV static burst and screech"},
+    {"tv_vanish", false, "the TV character blinking out"},
     {"ring_break", false, "ring shattering"},
     {"ui_click", false, "interface button"},
     {"game_over", false, "game over sting"},

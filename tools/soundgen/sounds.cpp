@@ -229,6 +229,21 @@ Buf TvScare(Rng& r) {
   return out;
 }
 
+// The TV character blinking out: a set switching off, its picture
+// collapsing with a falling zip and a crackle.
+Buf TvVanish(Rng& r) {
+  const float len = 0.7f;
+  float phase = 0;
+  Buf out = Render(len, [&](float t) {
+    phase += (1500 * std::exp(-t / 0.07f) + 70) / kRate;
+    return std::sin(kTwoPi * phase) * Perc(t, 0.002f, 0.14f);
+  });
+  Buf crackle = NoiseBand(r, len, BT::Bandpass, 1900, 1.2f, [](float t) { return 0.4f * Perc(t, 0.001f, 0.05f); });
+  Mix(out, crackle, 0);
+  Reverb(out, 0.4f, 0.5f, 0.15f);
+  return out;
+}
+
 // ---- Fixtures and items ----
 
 // Stick-slip friction: a jittery train of clicks through wood resonances.
@@ -768,6 +783,7 @@ Result<Buf> Synthesize(const SoundSpec& desc) {
       {"warp", {Warp, -3}},
       {"tv_voice", {TvVoice, -3}},
       {"tv_scare", {TvScare, -1.5f}},
+      {"tv_vanish", {TvVanish, -5}},
       {"door_open", {DoorOpen, -4}},
       {"door_close", {DoorClose, -3}},
       {"shower_curtain", {ShowerCurtain, -5}},

@@ -60,7 +60,9 @@ class Joystick : public Component, public IPointerDownHandler, public IDragHandl
   Vec2 input_{0, 0};
   bool pointerHeld_ = false;  // a finger or the mouse holds the stick
   bool keysHeld_ = false;     // the keys or a gamepad push it
-  bool keysReleaseAwaited_ = false;  // since a pause, until the keys are let go
+  // Since a pause (and from the start: a run begins paused), until the keys
+  // are let go.
+  bool keysReleaseAwaited_ = true;
   RectTransform* baseRect_ = nullptr;
   Canvas* canvas_ = nullptr;
   const Camera* cam_ = nullptr;

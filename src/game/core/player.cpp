@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/core/difficulty.h"
 #include "game/core/drag_handler.h"
 #include "game/core/joystick.h"
 #include "game/items/item_manager.h"
@@ -38,7 +39,7 @@ void Player::OnCreate() {
     sensitiveSlider->SetValueWithoutNotify(prefs ? prefs->GetFloat("sensitive", 0.25f) : 0.25f);
     SensitiveSlider();
   }
-  if (prefs && prefs->GetInt("difficulty", 1) == 0) {
+  if (ReadDifficulty(prefs) == 0) {
     staminaUp *= 2;
     staminaDown *= 0.3f;
   }

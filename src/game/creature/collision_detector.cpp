@@ -1,5 +1,6 @@
 #include "game/creature/collision_detector.h"
 
+#include "game/core/difficulty.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/collider.h"
@@ -72,7 +73,7 @@ void CollisionDetector::OnCreate() {
   // The sphere is the range within which the creature notices the player at
   // all: the easier levels shrink it.
   const PrefsStore* prefs = engine().Service<PrefsStore>();
-  const int difficulty = prefs ? prefs->GetInt("difficulty", 1) : 1;
+  const int difficulty = ReadDifficulty(prefs);
   auto* sphere = gameObject().GetComponent<SphereCollider>();
   if (!sphere) return;
   if (difficulty == 0) sphere->radius *= 0.6f;

@@ -5,6 +5,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "game/core/difficulty.h"
 #include "game/core/achievement_grant.h"
 #include "game/core/pause_script.h"
 #include "game/core/player.h"
@@ -46,7 +47,7 @@ void Creature::OnCreate() {
   if (_agent) _agent->autoBraking = false;
 
   const PrefsStore* prefs = Prefs(engine());
-  const int difficulty = prefs ? prefs->GetInt("difficulty", 1) : 1;
+  const int difficulty = ReadDifficulty(prefs);
   if (speed.size() < 2) speed.resize(2, 0.0f);
   if (difficulty == 0) {
     speed[0] *= 0.8f;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/core/difficulty.h"
 #include "game/core/pause_script.h"
 #include "game/core/player.h"
 #include "game/ending/end_text.h"
@@ -48,7 +49,7 @@ void GameClear::InteractDoor() {
   Clear();
   if (PrefsStore* prefs = engine().Service<PrefsStore>()) {
     const ClearOutcome o =
-        ClearRule(prefs->GetInt("Clear", 0), prefs->GetInt("difficulty", 1), prefs->GetInt("TRUE END 永遠の化身", 0));
+        ClearRule(prefs->GetInt("Clear", 0), ReadDifficulty(prefs), prefs->GetInt("TRUE END 永遠の化身", 0));
     prefs->SetInt("Clear", o.clear);
     prefs->SetInt("end", o.end);
   }

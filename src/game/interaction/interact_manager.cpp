@@ -3,6 +3,7 @@
 #include "game/core/achievement_grant.h"
 #include "game/core/sound_effect.h"
 #include "game/creature/creature.h"
+#include "game/gadgets/tovik.h"
 #include "game/interaction/door.h"
 #include "game/interaction/shokusenki.h"
 #include "game/interaction/shower_curtain.h"
@@ -113,7 +114,7 @@ void InteractManager::InteractWithObjects() {
     // module, so it is reached through its registered use operation.
     CallUseOperation(o, "InteractDoor");
   } else if (o.CompareTag("TV")) {
-    // The TV's own component answers here once it exists.
+    if (auto* c = o.GetComponent<Tovik>()) c->Interact();
   } else if (o.CompareTag("SlideDoor")) {
     if (auto* c = o.GetComponent<SlideDoor>()) c->Interact();
   } else if (o.CompareTag("Goishi")) {

@@ -7,6 +7,7 @@
 #include "game/core/sound_effect.h"
 #include "game/items/item_gadgets.h"
 #include "game/story/text_manager.h"
+#include "game/story/text_message.h"
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -21,12 +22,15 @@ namespace {
 constexpr int kPickupClip = 3;
 constexpr int kRingClip = 4;  // also the key
 constexpr int kCandyUseClip = 0;
+constexpr int kBatteryUseClip = 1;
 constexpr int kRingFitClip = 3;
 constexpr int kRings = 6;
 // The views of the ring box panel.
 constexpr std::size_t kBoxView = 0, kKeyView = 1, kFoundView = 2;
 // The collection's cassette bank stops growing here.
 constexpr int kCassetteBankMax = 1000;
+// The radar's toast when it finds nothing (the trackers' own wording).
+constexpr const char* kRadarFoundNothing = "アイテムは見つからなかった。";
 
 // The stage timers of rings after the first: the ring is shown, then the
 // box, then (sixth ring) the rings sit fitted and the box stands open.
@@ -80,13 +84,20 @@ void ItemManager::ItemGet(const std::string& type) {
   } else if (type == "radar") {
     ++itemRadar;
     Play(soundEffect, kPickupClip);
-    // A new radar goes to the first tracker that has never found an item;
-    // once every tracker has found one, it is only counted.
+    // A new radar goes to the first tracker that has never found an item.
+    // With every tracker spent there is nothing it could point at: it is
+    // used up at once and says so, rather than stay counted for good.
+    bool scanning = false;
     for (ItemScanner* s : itemRadarScript)
       if (s && s->NearItemNumber() < 0) {
         s->ItemScan();
+        scanning = true;
         break;
       }
+    if (!scanning) {
+      --itemRadar;
+      if (TextMessage* toast = TextMessage::instance.Get()) toast->Text(kRadarFoundNothing);
+    }
   }
 }
 
@@ -95,6 +106,13 @@ void ItemManager::CandyUse() {
   --candy;
   SetCount(candyText, candy);
   GrantAchievement(engine(), "限界を越えて");
+}
+
+void ItemManager::BatteryUse() {
+  Play(soundEffect2, kBatteryUseClip);
+  --battery;
+  SetCount(batteryText, battery);
+  GrantAchievement(engine(), "安心の光");
 }
 
 void ItemManager::UpdateInventory() {

@@ -69,8 +69,8 @@ class ItemManager : public Component {
   void ItemGet(const std::string& type);
   // Eats one candy; the caller makes sure one is held.
   void CandyUse();
-  // (The flashlight's BatteryUse, clip 1 of soundEffect2, belongs here,
-  // beside CandyUse; it comes with the flashlight's battery.)
+  // Spends one battery on the flashlight; the caller makes sure one is held.
+  void BatteryUse();
 
   // Rewrites the ten inventory counters.
   void UpdateInventory();

@@ -46,7 +46,7 @@ void RegisterItemsGameComponents(ComponentRegistry& r) {
       .Field("textManager", &ItemManager::textManager)
       .Op("ItemGet", &ItemManager::ItemGet)
       .Op("CandyUse", &ItemManager::CandyUse)
-      // (BatteryUse joins the operations here, with the flashlight's battery.)
+      .Op("BatteryUse", &ItemManager::BatteryUse)
       .Op("UpdateInventory", &ItemManager::UpdateInventory)
       .Op("ItemButton", &ItemManager::ItemButton)
       .Op("BackButton", &ItemManager::BackButton)

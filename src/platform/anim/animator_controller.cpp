@@ -194,7 +194,7 @@ Status ReadClip(const FieldSource& s, const Ctx& at0, AnimationClip& clip) {
       if (const FieldSource* a = e.Member("arg")) {
         if (a->IsString())
           ev.arg = a->AsString();
-        else if (a->IsInteger())
+        else if (a->IsInteger() && std::fabs(a->AsNumber()) <= 2147483647.0)
           ev.arg = static_cast<int>(a->AsNumber());
         else if (a->IsNumber())
           ev.arg = static_cast<float>(a->AsNumber());

@@ -1,6 +1,8 @@
 // Null audio backend: no device, no library; records what plays (see the header).
 #include "platform/audio/null_audio_backend.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/audio/audio_clip.h"
@@ -80,9 +82,18 @@ float NullAudioBackend::Time(int slot) { return voices_[static_cast<std::size_t>
 void NullAudioBackend::Advance(float dt, double /*time*/) {
   for (Voice& v : voices_) {
     if (!v.active || v.paused) continue;
-    v.position += dt * v.params.pitch;
-    if (v.params.loop && v.length > 0)
-      while (v.position >= v.length) v.position -= v.length;
+    // The pitch OpenAL would play (it takes no rate at or below zero), and
+    // the loop wrapped in one step: subtracting the length until the
+    // position fits never ends once the step dwarfs the clip.
+    const double pitch = v.params.pitch > 0.01f ? v.params.pitch : 0.01;
+    double position = static_cast<double>(v.position) + static_cast<double>(dt) * pitch;
+    if (v.params.loop && v.length > 0) {
+      position = std::isfinite(position) ? std::fmod(position, static_cast<double>(v.length)) : 0.0;
+      v.position = static_cast<float>(position);
+      if (!(v.position < v.length)) v.position = 0;
+    } else {
+      v.position = std::isfinite(position) ? static_cast<float>(std::min(position, 3.0e38)) : v.length;
+    }
   }
 }
 

@@ -79,6 +79,9 @@ class Engine {
 
   // The frame rate the game asks for (60 unless a component changes it).
   int targetFrameRate = 60;
+  // The player's brightness setting: the 3D picture's colours are raised to
+  // the power 1 / gamma (1: unchanged, above 1: dark tones lifted).
+  float gamma = 1;
   // A component asks the program to end (the window loop honours it).
   void Quit() { quit_ = true; }
   bool quitRequested() const { return quit_; }

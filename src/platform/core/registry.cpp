@@ -1,5 +1,6 @@
 #include "platform/core/registry.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -160,7 +161,8 @@ std::string ReadEventBindings(const FieldSource& s, std::vector<EventBinding>& o
         if (arg) return at + "operation '" + o->name + "' takes no argument";
         break;
       case ArgKind::Int:
-        if (!arg || !arg->IsInteger()) return at + "operation '" + o->name + "' needs an integer 'arg'";
+        if (!arg || !arg->IsInteger() || std::fabs(arg->AsNumber()) > 2147483647.0)
+          return at + "operation '" + o->name + "' needs an integer 'arg' (32 bits)";
         eb.arg = static_cast<int>(arg->AsNumber());
         break;
       case ArgKind::Float:

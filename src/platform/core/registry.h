@@ -10,7 +10,9 @@
 //       .Op("RunButton", &Player::RunButton)    // void()
 //       .Op("Difficulty", &Player::Difficulty); // void(int)
 #pragma once
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -128,6 +130,20 @@ class TypeBuilder {
   TypeBuilder& Count(int n) {
     t_.fields.back().required = true;
     t_.fields.back().count = n;
+    return *this;
+  }
+  // Limits the last (number) field to [lo, hi]: for values that size work
+  // or memory, such as a mesh's segment count.
+  TypeBuilder& Range(double lo, double hi) {
+    FieldInfo& f = t_.fields.back();
+    auto shown = [](double v) {
+      return v == std::floor(v) ? std::to_string(static_cast<long long>(v)) : std::to_string(v);
+    };
+    f.read = [read = std::move(f.read), lo, hi, text = "expected a value from " + shown(lo) + " to " + shown(hi)](
+                 Component& c, const FieldSource& src) -> std::string {
+      if (src.IsNumber() && !(src.AsNumber() >= lo && src.AsNumber() <= hi)) return text;
+      return read(c, src);
+    };
     return *this;
   }
   // A float channel animation clips may drive, by getter and setter...
@@ -249,7 +265,13 @@ struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<
   static const char* Name() { return "integer"; }
   static std::string Read(const FieldSource& s, T& out) {
     if (!s.IsInteger()) return "expected an integer";
-    out = static_cast<T>(s.AsNumber());
+    // Converting a value the type cannot hold is undefined: refuse it.
+    const double v = s.AsNumber();
+    if (!(v >= static_cast<double>(std::numeric_limits<T>::min()) &&
+          v < static_cast<double>(std::numeric_limits<T>::max()) + 1.0))
+      return "expected an integer from " + std::to_string(std::numeric_limits<T>::min()) + " to " +
+             std::to_string(std::numeric_limits<T>::max());
+    out = static_cast<T>(v);
     return {};
   }
 };
@@ -258,7 +280,9 @@ struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static const char* Name() { return "number"; }
   static std::string Read(const FieldSource& s, T& out) {
     if (!s.IsNumber()) return "expected a number";
-    out = static_cast<T>(s.AsNumber());
+    const double v = s.AsNumber();
+    if (!(std::fabs(v) <= static_cast<double>(std::numeric_limits<T>::max()))) return "number out of range";
+    out = static_cast<T>(v);
     return {};
   }
 };

@@ -3,6 +3,10 @@
 // subsystems initialised by the window loop; without devices it is a no-op.
 #include <SDL2/SDL.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
+
 #include "platform/device/vibration.h"
 
 namespace ky {
@@ -22,6 +26,11 @@ class SdlVibration final : public Vibration {
   }
   void Vibrate(int ms) override {
     Vibration::Vibrate(ms);
+#ifdef __EMSCRIPTEN__
+    // In a phone's browser the phone itself vibrates, where the browser
+    // lets a page do it (Android's do; others ignore the request).
+    if (ms > 0) emscripten_vibrate(ms);
+#endif
     if (ms <= 0 || !SDL_WasInit(SDL_INIT_JOYSTICK)) return;
     bool rumbled = false;
     for (int i = 0; i < SDL_NumJoysticks(); ++i) {

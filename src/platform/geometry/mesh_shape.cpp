@@ -40,7 +40,8 @@ void RegisterGeometryComponents(ComponentRegistry& r) {
       .Field("radius", &MeshShape::radius)
       .Field("height", &MeshShape::height)
       .Field("tube", &MeshShape::tube)
-      .Field("segments", &MeshShape::segments);
+      .Field("segments", &MeshShape::segments)
+      .Range(3, 256);
 }
 
 }  // namespace ky

@@ -15,9 +15,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <type_traits>
 
@@ -33,7 +35,8 @@ constexpr int kMaxPathPolys = 512;
 constexpr int kMaxQueryNodes = 4096;
 constexpr int kLayersPerTile = 4;
 constexpr int kMaxLayersPerTile = 32;
-constexpr std::uint32_t kCacheVersion = 1;
+// 2: the checksum and file size in the header.
+constexpr std::uint32_t kCacheVersion = 2;
 constexpr char kCacheMagic[8] = {'K', 'Y', 'N', 'A', 'V', 'C', 'A', 0};
 
 // Layers are small and the cache is local: keeping them as they are costs
@@ -68,15 +71,28 @@ struct WalkableFlags final : dtTileCacheMeshProcess {
   }
 };
 
+// A cache file: this header, then `tileCount` records of (int32 size, the
+// tile's bytes). `checksum` is the FNV-1a hash of the whole file with the
+// checksum field zeroed, so any damage is caught before a byte of it is
+// handed to Detour, which trusts its input completely.
 struct CacheHeader {
   char magic[8];
   std::uint32_t version;
   std::uint32_t tileCount;
   std::uint64_t hash;
+  std::uint64_t checksum;
+  std::uint64_t fileSize;
   NavBuildSettings settings;
   dtTileCacheParams cacheParams;
   dtNavMeshParams meshParams;
 };
+static_assert(std::is_trivially_copyable_v<CacheHeader>);
+
+// A cache larger than this is not one we wrote (the facility's is well under
+// a megabyte).
+constexpr std::uint64_t kMaxCacheBytes = 256ull << 20;
+constexpr int kMaxCacheTiles = 1 << 16;
+constexpr int kMaxCacheObstacles = 4096;
 
 void Fnv(std::uint64_t& h, const void* data, std::size_t n) {
   const auto* p = static_cast<const unsigned char*>(data);
@@ -121,11 +137,23 @@ Status NavMesh::InitDetour(const void* tileCacheParams, const void* meshParams) 
   mesh_ = dtAllocNavMesh();
   query_ = dtAllocNavMeshQuery();
   if (!cache_ || !mesh_ || !query_) return Error{"out of memory for the navigation mesh"};
+  // Detour's destructors walk the tile tables their init sized, even when
+  // init failed before allocating them. A failed init is therefore followed
+  // by one with empty tables, which always succeeds in allocating nothing,
+  // so the clean-up has nothing to walk.
   if (dtStatusFailed(cache_->init(static_cast<const dtTileCacheParams*>(tileCacheParams), &parts_->alloc,
-                                  &parts_->compressor, &parts_->process)))
+                                  &parts_->compressor, &parts_->process))) {
+    dtTileCacheParams empty{};
+    cache_->init(&empty, &parts_->alloc, &parts_->compressor, &parts_->process);
     return Error{"the tile cache rejected its parameters"};
-  if (dtStatusFailed(mesh_->init(static_cast<const dtNavMeshParams*>(meshParams))))
+  }
+  if (dtStatusFailed(mesh_->init(static_cast<const dtNavMeshParams*>(meshParams)))) {
+    dtNavMeshParams empty{};
+    empty.maxTiles = 1;
+    empty.maxPolys = 1;
+    mesh_->init(&empty);
     return Error{"the navigation mesh rejected its parameters"};
+  }
   if (dtStatusFailed(query_->init(mesh_, kMaxQueryNodes))) return Error{"the navigation query could not start"};
   return {};
 }
@@ -247,6 +275,108 @@ bool NavMesh::Update() {
   return true;
 }
 
+namespace {
+
+std::uint64_t Checksum(const std::uint8_t* data, std::size_t size) {
+  std::uint64_t h = 14695981039346656037ull;
+  const std::size_t at = offsetof(CacheHeader, checksum);
+  Fnv(h, data, at);
+  const std::uint64_t zero = 0;
+  FnvValue(h, zero);
+  Fnv(h, data + at + sizeof zero, size - at - sizeof zero);
+  return h;
+}
+
+bool Finite(std::initializer_list<float> values) {
+  for (float v : values)
+    if (!std::isfinite(v)) return false;
+  return true;
+}
+
+bool InRange(float v, float lo, float hi) { return std::isfinite(v) && v >= lo && v <= hi; }
+
+// What a bake could have written: every value Detour divides by, sizes a
+// table with or shifts by is checked here, because Detour checks none.
+std::string CheckParameters(const CacheHeader& h) {
+  const NavBuildSettings& s = h.settings;
+  const dtTileCacheParams& c = h.cacheParams;
+  const dtNavMeshParams& m = h.meshParams;
+  if (!InRange(s.agentRadius, 0, 100) || !InRange(s.agentHeight, 0, 100) || !InRange(s.agentMaxClimb, 0, 100) ||
+      !InRange(s.agentMaxSlope, 0, 90) || !InRange(s.cellSize, 1e-3f, 100) || !InRange(s.cellHeight, 1e-3f, 100) ||
+      s.tileSize < 1 || s.tileSize > 255 || s.maxObstacles < 0 || s.maxObstacles > kMaxCacheObstacles)
+    return "bake settings out of range";
+  if (!Finite({c.orig[0], c.orig[1], c.orig[2], c.walkableHeight, c.walkableRadius, c.walkableClimb,
+               c.maxSimplificationError}) ||
+      c.cs != s.cellSize || c.ch != s.cellHeight || c.width != s.tileSize || c.height != s.tileSize ||
+      !InRange(c.walkableClimb / c.ch, 0, 1e6f) || c.maxTiles < 1 || c.maxTiles > kMaxCacheTiles ||
+      c.maxObstacles < 1 || c.maxObstacles > kMaxCacheObstacles)
+    return "tile cache parameters out of range";
+  const float tileWidth = static_cast<float>(s.tileSize) * s.cellSize;
+  if (!Finite({m.orig[0], m.orig[1], m.orig[2]}) || m.tileWidth != tileWidth || m.tileHeight != tileWidth ||
+      m.maxTiles < 1 || m.maxTiles > kMaxCacheTiles || m.maxPolys < 1 || m.maxPolys > (1 << 22) ||
+      static_cast<long long>(m.maxTiles) * m.maxPolys > (1 << 22))
+    return "mesh parameters out of range";
+  if (h.tileCount > static_cast<std::uint32_t>(c.maxTiles)) return "more tiles than its tile table holds";
+  return {};
+}
+
+// One stored tile layer: a Detour layer header and the three grids (heights,
+// areas, neighbours) of its size, as the pass-through compressor keeps them.
+std::string CheckTile(const std::uint8_t* data, std::size_t size, const dtTileCacheParams& c) {
+  const std::size_t headerSize = dtAlign4(sizeof(dtTileCacheLayerHeader));
+  if (size < headerSize) return "a tile is shorter than its header";
+  dtTileCacheLayerHeader t;
+  std::memcpy(&t, data, sizeof t);
+  if (t.magic != DT_TILECACHE_MAGIC || t.version != DT_TILECACHE_VERSION) return "a tile has a foreign header";
+  if (t.width != c.width || t.height != c.height || t.minx > t.maxx || t.maxx >= t.width || t.miny > t.maxy ||
+      t.maxy >= t.height || t.hmin > t.hmax)
+    return "a tile's grid does not match the cache";
+  if (size != headerSize + 3u * t.width * t.height) return "a tile's size does not match its grid";
+  if (t.tx < 0 || t.ty < 0 || t.tx > kMaxCacheTiles || t.ty > kMaxCacheTiles || t.tlayer < 0 ||
+      t.tlayer >= kMaxLayersPerTile)
+    return "a tile lies outside the mesh";
+  if (!Finite({t.bmin[0], t.bmin[1], t.bmin[2], t.bmax[0], t.bmax[1], t.bmax[2]}) || t.bmin[0] > t.bmax[0] ||
+      t.bmin[1] > t.bmax[1] || t.bmin[2] > t.bmax[2])
+    return "a tile's bounds are not finite";
+  // The grids as Recast lays them out: a cell is walkable or empty, and a
+  // connection joins two walkable cells of the grid both ways. Detour's
+  // contour tracing divides by the length of what it walks, so one-sided or
+  // dangling connections crash it rather than fail.
+  const int w = t.width, h = t.height;
+  const std::uint8_t* areas = data + headerSize + static_cast<std::size_t>(w * h);
+  const std::uint8_t* cons = areas + static_cast<std::size_t>(w * h);
+  static constexpr int kDx[4] = {-1, 0, 1, 0}, kDy[4] = {0, 1, 0, -1};
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int i = x + y * w;
+      if (areas[i] != 0 && areas[i] != DT_TILECACHE_WALKABLE_AREA) return "a tile holds an unknown area";
+      if (areas[i] == 0 && cons[i] != 0) return "an empty cell of a tile has connections";
+      for (int d = 0; d < 4; ++d) {
+        if (!(cons[i] & (1 << d))) continue;
+        const int nx = x + kDx[d], ny = y + kDy[d];
+        if (nx < 0 || ny < 0 || nx >= w || ny >= h) return "a tile's connection leaves its grid";
+        const int n = nx + ny * w;
+        if (areas[n] == 0 || !(cons[n] & (1 << ((d + 2) & 3)))) return "a tile's connections do not match";
+      }
+    }
+  return {};
+}
+
+}  // namespace
+
+NavMesh::CacheLayoutInfo NavMesh::CacheLayout() {
+  return {offsetof(CacheHeader, tileCount), offsetof(CacheHeader, hash), offsetof(CacheHeader, cacheParams),
+          offsetof(CacheHeader, meshParams), sizeof(CacheHeader)};
+}
+
+void NavMesh::SealCacheBytes(std::vector<std::uint8_t>& bytes) {
+  if (bytes.size() < sizeof(CacheHeader)) return;
+  const std::uint64_t size = bytes.size();
+  std::memcpy(bytes.data() + offsetof(CacheHeader, fileSize), &size, sizeof size);
+  const std::uint64_t sum = Checksum(bytes.data(), bytes.size());
+  std::memcpy(bytes.data() + offsetof(CacheHeader, checksum), &sum, sizeof sum);
+}
+
 Status NavMesh::Save(const std::filesystem::path& file) const {
   CacheHeader h{};
   std::memcpy(h.magic, kCacheMagic, sizeof h.magic);
@@ -255,61 +385,102 @@ Status NavMesh::Save(const std::filesystem::path& file) const {
   h.settings = settings_;
   h.cacheParams = *cache_->getParams();
   h.meshParams = *mesh_->getParams();
-  for (int i = 0; i < cache_->getTileCount(); ++i)
-    if (const dtCompressedTile* t = cache_->getTile(i); t->header && t->dataSize > 0) ++h.tileCount;
+  std::vector<std::uint8_t> bytes(sizeof h);
+  for (int i = 0; i < cache_->getTileCount(); ++i) {
+    const dtCompressedTile* t = cache_->getTile(i);
+    if (!t->header || t->dataSize <= 0) continue;
+    ++h.tileCount;
+    const std::int32_t size = t->dataSize;
+    const auto* sp = reinterpret_cast<const std::uint8_t*>(&size);
+    bytes.insert(bytes.end(), sp, sp + sizeof size);
+    bytes.insert(bytes.end(), t->data, t->data + size);
+  }
+  std::memcpy(bytes.data(), &h, sizeof h);
+  SealCacheBytes(bytes);
 
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
   // Named after the process, so two runs baking at once do not mix.
   std::filesystem::path tmp = file;
   tmp += "." + std::to_string(getpid()) + ".tmp";
+  bool written = false;
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return Error{"cannot write " + tmp.string()};
-    out.write(reinterpret_cast<const char*>(&h), sizeof h);
-    for (int i = 0; i < cache_->getTileCount(); ++i) {
-      const dtCompressedTile* t = cache_->getTile(i);
-      if (!t->header || t->dataSize <= 0) continue;
-      const std::int32_t size = t->dataSize;
-      out.write(reinterpret_cast<const char*>(&size), sizeof size);
-      out.write(reinterpret_cast<const char*>(t->data), size);
+    if (out) {
+      out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      out.flush();
+      written = static_cast<bool>(out);
     }
-    if (!out) return Error{"cannot write " + tmp.string()};
   }
-  std::filesystem::rename(tmp, file, ec);
-  if (ec) return Error{"cannot move " + tmp.string() + " to " + file.string() + ": " + ec.message()};
+  if (written) std::filesystem::rename(tmp, file, ec);
+  if (!written || ec) {
+    std::error_code ignored;
+    std::filesystem::remove(tmp, ignored);
+    if (!written) return Error{"cannot write " + tmp.string()};
+    return Error{"cannot move " + tmp.string() + " to " + file.string() + ": " + ec.message()};
+  }
   return {};
 }
 
 Result<std::unique_ptr<NavMesh>> NavMesh::Load(const std::filesystem::path& file, std::uint64_t expectedHash) {
-  std::ifstream in(file, std::ios::binary);
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
   if (!in) return Error{"cannot read " + file.string()};
+  const std::streamoff end = in.tellg();
+  if (end < 0 || static_cast<std::uint64_t>(end) > kMaxCacheBytes)
+    return Error{file.string() + ": too large for a navigation cache"};
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(end));
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!in) return Error{"cannot read " + file.string()};
+  return LoadBytes(bytes.data(), bytes.size(), expectedHash, file.string());
+}
+
+Result<std::unique_ptr<NavMesh>> NavMesh::LoadBytes(const std::uint8_t* data, std::size_t size,
+                                                    std::uint64_t expectedHash, const std::string& name) {
   CacheHeader h{};
-  in.read(reinterpret_cast<char*>(&h), sizeof h);
-  if (!in || std::memcmp(h.magic, kCacheMagic, sizeof h.magic) != 0 || h.version != kCacheVersion)
-    return Error{file.string() + ": not a navigation cache of this version"};
-  if (h.hash != expectedHash) return Error{file.string() + ": baked from other geometry"};
+  if (size < sizeof h) return Error{name + ": not a navigation cache (too short)"};
+  std::memcpy(&h, data, sizeof h);
+  if (std::memcmp(h.magic, kCacheMagic, sizeof h.magic) != 0) return Error{name + ": not a navigation cache"};
+  if (h.version != kCacheVersion)
+    return Error{name + ": navigation cache format " + std::to_string(h.version) + ", this game reads format " +
+                 std::to_string(kCacheVersion)};
+  if (h.fileSize != size) return Error{name + ": damaged (cut short or grown)"};
+  if (h.checksum != Checksum(data, size)) return Error{name + ": damaged (checksum mismatch)"};
+  if (h.hash != expectedHash) return Error{name + ": baked from other geometry"};
+  if (std::string why = CheckParameters(h); !why.empty()) return Error{name + ": damaged (" + why + ")"};
+
+  // Every tile is checked before Detour is set up, so a refusal never leaves
+  // a half-built mesh.
+  std::size_t pos = sizeof h;
+  std::vector<std::pair<std::size_t, std::size_t>> tiles;
+  for (std::uint32_t i = 0; i < h.tileCount; ++i) {
+    std::int32_t tileSize = 0;
+    if (size - pos < sizeof tileSize) return Error{name + ": damaged (truncated)"};
+    std::memcpy(&tileSize, data + pos, sizeof tileSize);
+    pos += sizeof tileSize;
+    if (tileSize <= 0 || static_cast<std::size_t>(tileSize) > size - pos) return Error{name + ": damaged (truncated)"};
+    if (std::string why = CheckTile(data + pos, static_cast<std::size_t>(tileSize), h.cacheParams); !why.empty())
+      return Error{name + ": damaged (" + why + ")"};
+    tiles.emplace_back(pos, static_cast<std::size_t>(tileSize));
+    pos += static_cast<std::size_t>(tileSize);
+  }
+  if (pos != size) return Error{name + ": damaged (data after the last tile)"};
+
   std::unique_ptr<NavMesh> nav(new NavMesh());
   nav->settings_ = h.settings;
   nav->hash_ = h.hash;
-  if (Status s = nav->InitDetour(&h.cacheParams, &h.meshParams); !s) return Error{s.error()};
-  for (std::uint32_t i = 0; i < h.tileCount; ++i) {
-    std::int32_t size = 0;
-    in.read(reinterpret_cast<char*>(&size), sizeof size);
-    if (!in || size <= 0 || size > (64 << 20)) return Error{file.string() + ": truncated"};
-    auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<std::size_t>(size), DT_ALLOC_PERM));
-    in.read(reinterpret_cast<char*>(data), size);
-    if (!in) {
-      dtFree(data);
-      return Error{file.string() + ": truncated"};
-    }
+  if (Status s = nav->InitDetour(&h.cacheParams, &h.meshParams); !s) return Error{name + ": " + s.error()};
+  for (const auto& [at, n] : tiles) {
+    auto* copy = static_cast<unsigned char*>(dtAlloc(n, DT_ALLOC_PERM));
+    if (!copy) return Error{name + ": out of memory"};
+    std::memcpy(copy, data + at, n);
     dtCompressedTileRef ref = 0;
-    if (dtStatusFailed(nav->cache_->addTile(data, size, DT_COMPRESSEDTILE_FREE_DATA, &ref))) {
-      dtFree(data);
-      return Error{file.string() + ": a tile does not fit"};
+    if (dtStatusFailed(nav->cache_->addTile(copy, static_cast<int>(n), DT_COMPRESSEDTILE_FREE_DATA, &ref))) {
+      dtFree(copy);
+      return Error{name + ": damaged (two tiles at one place)"};
     }
     if (dtStatusFailed(nav->cache_->buildNavMeshTile(ref, nav->mesh_)))
-      return Error{file.string() + ": a tile could not be rebuilt"};
+      return Error{name + ": damaged (a tile could not be rebuilt)"};
   }
   return nav;
 }

@@ -57,11 +57,24 @@ class NavMesh {
   int obstacleCount() const;
 
   // Writes the compressed tiles to `file` (through a temporary file, so a
-  // crash never leaves half a cache).
+  // crash never leaves half a cache, and no temporary file stays behind when
+  // the write or the final rename fails).
   Status Save(const std::filesystem::path& file) const;
-  // Reads a cache file; fails when it is unreadable or its hash is not
-  // `expectedHash`.
+  // Reads a cache file; fails when it is unreadable, damaged (its checksum,
+  // format version, parameters or tile data do not hold up) or its hash is
+  // not `expectedHash`. Nothing of a damaged file reaches Detour.
   static Result<std::unique_ptr<NavMesh>> Load(const std::filesystem::path& file, std::uint64_t expectedHash);
+  // The same on the bytes of a cache file; `name` is used in messages.
+  static Result<std::unique_ptr<NavMesh>> LoadBytes(const std::uint8_t* data, std::size_t size,
+                                                    std::uint64_t expectedHash, const std::string& name);
+  // Where the parts of a cache file lie, and a way to rewrite its checksum
+  // after an edit: for the tests and the fuzz target, which must reach the
+  // checks behind the checksum.
+  struct CacheLayoutInfo {
+    std::size_t tileCount, hash, cacheParams, meshParams, firstTile;
+  };
+  static CacheLayoutInfo CacheLayout();
+  static void SealCacheBytes(std::vector<std::uint8_t>& bytes);
 
   // Appends the polygon edges (outline bright, inner edges dim) and the
   // carving boxes.

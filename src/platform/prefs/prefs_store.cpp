@@ -19,21 +19,39 @@
 // on phone storage, which is not worth it for that case.
 #include "platform/prefs/prefs_store.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <pwd.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
+#include <cctype>
+#include <cstdio>
 #include <cstdint>
+#include <cstring>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace ky {
 
 namespace {
+
+// std::bit_cast, which the browser build's C++ library lacks.
+template <class To, class From>
+To BitsAs(const From& from) {
+  static_assert(sizeof(To) == sizeof(From));
+  To to;
+  std::memcpy(&to, &from, sizeof to);
+  return to;
+}
 
 namespace fs = std::filesystem;
 
@@ -91,6 +109,26 @@ std::optional<OpenFailure> QueryOne(sqlite3* db, const char* sql, std::string_vi
     *text = t ? t : "";
   }
   if (number) *number = sqlite3_column_int64(st.s, 0);
+  return std::nullopt;
+}
+
+// SQLite's quick check, which reads every page. A row that breaks the
+// table's CHECK or NOT NULL rules is a bad row, not a damaged file: the load
+// drops such rows one by one. Anything else means the file is damaged.
+std::optional<OpenFailure> CheckPages(sqlite3* db) {
+  Stmt st;
+  int rc = Prepare(db, "PRAGMA quick_check", st);
+  if (rc != SQLITE_OK) return FailureFrom(db, rc, "checking");
+  std::string damage;
+  while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st.s, 0));
+    const std::string line = t ? t : "";
+    if (line == "ok" || line.rfind("CHECK constraint failed", 0) == 0 || line.rfind("NULL value in", 0) == 0)
+      continue;
+    if (damage.empty()) damage = line;
+  }
+  if (rc != SQLITE_DONE) return FailureFrom(db, rc, "checking");
+  if (!damage.empty()) return OpenFailure{true, "integrity check failed: " + damage};
   return std::nullopt;
 }
 
@@ -168,8 +206,7 @@ class PrefsOpener {
     sqlite3_busy_timeout(db, 1000);
 
     std::string text;
-    if (auto f = QueryOne(db, "PRAGMA quick_check", "checking", &text, nullptr)) return f;
-    if (text != "ok") return OpenFailure{true, "integrity check failed: " + text};
+    if (auto f = CheckPages(db)) return f;
 
     // Identify and read the file before changing anything in it, so that a
     // stranger's database is moved aside exactly as it was.
@@ -178,7 +215,13 @@ class PrefsOpener {
     if (!fresh)
       if (auto f = Load(store, db)) return f;
 
+#ifdef __EMSCRIPTEN__
+    // The browser's file system has no shared memory for a write-ahead log;
+    // the rollback journal works there.
+    text = "delete";
+#else
     if (auto f = QueryOne(db, "PRAGMA journal_mode=WAL", "choosing the journal", &text, nullptr)) return f;
+#endif
     // A file system without shared memory keeps the rollback journal, which
     // is just as safe with a flush per commit.
     const char* sync = text == "wal" ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL";
@@ -227,6 +270,9 @@ class PrefsOpener {
     return std::nullopt;
   }
 
+  // Reads every row into the memory mirror. A row that is not a key with a
+  // value of its type (damage, or an edit by hand) is dropped on its own and
+  // named on the log: one bad row must not cost the player the rest.
   static std::optional<OpenFailure> Load(PrefsStore& store, sqlite3* db) {
     Stmt st;
     int rc = Prepare(db, "SELECT key, type, value FROM prefs", st);
@@ -236,26 +282,89 @@ class PrefsOpener {
       if ((rc & 0xff) == SQLITE_ERROR) f.corrupt = true;
       return f;
     }
+    std::vector<std::string> dropped;
     while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {
       const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(st.s, 0));
       const int keyLen = sqlite3_column_bytes(st.s, 0);
       const sqlite3_int64 type = sqlite3_column_int64(st.s, 1);
       const sqlite3_int64 value = sqlite3_column_int64(st.s, 2);
       const bool valueIsInt = sqlite3_column_type(st.s, 2) == SQLITE_INTEGER;
+      const bool typeIsInt = sqlite3_column_type(st.s, 1) == SQLITE_INTEGER;
+      std::string name = key ? std::string(key, static_cast<std::size_t>(keyLen)) : std::string();
       PrefsStore::Value v{};
-      if (!key || !valueIsInt) return OpenFailure{true, "a row is not a key with a number"};
-      if (type == 0 && value >= INT32_MIN && value <= INT32_MAX) {
+      if (key && valueIsInt && typeIsInt && type == 0 && value >= INT32_MIN && value <= INT32_MAX) {
         v = {PrefsStore::Type::Int, false, static_cast<std::uint32_t>(static_cast<std::int32_t>(value))};
-      } else if (type == 1 && value >= 0 && value <= UINT32_MAX) {
+      } else if (key && valueIsInt && typeIsInt && type == 1 && value >= 0 && value <= UINT32_MAX) {
         v = {PrefsStore::Type::Float, false, static_cast<std::uint32_t>(value)};
       } else {
-        return OpenFailure{true, "key \"" + std::string(key, static_cast<std::size_t>(keyLen)) +
-                                     "\" holds a value out of range"};
+        dropped.push_back(key ? std::move(name) : "(no key)");
+        continue;
       }
-      store.values_.insert_or_assign(std::string(key, static_cast<std::size_t>(keyLen)), v);
+      store.values_.insert_or_assign(std::move(name), v);
     }
     if (rc != SQLITE_DONE) return FailureFrom(db, rc, "reading the table");
+    if (!dropped.empty() && store.log_) {
+      std::string list;
+      const std::size_t shown = std::min<std::size_t>(dropped.size(), 10);
+      for (std::size_t i = 0; i < shown; ++i) {
+        std::string k = dropped[i].size() > 60 ? dropped[i].substr(0, 60) + "..." : dropped[i];
+        list += (i ? ", \"" : "\"") + k + "\"";
+      }
+      if (dropped.size() > shown) list += " and " + std::to_string(dropped.size() - shown) + " more";
+      store.log_->Warn(std::string("saved progress ") + sqlite3_db_filename(db, "main") + ": dropped " +
+                       std::to_string(dropped.size()) + " damaged " + (dropped.size() == 1 ? "entry" : "entries") +
+                       " (" + list + "); everything else is kept");
+    }
     return std::nullopt;
+  }
+
+ public:
+  // Reads a store that cannot be opened for writing into the memory mirror,
+  // touching nothing on disk. First as an ordinary reader (which sees the
+  // latest writes in the journal), then, when even that needs a file the
+  // folder will not hold, as an unchanging file.
+  static std::optional<OpenFailure> ReadOnly(PrefsStore& store, const fs::path& file) {
+    std::optional<OpenFailure> failure;
+    for (const char* mode : {"ro", "ro&immutable=1"}) {
+      const std::string uri = "file:" + UriPath(file) + "?mode=" + mode;
+      sqlite3* db = nullptr;
+      const int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                                     nullptr);
+      if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(db, 1);
+        failure = ReadAll(store, db);
+      } else {
+        failure = FailureFrom(db, rc, "opening to read");
+      }
+      sqlite3_close_v2(db);
+      if (!failure) return std::nullopt;
+      store.values_.clear();
+    }
+    return failure;
+  }
+
+ private:
+  static std::optional<OpenFailure> ReadAll(PrefsStore& store, sqlite3* db) {
+    if (auto f = CheckPages(db)) return f;
+    bool fresh = false;
+    if (auto f = Identify(db, fresh)) return f;
+    if (fresh) return std::nullopt;
+    return Load(store, db);
+  }
+
+  // A path as a URI's path: the characters URIs reserve are escaped.
+  static std::string UriPath(const fs::path& file) {
+    std::string out;
+    for (unsigned char c : fs::absolute(file).string()) {
+      if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~' || c >= 0x80) {
+        out += static_cast<char>(c);
+      } else {
+        char buf[4];
+        std::snprintf(buf, sizeof buf, "%%%02X", c);
+        out += buf;
+      }
+    }
+    return out;
   }
 };
 
@@ -282,6 +391,15 @@ Result<std::unique_ptr<PrefsStore>> PrefsStore::Open(const std::filesystem::path
              moved->string() + " and started afresh");
     failure = PrefsOpener::Open(*store, file);
   }
+  if (failure && !failure->corrupt) {
+    // Progress that can be read is shown even when it cannot be saved.
+    std::error_code exists;
+    if (fs::exists(file, exists) && !PrefsOpener::ReadOnly(*store, file)) {
+      log.Error("saved progress " + file.string() + " can be read but not written (" + failure->reason +
+                "); progress will not be saved in this session");
+      return store;
+    }
+  }
   if (failure) return fallback(file.string() + ": " + failure->reason);
   return store;
 }
@@ -299,7 +417,7 @@ int PrefsStore::GetInt(std::string_view key, int defaultValue) const {
 float PrefsStore::GetFloat(std::string_view key, float defaultValue) const {
   auto it = values_.find(key);
   if (it == values_.end() || it->second.type != Type::Float) return defaultValue;
-  return std::bit_cast<float>(it->second.bits);
+  return BitsAs<float>(it->second.bits);
 }
 
 void PrefsStore::SetInt(std::string_view key, int value) {
@@ -308,7 +426,7 @@ void PrefsStore::SetInt(std::string_view key, int value) {
 
 void PrefsStore::SetFloat(std::string_view key, float value) {
   static_assert(sizeof(float) == sizeof(std::uint32_t));
-  Write(key, {Type::Float, false, std::bit_cast<std::uint32_t>(value)});
+  Write(key, {Type::Float, false, BitsAs<std::uint32_t>(value)});
 }
 
 void PrefsStore::Write(std::string_view key, Value v) {
@@ -326,6 +444,7 @@ void PrefsStore::Write(std::string_view key, Value v) {
     WriteFailed(key);
   else if (writeFailing_)
     SaveHeldBack();
+  if (db_ && !v.unsaved) Persisted();
 }
 
 bool PrefsStore::Upsert(std::string_view key, Value v) {
@@ -355,10 +474,24 @@ void PrefsStore::DeleteAll() {
   erasePending_ = !EraseTable();
   if (erasePending_) {
     WriteFailed("erase all");
-  } else if (writeFailing_) {
+    return;
+  }
+  if (writeFailing_) {
     writeFailing_ = false;
     if (log_) log_->Info("saving progress works again");
   }
+  Persisted();
+}
+
+void PrefsStore::Persisted() {
+#ifdef __EMSCRIPTEN__
+  // In the browser the database file lives in memory; the page copies the
+  // data folder to IndexedDB after each write (see web/page.js), so a
+  // closed tab keeps what was written.
+  EM_ASM({
+    if (Module.kurayamiSaved) Module.kurayamiSaved();
+  });
+#endif
 }
 
 void PrefsStore::WriteFailed(std::string_view what) {

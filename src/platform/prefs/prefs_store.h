@@ -88,6 +88,8 @@ class PrefsStore {
   bool EraseTable();
   void WriteFailed(std::string_view what);
   void SaveHeldBack();
+  // A write reached the database file (the browser then copies it to lasting storage).
+  void Persisted();
 
   Map values_;
   std::filesystem::path file_;

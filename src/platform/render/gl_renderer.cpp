@@ -4,7 +4,11 @@
 // context made current by the caller (SDL in the window loop).
 #include "platform/render/gl_renderer.h"
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>  // WebGL 2: Emscripten's OpenGL ES 3.0
+#else
 #include <epoxy/gl.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -485,6 +489,7 @@ struct GlRenderer::Impl {
     Vec3 eye = cam.transform().position();
     glUniform3f(lit["uCameraPos"], eye.x, eye.y, eye.z);
     glUniform1f(lit["uTime"], static_cast<float>(cam.engine().clock().time));
+    glUniform1f(lit["uGamma"], cam.engine().gamma > 0 ? cam.engine().gamma : 1.0f);
     RenderSettings* rs = world.settings();
     Color amb = rs ? rs->ambientColor : Color{1, 1, 1, 1};
     float ai = rs ? rs->ambientIntensity : 0.05f;

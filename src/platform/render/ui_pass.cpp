@@ -3,7 +3,11 @@
 // module's canvases and graphics and the text module's glyph atlas.
 #include "platform/render/ui_pass.h"
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>  // WebGL 2: Emscripten's OpenGL ES 3.0
+#else
 #include <epoxy/gl.h>
+#endif
 
 #include <algorithm>
 #include <cmath>

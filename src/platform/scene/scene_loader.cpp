@@ -1,6 +1,8 @@
 #include "platform/scene/scene_loader.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <deque>
 #include <fstream>
 #include <map>
@@ -18,12 +20,33 @@ using json = nlohmann::json;
 
 namespace {
 
-// What a loaded scene keeps for Instantiate: the expanded definition of each
-// object, and the scene's asset definitions.
+// Limits on what a scene may ask for, far above what the shipped scenes use
+// (the largest file is under 200 KB, the deepest object tree 8 levels, the
+// game scene about 750 objects), so that a damaged or hostile file is an
+// error rather than an exhausted stack or memory. scene_loader.h lists them.
+constexpr std::size_t kMaxSceneFileBytes = 32u << 20;
+constexpr int kMaxJsonDepth = 256;
+constexpr int kMaxDepth = 64;
+constexpr int kMaxObjects = 100000;
+constexpr int kMaxTemplateChain = 8;
+constexpr int kMaxIncludeDepth = 8;
+constexpr std::size_t kMaxDocuments = 256;
+
+// The expanded definition of one object, without its children: those are
+// kept as the definitions of the child objects, so the scene holds each
+// definition once (copying every subtree into each ancestor grew with the
+// square of the nesting depth).
+struct KeptDef {
+  json def;
+  std::vector<std::shared_ptr<const KeptDef>> children;
+};
+
+// What a loaded scene keeps for Instantiate: the definition of each object,
+// and the scene's asset definitions.
 struct SceneSource {
   std::string fileName;
   json assets;
-  std::unordered_map<const GameObject*, json> defs;
+  std::unordered_map<const GameObject*, std::shared_ptr<KeptDef>> defs;
 };
 
 struct LoadError {
@@ -41,6 +64,11 @@ struct LoadContext {
   // The file the object being read came from (a scene may include others).
   const std::string* file = nullptr;
   std::deque<struct JsonSource> nodes;  // FieldSource wrappers made while reading
+  // Limits of one load: objects made so far, the nesting depth of the object
+  // being made, and the templates its ancestors were made from.
+  int objects = 0;
+  int depth = 0;
+  std::vector<std::string> openTemplates;
 };
 
 struct JsonSource final : FieldSource {
@@ -53,8 +81,8 @@ struct JsonSource final : FieldSource {
   bool IsInteger() const override {
     if (value->is_number_integer()) return true;
     if (!value->is_number_float()) return false;
-    double d = value->get<double>();
-    return d == static_cast<double>(static_cast<long long>(d));
+    const double d = value->get<double>();
+    return std::isfinite(d) && d == std::trunc(d);
   }
   bool IsBool() const override { return value->is_boolean(); }
   bool IsString() const override { return value->is_string(); }
@@ -125,23 +153,44 @@ std::string Where(const LoadContext& c, const std::string& objectPath) {
 // the one that is not a field.
 const char* TypeKey(const json& entry) { return entry.contains("component") ? "component" : "type"; }
 
+// An object's definition with its templates applied: the keys of the
+// definition (children apart), the children's definitions in order (the
+// template's first, pointing into the template or the file, never copied),
+// and the templates used.
+struct Expanded {
+  json def = json::object();
+  std::vector<const json*> children;
+  std::vector<std::string> templates;
+};
+
 // Applies "use": the template's definition overlaid with the object's keys.
-json Expand(const json& def, const json& templates, const std::string& where, int depth = 0) {
-  if (!def.contains("use")) return def;
-  if (depth > 8) Fail(where + ": field 'use': templates nest too deep (a cycle?)");
-  const json& use = def["use"];
-  if (!use.is_string()) Fail(where + ": field 'use': expected a template name");
-  auto t = templates.find(use.get<std::string>());
-  if (t == templates.end()) Fail(where + ": field 'use': no template named '" + use.get<std::string>() + "'");
-  json out = Expand(*t, templates, where, depth + 1);
+void Expand(const json& def, const json& templates, const std::string& where, Expanded& out, int depth = 0) {
+  if (def.contains("use")) {
+    if (depth > kMaxTemplateChain) Fail(where + ": field 'use': templates nest more than " +
+                                         std::to_string(kMaxTemplateChain) + " deep");
+    const json& use = def["use"];
+    if (!use.is_string()) Fail(where + ": field 'use': expected a template name");
+    const std::string name = use.get<std::string>();
+    if (std::find(out.templates.begin(), out.templates.end(), name) != out.templates.end())
+      Fail(where + ": field 'use': template '" + name + "' uses itself");
+    auto t = templates.find(name);
+    if (t == templates.end()) Fail(where + ": field 'use': no template named '" + name + "'");
+    if (!t->is_object()) Fail(where + ": field 'use': template '" + name + "' is not an object definition");
+    out.templates.push_back(name);
+    Expand(*t, templates, where, out, depth + 1);
+  }
+  json& o = out.def;
   for (auto it = def.begin(); it != def.end(); ++it) {
     const std::string& k = it.key();
     if (k == "use") continue;
-    if (k == "components" && out.contains("components") && it->is_array()) {
+    if (k == "children") {
+      if (!it->is_array()) Fail(where + ": field 'children': expected an array");
+      for (const json& ch : *it) out.children.push_back(&ch);
+    } else if (k == "components" && o.contains("components") && o["components"].is_array() && it->is_array()) {
       for (const json& c : *it) {
         bool merged = false;
         if (c.is_object() && c.contains(TypeKey(c)))
-          for (json& tc : out["components"])
+          for (json& tc : o["components"])
             if (tc.is_object() && tc.value(TypeKey(tc), json()) == c[TypeKey(c)]) {
               // Either side may name the type under "component"; the merged
               // entry keeps that form so that a field "type" survives.
@@ -155,15 +204,12 @@ json Expand(const json& def, const json& templates, const std::string& where, in
               merged = true;
               break;
             }
-        if (!merged) out["components"].push_back(c);
+        if (!merged) o["components"].push_back(c);
       }
-    } else if (k == "children" && out.contains("children") && it->is_array()) {
-      for (const json& ch : *it) out["children"].push_back(ch);
     } else {
-      out[k] = *it;
+      o[k] = *it;
     }
   }
-  return out;
 }
 
 Vec3 ReadVec3(const json& v, const std::string& where, const char* field) {
@@ -189,14 +235,22 @@ GameObject& CreateTree(LoadContext& c, const json& rawDef, const json& templates
   std::string where0 = Where(c, rawDef.contains("name") && rawDef["name"].is_string()
                                     ? (parentPath.empty() ? "" : parentPath + "/") + rawDef["name"].get<std::string>()
                                     : provisional);
-  json def = Expand(rawDef, templates, where0);
+  if (c.depth >= kMaxDepth) Fail(where0 + ": objects nest more than " + std::to_string(kMaxDepth) + " levels deep");
+  if (++c.objects > kMaxObjects)
+    Fail(where0 + ": the scene makes more than " + std::to_string(kMaxObjects) + " objects");
+  Expanded ex;
+  Expand(rawDef, templates, where0, ex);
+  for (const std::string& t : ex.templates)
+    if (std::find(c.openTemplates.begin(), c.openTemplates.end(), t) != c.openTemplates.end())
+      Fail(where0 + ": field 'use': template '" + t + "' contains itself");
+  json& def = ex.def;
   if (!def.contains("name") || !def["name"].is_string()) Fail(Where(c, provisional) + ": field 'name': required string");
   std::string name = def["name"];
   if (name.empty() || name.find('/') != std::string::npos)
     Fail(Where(c, provisional) + ": field 'name': must be non-empty and contain no '/'");
   std::string path = parentPath.empty() ? name : parentPath + "/" + name;
   std::string where = Where(c, path);
-  static const char* kKeys[] = {"name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"};
+  static const char* kKeys[] = {"name", "tag", "layer", "active", "position", "rotation", "scale", "components"};
   for (auto it = def.begin(); it != def.end(); ++it) {
     bool known = false;
     for (const char* k : kKeys) known = known || it.key() == k;
@@ -209,7 +263,7 @@ GameObject& CreateTree(LoadContext& c, const json& rawDef, const json& templates
   }
   if (def.contains("layer")) {
     const json& l = def["layer"];
-    if (!l.is_number_integer() || l.get<int>() < 0 || l.get<int>() > 31)
+    if (!l.is_number_integer() || l.get<double>() < 0 || l.get<double>() > 31)
       Fail(where + ": field 'layer': expected an integer 0-31");
     o.SetLayer(l.get<int>());
   }
@@ -222,8 +276,10 @@ GameObject& CreateTree(LoadContext& c, const json& rawDef, const json& templates
   if (def.contains("position")) o.transform().SetLocalPosition(ReadVec3(def["position"], where, "position"));
   if (def.contains("rotation")) o.transform().SetLocalEulerAngles(ReadVec3(def["rotation"], where, "rotation"));
   if (def.contains("scale")) o.transform().SetLocalScale(ReadVec3(def["scale"], where, "scale"));
-  auto [it, inserted] = c.source.defs.emplace(&o, std::move(def));
-  const json& kept = it->second;
+  // An object made at the address of a destroyed one takes its place.
+  auto keptDef = std::make_shared<KeptDef>(KeptDef{std::move(def), {}});
+  c.source.defs.insert_or_assign(&o, keptDef);
+  const json& kept = keptDef->def;
   if (kept.contains("components")) {
     const json& comps = kept["components"];
     if (!comps.is_array()) Fail(where + ": field 'components': expected an array");
@@ -241,10 +297,16 @@ GameObject& CreateTree(LoadContext& c, const json& rawDef, const json& templates
       pending.push_back({&comp, type, &cd, path, c.file});
     }
   }
-  if (kept.contains("children")) {
-    const json& ch = kept["children"];
-    if (!ch.is_array()) Fail(where + ": field 'children': expected an array");
-    for (const json& cd : ch) CreateTree(c, cd, templates, &o, path, pending, activeFlags);
+  if (!ex.children.empty()) {
+    const std::size_t open = c.openTemplates.size();
+    c.openTemplates.insert(c.openTemplates.end(), ex.templates.begin(), ex.templates.end());
+    ++c.depth;
+    for (const json* cd : ex.children) {
+      GameObject& child = CreateTree(c, *cd, templates, &o, path, pending, activeFlags);
+      keptDef->children.push_back(c.source.defs.at(&child));
+    }
+    --c.depth;
+    c.openTemplates.resize(open);
   }
   return o;
 }
@@ -280,6 +342,16 @@ void ApplyActiveFlags(const std::vector<std::pair<GameObject*, bool>>& flags) {
     if (!a) o->SetActive(false);
 }
 
+// The whole definition of a kept object, its children's nested in it.
+json Rebuild(const KeptDef& k) {
+  json d = k.def;
+  if (!k.children.empty()) {
+    json& ch = d["children"] = json::array();
+    for (const auto& c : k.children) ch.push_back(Rebuild(*c));
+  }
+  return d;
+}
+
 GameObject* InstantiateFromSource(Scene& scene, GameObject& original, GameObject* parent) {
   auto src = std::static_pointer_cast<SceneSource>(scene.loaderData);
   auto it = src->defs.find(&original);
@@ -287,7 +359,7 @@ GameObject* InstantiateFromSource(Scene& scene, GameObject& original, GameObject
     scene.engine().log().Error("Instantiate: '" + original.path() + "' has no definition to copy");
     return nullptr;
   }
-  json def = it->second;  // a copy: the map may grow while we read
+  const json def = Rebuild(*it->second);  // a copy: the map grows while we read
   LoadContext c{scene.engine(), scene, *src, original.path(), nullptr, {}};
   std::vector<PendingComponent> pending;
   std::vector<std::pair<GameObject*, bool>> flags;
@@ -311,31 +383,85 @@ GameObject* InstantiateFromSource(Scene& scene, GameObject& original, GameObject
 }
 
 
+// Checks a document before it is built: its syntax (an error names the line
+// and column), its nesting depth, and that every number fits a float, which
+// is what scene values become (so no number is converted out of range later).
+class DocumentCheck final : public nlohmann::json_sax<json> {
+ public:
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t v) override { return Number(static_cast<double>(v)); }
+  bool number_unsigned(number_unsigned_t v) override { return Number(static_cast<double>(v)); }
+  bool number_float(number_float_t v, const string_t& text) override {
+    if (Number(v)) return true;
+    // The token is looked up in the text to tell its line.
+    token = text;
+    return false;
+  }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool start_object(std::size_t) override { return Open(); }
+  bool key(string_t&) override { return true; }
+  bool end_object() override { return Close(); }
+  bool start_array(std::size_t) override { return Open(); }
+  bool end_array() override { return Close(); }
+  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) override {
+    byte = position;
+    std::string what = ex.what();
+    auto pos = what.find("] ");
+    problem = "malformed JSON: " + (pos == std::string::npos ? what : what.substr(pos + 2));
+    return false;
+  }
+
+  std::size_t byte = 0;
+  std::string problem, token;
+  int depth = 0;
+  bool tooDeep = false, outOfRange = false;
+
+ private:
+  bool Open() {
+    if (++depth <= kMaxJsonDepth) return true;
+    tooDeep = true;
+    return false;
+  }
+  bool Close() {
+    --depth;
+    return true;
+  }
+  bool Number(double v) {
+    if (std::isfinite(v) && std::fabs(v) <= std::numeric_limits<float>::max()) return true;
+    outOfRange = true;
+    return false;
+  }
+};
+
 // Parses one scene document, reporting a syntax error with its line and column.
 Result<json> ParseDocument(std::string_view text, const std::string& fileName) {
-  json doc = json::parse(text.begin(), text.end(), nullptr, false);
-  if (doc.is_discarded()) {
-    // Parse again with exceptions for the place of the error.
-    try {
-      json again = json::parse(text.begin(), text.end());
-      (void)again;
-    } catch (const json::parse_error& e) {
-      std::size_t line = 1, col = 1;
-      for (std::size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-          ++line;
-          col = 1;
-        } else {
-          ++col;
-        }
-      }
-      std::string what = e.what();
-      auto pos = what.find("parse error");
-      return Error{fileName + ":" + std::to_string(line) + ":" + std::to_string(col) + ": malformed JSON: " +
-                   (pos == std::string::npos ? what : what.substr(pos))};
+  DocumentCheck check;
+  const bool ok = json::sax_parse(text.begin(), text.end(), &check);
+  if (!ok) {
+    std::string what = check.problem;
+    if (check.tooDeep) what = "values nest more than " + std::to_string(kMaxJsonDepth) + " levels deep";
+    if (check.outOfRange) {
+      what = "number " + check.token + " is out of range (scene numbers must fit a 32-bit float)";
+      if (std::size_t at = text.find(check.token); !check.token.empty() && at != std::string_view::npos)
+        check.byte = at + 1;
     }
-    return Error{fileName + ": malformed JSON"};
+    if (what.empty()) what = "malformed JSON";
+    if (check.byte == 0) return Error{fileName + ": " + what};
+    std::size_t line = 1, col = 1;
+    for (std::size_t i = 0; i + 1 < check.byte && i < text.size(); ++i) {
+      if (text[i] == '\n') {
+        ++line;
+        col = 1;
+      } else {
+        ++col;
+      }
+    }
+    return Error{fileName + ":" + std::to_string(line) + ":" + std::to_string(col) + ": " + what};
   }
+  json doc = json::parse(text.begin(), text.end(), nullptr, false);
+  if (doc.is_discarded()) return Error{fileName + ": malformed JSON"};
   if (!doc.is_object()) return Error{fileName + ": expected a JSON object with \"objects\""};
   for (auto it = doc.begin(); it != doc.end(); ++it)
     if (it.key() != "objects" && it.key() != "templates" && it.key() != "assets" && it.key() != "include")
@@ -355,6 +481,20 @@ struct Document {
   json doc;
 };
 
+// Reads a scene file whole; one too large to be a scene is not read at all.
+Result<std::string> ReadSceneText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return Error{"cannot open scene file '" + path.string() + "'"};
+  const std::streamoff size = in.tellg();
+  if (size < 0 || static_cast<std::uint64_t>(size) > kMaxSceneFileBytes)
+    return Error{path.string() + ": larger than " + std::to_string(kMaxSceneFileBytes >> 20) + " MB, not a scene file"};
+  std::string text(static_cast<std::size_t>(size), '\0');
+  in.seekg(0);
+  in.read(text.data(), size);
+  if (!in) return Error{"cannot read scene file '" + path.string() + "'"};
+  return text;
+}
+
 Status CollectDocuments(const std::filesystem::path& file, std::string_view text, std::vector<Document>& out,
                         std::vector<std::string>& open, int depth) {
   std::string fileName = file.string();
@@ -371,17 +511,20 @@ Status CollectDocuments(const std::filesystem::path& file, std::string_view text
       for (const auto& part : rel) escapes = escapes || part == "..";
       if (escapes) return Error{fileName + ": field 'include': '" + rel.string() + "' must be a path inside the scene's folder"};
       std::filesystem::path path = file.parent_path() / rel;
-      if (depth > 8 || std::find(open.begin(), open.end(), path.string()) != open.end())
+      if (std::find(open.begin(), open.end(), path.string()) != open.end())
         return Error{fileName + ": field 'include': '" + rel.string() + "' includes itself"};
+      if (depth >= kMaxIncludeDepth)
+        return Error{fileName + ": field 'include': files include each other more than " +
+                     std::to_string(kMaxIncludeDepth) + " deep"};
       bool seen = false;
       for (const auto& d : out) seen = seen || d.fileName == path.string();
       if (seen) continue;
-      std::ifstream in(path, std::ios::binary);
-      if (!in) return Error{fileName + ": field 'include': cannot open '" + path.string() + "'"};
-      std::stringstream ss;
-      ss << in.rdbuf();
+      if (out.size() >= kMaxDocuments)
+        return Error{fileName + ": field 'include': a scene has at most " + std::to_string(kMaxDocuments) + " files"};
+      auto included = ReadSceneText(path);
+      if (!included) return Error{fileName + ": field 'include': " + included.error()};
       open.push_back(path.string());
-      Status st = CollectDocuments(path, ss.str(), out, open, depth + 1);
+      Status st = CollectDocuments(path, *included, out, open, depth + 1);
       open.pop_back();
       if (!st) return st;
     }
@@ -444,11 +587,9 @@ Result<std::unique_ptr<Scene>> LoadSceneText(Engine& engine, std::string_view te
 }
 
 Result<std::unique_ptr<Scene>> LoadSceneFile(Engine& engine, const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Error{"cannot open scene file '" + path.string() + "'"};
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return LoadSceneText(engine, ss.str(), path.stem().string(), path.string());
+  auto text = ReadSceneText(path);
+  if (!text) return Error{text.error()};
+  return LoadSceneText(engine, *text, path.stem().string(), path.string());
 }
 
 void InstallSceneLoader(Engine& engine, std::filesystem::path scenesDir, SceneValidator validate) {

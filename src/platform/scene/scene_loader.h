@@ -31,6 +31,16 @@
 // file, inside its folder) have the same format; their objects come first,
 // and all files share one set of templates and assets (a name defined twice
 // is an error), so a large level can be split across files.
+//
+// Limits (a file beyond them is refused with a load error, so a damaged or
+// hostile file can exhaust neither the stack nor memory; the shipped scenes
+// stay far inside: under 200 KB per file, 8 levels, about 750 objects):
+//   a file at most 32 MB; at most 256 files per scene, included at most 8 deep;
+//   JSON values nested at most 256 deep; objects nested at most 64 levels;
+//   at most 100,000 objects per scene (templates expanded); a "use" chain at
+//   most 8 templates; a template may not contain an object that uses it;
+//   every number within a 32-bit float's range, integer fields within their
+//   type's range; a MeshShape's "segments" from 3 to 256.
 #pragma once
 #include <filesystem>
 #include <functional>

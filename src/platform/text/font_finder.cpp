@@ -1,11 +1,30 @@
-// Font lookup through fontconfig; depends on libfontconfig only.
+// Font lookup through fontconfig; depends on libfontconfig only. In the
+// browser there is no fontconfig: the font is a file of the packed data.
 #include "platform/text/font_finder.h"
 
+#ifdef __EMSCRIPTEN__
+#include <filesystem>
+#else
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <memory>
 
 namespace ky {
+
+#ifdef __EMSCRIPTEN__
+
+// Where the page's data file puts the font (web/CMakeLists.txt packs it).
+inline constexpr const char* kPackedFont = "/fonts/ipaexg.ttf";
+
+Result<FoundFont> FindFont(std::string_view pattern, char32_t) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(kPackedFont, ec))
+    return Error{"no font for '" + std::string(pattern) + "': " + kPackedFont + " is missing from the data file"};
+  return FoundFont{kPackedFont, "IPAexGothic", 0};
+}
+
+#else
 
 Result<FoundFont> FindFont(std::string_view pattern, char32_t mustCover) {
   auto noFont = [&](const std::string& why) {
@@ -47,5 +66,7 @@ Result<FoundFont> FindFont(std::string_view pattern, char32_t mustCover) {
   }
   return noFont("no installed font has Japanese characters");
 }
+
+#endif
 
 }  // namespace ky

@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/result.h"
 
@@ -27,9 +28,23 @@ struct StringTable {
   }
 };
 
-// Parses PO text; errors read "<fileName>:<line>: <what was wrong>".
+// One entry read from a PO file, with the line its msgid (or msgctxt) is on.
+struct PoEntry {
+  std::string key, text;
+  int line = 0;
+};
+
+// Parses PO text, keeping every good entry: an entry with a fault (an
+// unknown escape, a missing quote, a key seen before in the file...) is
+// skipped alone, and the fault is added to `problems` as
+// "<fileName>:<line>: <what was wrong>".
+std::vector<PoEntry> ParsePoEntries(std::string_view text, std::string_view fileName,
+                                    std::vector<std::string>& problems);
+// Parses PO text strictly: the first fault fails the whole table.
 Result<StringTable> ParsePo(std::string_view text, std::string_view fileName);
-// Reads and parses a PO file.
+// Reads a PO file's text (at most 16 MB).
+Result<std::string> ReadPoText(const std::string& path);
+// Reads and parses a PO file strictly.
 Result<StringTable> LoadPoFile(const std::string& path);
 
 }  // namespace ky

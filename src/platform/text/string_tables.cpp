@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <system_error>
 #include <vector>
 
@@ -45,37 +46,48 @@ Language SelectLanguage(const LocaleChoice& choice, std::string* warning) {
 }
 
 Status StringTables::LoadDirectory(const std::string& dir) {
+  std::string missing;
   for (Language l : {Language::Japanese, Language::English}) {
     const std::string code = LanguageCode(l);
-    const std::string main = dir + "/" + code + ".po";
-    auto t = LoadPoFile(main);
-    if (!t) return Error{t.error()};
-    StringTable table = std::move(t.value());
     // Each part of the game keeps its texts in a file of its own under
-    // <lang>/, read in name order after the main table.
-    std::map<std::string, std::string, std::less<>> origin;
-    for (const auto& [key, value] : table.entries) origin.emplace(key, main);
+    // <lang>/, read in name order after the main table. A key has one text;
+    // a faulty entry, in any file, is skipped alone and named with its file
+    // and line, so one bad line never costs the other texts.
+    std::vector<std::string> files{dir + "/" + code + ".po"};
     std::vector<std::filesystem::path> parts;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(dir + "/" + code, ec), end; !ec && it != end; it.increment(ec))
       if (it->path().extension() == ".po") parts.push_back(it->path());
     std::sort(parts.begin(), parts.end());
-    for (const auto& part : parts) {
-      auto more = LoadPoFile(part.string());
-      if (!more) return Error{more.error()};
-      for (auto& [key, value] : more.value().entries) {
-        // Common words ("戻る") appear in several parts; only two different
-        // texts for one key are a fault.
-        if (auto seen = origin.find(key); seen != origin.end()) {
-          if (*table.Find(key) == value) continue;
-          return Error{part.string() + ": \"" + key + "\" is already in " + seen->second + " with another text"};
-        }
-        origin.emplace(key, part.string());
-        table.entries.emplace(key, std::move(value));
+    for (const auto& part : parts) files.push_back(part.string());
+
+    StringTable table;
+    std::map<std::string, std::string, std::less<>> origin;  // key -> "file:line"
+    for (const std::string& file : files) {
+      auto text = ReadPoText(file);
+      if (!text) {
+        if (missing.empty()) missing = text.error();
+        log_.Warn(text.error() + "; its texts are shown as their keys");
+        continue;
       }
+      std::vector<std::string> problems;
+      for (PoEntry& e : ParsePoEntries(*text, file, problems)) {
+        const std::string here = file + ":" + std::to_string(e.line);
+        // Common words ("戻る") appear in several parts with one text; only
+        // two different texts for one key are a fault.
+        if (auto seen = origin.find(e.key); seen != origin.end()) {
+          if (*table.Find(e.key) != e.text)
+            problems.push_back(here + ": \"" + e.key + "\" is already in " + seen->second + " with another text");
+          continue;
+        }
+        origin.emplace(e.key, here);
+        table.entries.emplace(std::move(e.key), std::move(e.text));
+      }
+      for (const std::string& p : problems) log_.Warn("string table " + p + "; the entry is skipped");
     }
     SetTable(l, std::move(table));
   }
+  if (!missing.empty()) return Error{missing};
   return {};
 }
 

@@ -43,9 +43,11 @@ class StringTables {
  public:
   explicit StringTables(Log& log) : log_(log) {}
 
-  // Loads ja.po and en.po from `dir` (content/text); each must be present.
-  // Then every <lang>/*.po beside them, in name order; a key given two
-  // different texts in two files is an error naming both.
+  // Loads ja.po and en.po from `dir` (content/text), then every <lang>/*.po
+  // beside them, in name order. A faulty entry, or a key an earlier file
+  // gave another text, is skipped and reported on the log with its file and
+  // line (and the place of the first text); everything else is kept.
+  // Fails (after loading what it could) only when a file cannot be read.
   Status LoadDirectory(const std::string& dir);
   // Puts a table for a language in place (tests, generated tables).
   void SetTable(Language l, StringTable table);

@@ -14,8 +14,10 @@ std::string DefaultTablesDir() { return std::string(KURAYAMI_CONTENT_DIR) + "/te
 Result<std::unique_ptr<TextModule>> InstallText(Engine& engine, const TextOptions& options) {
   auto m = std::make_unique<TextModule>(engine.log());
   if (Status s = m->text.Open(options.fontFile); !s) return Error{s.error()};
+  // A table that cannot be read costs its texts (their keys are shown),
+  // never the font or the other language.
   if (Status s = m->strings.LoadDirectory(options.tablesDir.empty() ? DefaultTablesDir() : options.tablesDir); !s)
-    return Error{s.error()};
+    engine.log().Warn("text: " + s.error());
   std::string warning;
   m->strings.Select(SelectLanguage(options.locale, &warning));
   if (!warning.empty()) engine.log().Warn(warning);

@@ -142,10 +142,12 @@ void CollectTree(GameObject& o, const Mat4& parentWorld, const Rect* parentRect,
                       : parentWorld * glm::translate(Mat4(1), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
                             glm::scale(Mat4(1), t.localScale());
   if (rt)
-    for (const auto& c : o.components())
-      if (typeid(*c) != typeid(RectTransform))
+    for (const auto& c : o.components()) {
+      const Component& comp = *c;
+      if (typeid(comp) != typeid(RectTransform))
         if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->isActiveAndEnabled())
           out.push_back({g, canvas, world, r.x, r.y, r.width, r.height});
+    }
   for (GameObject* ch : o.children())
     if (ch->activeSelf()) CollectTree(*ch, world, rt ? &r : nullptr, false, canvas, out);
 }

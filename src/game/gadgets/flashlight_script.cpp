@@ -1,0 +1,110 @@
+#include "game/gadgets/flashlight_script.h"
+
+#include "game/items/item_manager.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/prefs/prefs_store.h"
+#include "platform/render/light.h"
+#include "platform/ui/graphic.h"
+
+namespace ky {
+
+namespace {
+constexpr Color kGreen{0, 1, 0, 1};
+constexpr Color kLightGreen{0.5f, 1, 0, 1};
+constexpr Color kYellow{1, 0.92156863f, 0.015686275f, 1};
+constexpr Color kOrange{1, 0.5f, 0, 1};
+constexpr Color kRed{1, 0, 0, 1};
+}  // namespace
+
+FlashlightScript::Level FlashlightScript::LevelFor(int difficulty) {
+  switch (difficulty) {
+    case 0:
+      return {2.0f, 0.2f};
+    case 1:
+      return {1.5f, 0.1f};
+    default:
+      return {1.0f, 0.0f};
+  }
+}
+
+Color FlashlightScript::ColorFor(int bars, Color current) {
+  switch (bars) {
+    case 5:
+      return kGreen;
+    case 4:
+      return kLightGreen;
+    case 3:
+      return kYellow;
+    case 2:
+      return kOrange;
+    case 1:
+      return kRed;
+    default:
+      return current;
+  }
+}
+
+float FlashlightScript::IntensityFor(int bars, float f) {
+  if (bars == 0) return 0;
+  return f * 5 + (0.4f - f) * static_cast<float>(bars);
+}
+
+float FlashlightScript::SpotAngleFor(int bars) { return 90.0f + 8.0f * static_cast<float>(bars); }
+
+void FlashlightScript::OnStart() {
+  int difficulty = 1;
+  if (PrefsStore* prefs = engine().Service<PrefsStore>()) difficulty = prefs->GetInt("difficulty", 1);
+  Level l = LevelFor(difficulty);
+  speed *= l.speedFactor;
+  f = l.f;
+}
+
+void FlashlightScript::OnFrame() {
+  if (battery != 0) time += engine().clock().deltaTime;
+  if (time >= speed) {
+    BatteryDown();
+    time = 0;
+  }
+}
+
+void FlashlightScript::BatteryDown() {
+  if (battery <= 0) return;
+  --battery;
+  ShowBar(battery, false);
+  UpdateColor();
+  UpdateLightStrength();
+}
+
+void FlashlightScript::BatteryUp() {
+  if (battery > kBars - 1) return;
+  ItemManager* items = ItemManager::instance.Get();
+  if (!items || items->battery == 0) return;
+  items->BatteryUse();
+  ShowBar(battery, true);
+  ++battery;
+  UpdateColor();
+  UpdateLightStrength();
+}
+
+void FlashlightScript::ShowBar(int i, bool shown) {
+  // A scene may start the battery anywhere; a count outside the five bars
+  // has no bar to show or hide.
+  if (i >= 0 && i < static_cast<int>(images.size()) && images[static_cast<std::size_t>(i)])
+    images[static_cast<std::size_t>(i)]->gameObject().SetActive(shown);
+}
+
+void FlashlightScript::UpdateColor() {
+  color = ColorFor(battery, color);
+  for (Image* i : images)
+    if (i) i->color = color;
+}
+
+void FlashlightScript::UpdateLightStrength() {
+  lightStrength = IntensityFor(battery, f);
+  if (!flashlight) return;
+  flashlight->intensity = lightStrength;
+  flashlight->spotAngle = SpotAngleFor(battery);
+}
+
+}  // namespace ky

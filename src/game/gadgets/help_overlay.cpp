@@ -1,0 +1,147 @@
+#include "game/gadgets/help_overlay.h"
+
+#include "game/core/pause_script.h"
+#include "game/items/item_manager.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/ui/graphic.h"
+
+namespace ky {
+
+namespace {
+float Dt(const Component& c) { return c.engine().clock().deltaTime; }
+void Show(GameObject* o, bool shown) {
+  if (o) o->SetActive(shown);
+}
+template <class T>
+T* At(const std::vector<T*>& v, int n) {
+  return n >= 0 && n < static_cast<int>(v.size()) ? v[n] : nullptr;
+}
+}  // namespace
+
+// ---- TapEffect ----
+
+void TapEffect::OnCreate() { mSpriteRenderer_ = gameObject().GetComponent<Image>(); }
+
+void TapEffect::Load() { loadTime = static_cast<float>(engine().clock().time); }
+
+void TapEffect::Help() {
+  f = 0;
+  help = true;
+  CallLater("Effect", startTime);
+}
+
+void TapEffect::Back() {
+  f = 0;
+  help = false;
+  start = false;
+  CancelCall("Effect");
+}
+
+void TapEffect::Effect() {
+  start = true;
+  // A pulse can fall due on an overlay that was never shown.
+  if (!mSpriteRenderer_) mSpriteRenderer_ = gameObject().GetComponent<Image>();
+  if (mSpriteRenderer_)
+    mSpriteRenderer_->material.SetFloat("_StartTime", static_cast<float>(engine().clock().time) - loadTime);
+}
+
+void TapEffect::OnFrame() {
+  if (!help || !start) return;
+  f += Dt(*this);
+  if (f >= kPulseEvery) {
+    f = 0;
+    Effect();
+  }
+}
+
+// ---- Stick ----
+
+void Stick::Back() {
+  help = false;
+  transform().SetLocalEulerAngles(Vec3{0, 0, 0});
+}
+
+void Stick::OnFrame() {
+  if (!help || rotationTime == 0) return;
+  Vec3 e = transform().localEulerAngles();
+  e.z += Dt(*this) * -360.0f / rotationTime;
+  transform().SetLocalEulerAngles(e);
+}
+
+// ---- Yubi ----
+
+float Yubi::SwingAt(float t, float period, float max) {
+  const float q = period / 4;
+  if (q <= 0) return 0;
+  if (t < q) return max * t / q;
+  if (t < 3 * q) return max * (3 * q - t) / q - max;
+  return (period - t) * max / -q;
+}
+
+void Yubi::Back() {
+  help = false;
+  transform().SetLocalEulerAngles(Vec3{0, 0, 0});
+  nowTime = 0;
+}
+
+void Yubi::OnFrame() {
+  if (!help) return;
+  nowTime += Dt(*this);
+  if (nowTime >= animationTime) nowTime = 0;
+  Vec3 e = transform().localEulerAngles();
+  e.z = SwingAt(nowTime, animationTime, max);
+  transform().SetLocalEulerAngles(e);
+}
+
+// ---- LoadTime ----
+
+void LoadTime::OnCreate() {
+  for (TapEffect* t : tapEffects)
+    if (t) t->Load();
+}
+
+// ---- HelpButton ----
+
+void HelpButton::Help() {
+  if (PauseScript* p = PauseScript::instance.Get()) p->PauseButton();
+  Show(panel, true);
+  for (TapEffect* t : tapEffects)
+    if (t) t->Help();
+  if (stick) stick->Help();
+  if (yubi) yubi->Help();
+}
+
+void HelpButton::ResetAnimations() {
+  for (TapEffect* t : tapEffects)
+    if (t) t->Back();
+  if (stick) stick->Back();
+  if (yubi) yubi->Back();
+}
+
+void HelpButton::Back() {
+  Show(panel, false);
+  ResetAnimations();
+  if (PauseScript* p = PauseScript::instance.Get()) p->PauseEnd();
+}
+
+void HelpButton::ItemButton(int n) {
+  Show(panel, false);
+  if (ItemManager* items = ItemManager::instance.Get()) items->BackButton();
+  Show(At(back1, n), false);
+  Show(At(itemPanel, n), true);
+  Show(At(back2, n), true);
+}
+
+
+void HelpButton::ItemBack(int n) {
+  Show(At(itemPanel, n), false);
+  Show(At(back2, n), false);
+  Show(At(back1, n), true);
+  // The ripples kept pulsing behind the panel: restart them rather than
+  // lay a second schedule over the first.
+  ResetAnimations();
+  Help();
+}
+
+}  // namespace ky

@@ -1,0 +1,46 @@
+// The in-game menu: the sound sliders, the brightness, the language and the
+// look sensitivity, reached from the game's settings control (and, through
+// MenuButton, from any key or gamepad button bound to it). While it is open
+// the world is paused and the music lowered.
+#pragma once
+#include <vector>
+
+#include "game/title/settings.h"
+#include "platform/core/component.h"
+
+namespace ky {
+
+class AudioVolumeScript;
+class GameObject;
+class Image;
+class Slider;
+
+class GameMenu : public Component, public LanguageListener {
+ public:
+  // Scene-set values.
+  GameObject* panel = nullptr;             // the menu, hidden while closed
+  AudioVolumeScript* audioVolume = nullptr;
+  Slider* brightnessSlider = nullptr;
+  std::vector<Image*> brightnessMarks;
+  std::vector<GameObject*> languageMarks;
+
+  // Opens the menu when closed, closes it when open.
+  void MenuButton();
+  void MenuOpen();
+  void MenuClose();
+  // Bound to the menu's brightness slider and language buttons.
+  void Brightness();
+  void Language(int n);
+
+  bool isOpen() const { return open_; }
+
+  void OnCreate() override;
+  void OnLanguageChanged() override;
+
+ private:
+  void ShowLanguage();
+  bool open_ = false;
+  bool pausedByMenu_ = false;
+};
+
+}  // namespace ky

@@ -1,0 +1,117 @@
+#include "game/title/key_focus.h"
+
+#include <cmath>
+
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/input/virtual_input.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/rect_transform.h"
+
+namespace ky {
+
+bool KeyFocus::Reachable(const GameObject* o, bool interactable) const {
+  if (!o || !interactable || !o->activeInHierarchy()) return false;
+  auto* rect = o->GetComponent<RectTransform>();
+  if (!rect) return false;
+  // What a tap on the item's centre would reach: the item, or one of its
+  // own parts.
+  EventSystem& events = EventSystem::Of(const_cast<Scene&>(scene()));
+  for (const GameObject* hit = events.Raycast(events.ScreenPointOf(*rect)); hit; hit = hit->parent())
+    if (hit == o) return true;
+  return false;
+}
+
+Slider* KeyFocus::SliderAt(int i) const {
+  return i >= 0 && i < static_cast<int>(sliders.size()) ? sliders[static_cast<std::size_t>(i)] : nullptr;
+}
+
+Button* KeyFocus::ButtonAt(int i) const {
+  const int b = i - static_cast<int>(sliders.size());
+  return b >= 0 && b < static_cast<int>(buttons.size()) ? buttons[static_cast<std::size_t>(b)] : nullptr;
+}
+
+bool KeyFocus::Usable(int i) const {
+  if (const Slider* s = SliderAt(i)) return Reachable(&s->gameObject(), s->interactable);
+  if (const Button* b = ButtonAt(i)) return Reachable(&b->gameObject(), b->interactable);
+  return false;
+}
+
+void KeyFocus::OnEnable() {
+  focused_ = 0;
+  if (count() > 0 && !Usable(0)) Move(1);
+  Place();
+}
+
+void KeyFocus::Move(int step) {
+  const int n = count();
+  if (n == 0 || step == 0) return;
+  // Walk in the direction of the step until a usable button; a step by a
+  // row that leaves the page stays where it is.
+  for (int i = focused_ + step, tries = 0; tries < n; i += step, ++tries) {
+    if (i < 0 || i >= n) {
+      if (std::abs(step) > 1) return;
+      i = (i + n) % n;
+    }
+    if (Usable(i)) {
+      focused_ = i;
+      return;
+    }
+  }
+}
+
+void KeyFocus::Place() {
+  if (!highlight) return;
+  const bool any = Usable(focused_);
+  highlight->gameObject().SetActive(any);
+  if (!any) return;
+  // The buttons sit in different containers: take the focused one's
+  // corners into the highlight's parent and cover them there (the highlight
+  // is anchored at its parent's centre).
+  Component* item = SliderAt(focused_);
+  if (!item) item = ButtonAt(focused_);
+  auto* target = item ? item->gameObject().GetComponent<RectTransform>() : nullptr;
+  RectTransform* parent = highlight->parentRect();
+  if (!target || !parent) return;
+  Vec3 corners[4];
+  target->GetWorldCorners(corners);
+  const Mat4 toParent = glm::inverse(parent->localToWorld());
+  Vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+  for (const Vec3& c : corners) {
+    const Vec4 p = toParent * Vec4(c, 1);
+    lo = glm::min(lo, Vec2(p.x, p.y));
+    hi = glm::max(hi, Vec2(p.x, p.y));
+  }
+  highlight->anchoredPosition = (lo + hi) * 0.5f - parent->rect().center();
+  highlight->sizeDelta = hi - lo + Vec2(14, 14);
+}
+
+void KeyFocus::OnFrame() {
+  const VirtualInput* input = engine().Service<VirtualInput>();
+  if (!input) return;
+  if (input->Pressed(VirtualInput::kPause) && back && Reachable(&back->gameObject(), back->interactable)) {
+    back->Press();
+    return;
+  }
+  if (count() == 0) return;
+  const Vec2 s = input->stick();
+  const bool held = std::abs(s.x) > 0.5f || std::abs(s.y) > 0.5f;
+  if (held && !stickHeld_) {
+    Slider* slider = Usable(focused_) ? SliderAt(focused_) : nullptr;
+    const bool across = std::abs(s.x) >= std::abs(s.y);
+    if (slider && across)
+      slider->SetValue(slider->value() + (s.x > 0 ? 1.0f : -1.0f) * (slider->maxValue - slider->minValue) / 20);
+    else if (slider || !across)
+      Move(s.y > 0 ? -(slider ? 1 : columns) : (slider ? 1 : columns));  // up on the stick is up the page
+    else
+      Move(s.x > 0 ? 1 : -1);
+  }
+  stickHeld_ = held;
+  if (!Usable(focused_)) Move(1);
+  Place();
+  if (input->Pressed(VirtualInput::kHand) && Usable(focused_))
+    if (Button* b = ButtonAt(focused_)) b->Press();
+}
+
+}  // namespace ky

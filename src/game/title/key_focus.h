@@ -1,0 +1,50 @@
+// Keyboard and gamepad use of a page of buttons: the walking keys (WASD,
+// arrows) or the left stick move a highlight from button to button, and the
+// "hand" button (E, Space, gamepad A) presses the highlighted one as a tap
+// would; "pause" (Esc, gamepad Start) presses the page's back control. A
+// highlighted slider takes left and right as a step of a twentieth of its
+// range, up and down leave it.
+// Keys reach only what a tap would: a button hidden, not interactable or
+// covered (by a lock, a question, a recording, a transition) is passed over.
+// Touch and mouse never need it.
+#pragma once
+#include <vector>
+
+#include "platform/core/component.h"
+
+namespace ky {
+
+class Button;
+class GameObject;
+class Slider;
+class RectTransform;
+
+class KeyFocus : public Component {
+ public:
+  // Scene-set values. The page's sliders come first in the reading order,
+  // one per row, then its buttons.
+  std::vector<Slider*> sliders;
+  std::vector<Button*> buttons;        // in reading order, row by row
+  int columns = 1;                     // buttons per row: up and down move by a row
+  RectTransform* highlight = nullptr;  // placed over the highlighted button
+  Button* back = nullptr;              // pressed by "pause"
+
+  int focused() const { return focused_; }
+
+  void OnEnable() override;
+  void OnFrame() override;
+
+ private:
+  int count() const { return static_cast<int>(sliders.size() + buttons.size()); }
+  // Item i: a slider below sliders.size(), a button from there on.
+  Slider* SliderAt(int i) const;
+  Button* ButtonAt(int i) const;
+  bool Usable(int i) const;
+  bool Reachable(const GameObject* o, bool interactable) const;
+  void Move(int step);
+  void Place();
+  int focused_ = 0;
+  bool stickHeld_ = false;
+};
+
+}  // namespace ky

@@ -1,0 +1,123 @@
+// The gadgets in the real game scene: the help overlay on its key, the
+// flashlight's drain and recharge, a radar picked up in the facility, the
+// inventory's turning models and the lounge's TV character.
+#include <gtest/gtest.h>
+
+#include "game/gadgets/display_item.h"
+#include "game/gadgets/flashlight_script.h"
+#include "game/gadgets/item_radar.h"
+#include "game/interaction/interact_manager.h"
+#include "game/items/item.h"
+#include "game/items/item_manager.h"
+#include "main_scene_fixture.h"
+#include "platform/input/virtual_input.h"
+#include "platform/render/light.h"
+
+namespace ky::test {
+namespace {
+
+class GadgetsSceneTest : public MainSceneTest {
+ protected:
+  // One frame with the virtual button held, one with it let go.
+  void Tap(VirtualInput::Button b) {
+    auto* input = engine.Service<VirtualInput>();
+    ASSERT_NE(input, nullptr);
+    input->BeginFrame();
+    input->SetButton(b, true);
+    Frames(1);
+    input->BeginFrame();
+    input->SetButton(b, false);
+    Frames(1);
+  }
+};
+
+TEST_F(GadgetsSceneTest, TheHelpKeyOpensTheOverlayAndClosesItAgain) {
+  StartPlay();
+  ASSERT_FALSE(Paused());
+  Tap(VirtualInput::kHelp);
+  EXPECT_TRUE(Paused());
+  EXPECT_TRUE(Shown("GadgetsCanvas/Help"));
+  EXPECT_FALSE(Shown("Hud/GameUI/Help")) << "the game's controls are away while it is open";
+  Seconds(1);
+  Tap(VirtualInput::kHelp);
+  EXPECT_FALSE(Paused());
+  EXPECT_FALSE(Shown("GadgetsCanvas/Help"));
+}
+
+TEST_F(GadgetsSceneTest, TheFlashlightStartsFullAndLosesABarOnTheNormalLevelsSchedule) {
+  StartPlay();
+  auto& script = Get<FlashlightScript>("Gadgets/Flashlight");
+  auto& light = Get<Light>("Player/Camera/Flashlight");
+  EXPECT_EQ(script.battery, 5);
+  // The scene's light is the full battery's.
+  EXPECT_FLOAT_EQ(light.intensity, FlashlightScript::IntensityFor(5, 0.1f));
+  EXPECT_FLOAT_EQ(light.spotAngle, FlashlightScript::SpotAngleFor(5));
+  const float perBar = script.speed;  // already scaled by the level
+  script.time = 0;
+  Seconds(perBar - 0.5f);
+  EXPECT_EQ(script.battery, 5);
+  Seconds(1);
+  EXPECT_EQ(script.battery, 4);
+  EXPECT_FALSE(Shown("Hud/GameUI/Light/Bar4"));
+  EXPECT_LT(light.spotAngle, FlashlightScript::SpotAngleFor(5));
+}
+
+TEST_F(GadgetsSceneTest, ABatteryPickedUpRechargesTheFlashlightOnItsKey) {
+  StartPlay();
+  auto& script = Get<FlashlightScript>("Gadgets/Flashlight");
+  script.BatteryDown();
+  script.BatteryDown();
+  Get<Item>("Pickups/Blue/Battery0").Interact();
+  ASSERT_EQ(Get<ItemManager>("ItemManager").battery, 1);
+  Tap(VirtualInput::kBattery);
+  EXPECT_EQ(script.battery, 4);
+  EXPECT_EQ(Get<ItemManager>("ItemManager").battery, 0);
+  EXPECT_TRUE(Shown("Hud/GameUI/Light/Bar3"));
+}
+
+TEST_F(GadgetsSceneTest, ARadarPickedUpPointsAtTheNearestItemStillLyingAbout) {
+  StartPlay();
+  Get<Item>("Pickups/Red/Radar0").Interact();
+  EXPECT_TRUE(Paused()) << "the scan holds the world";
+  EXPECT_TRUE(Shown("GadgetsCanvas/RadarDisplay"));
+  Seconds(2.6f);
+  EXPECT_FALSE(Paused());
+  auto& tracker = Get<ItemRadar>("Player/Camera/Radar0");
+  ASSERT_GE(tracker.ItemFoundNumber(), 0);
+  // No untaken item lies nearer than the one it points at.
+  const Vec3 here = tracker.transform().position();
+  const float d = glm::length(tracker.nearItem->transform().position() - here);
+  for (Item* item : tracker.items) {
+    if (item->get) continue;
+    EXPECT_GE(glm::length(item->transform().position() - here) + 1e-4f, d) << item->gameObject().path();
+  }
+  Frames(1);
+  EXPECT_TRUE(Shown("GadgetsCanvas/Radar/Blip0"));
+  EXPECT_EQ(Get<ItemManager>("ItemManager").itemRadar, 0);
+}
+
+TEST_F(GadgetsSceneTest, TheInventorysModelsTurnWhileItIsOpen) {
+  StartPlay();
+  auto& model = Get<DisplayItem>("Showcase/Inventory1/Model");
+  const Quat rest = model.transform().localRotation();
+  ASSERT_TRUE(Press("Hud/GameUI/ItemButton"));
+  Seconds(1);
+  EXPECT_TRUE(model.rotation);
+  EXPECT_LT(std::abs(glm::dot(model.transform().localRotation(), rest)), 0.9999f) << "it turned";
+}
+
+TEST_F(GadgetsSceneTest, TheLoungesTvCharacterAnswersTheHandButton) {
+  StartPlay();
+  PutPlayer({21.6f, 0, 15.5f});
+  Frames(2);
+  GameObject& view = *Find("Player/Camera");
+  view.transform().LookAt(Find("Gadgets/Tovi")->transform().position());
+  Get<InteractManager>("Player/Camera").HandButton();
+  // Either it vanished, or the draw fell on the scare.
+  EXPECT_TRUE(!Shown("Gadgets/Tovi") || Shown("GadgetsCanvas/TvScare"));
+  Seconds(3);
+  EXPECT_TRUE(Shown("Gadgets/Tovi")) << "back after its second and a half";
+}
+
+}  // namespace
+}  // namespace ky::test

@@ -1,0 +1,314 @@
+// The browser test of the web build: Debian's Chromium, headless, with
+// WebGL 2 on its software renderer, as a phone held in landscape (844x390 at
+// pixel ratio 3, touch). Drives the page through the DevTools protocol and
+// reads the game's state through the page's status hook (window.kurayami),
+// so it asserts what the game did, not pixels.
+//
+//   node browser_test.cjs BUILD_DIR SHOTS_DIR           the test
+//   node browser_test.cjs BUILD_DIR SHOTS_DIR --bench   the figures only
+'use strict';
+
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+const zlib = require('zlib');
+const puppeteer = require('puppeteer-core');
+
+const [buildDir, shotsDir, mode] = process.argv.slice(2);
+const benchOnly = mode === '--bench';
+const phone = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true };
+const loadTimeout = 240000;
+
+const types = {
+  '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream',
+  '.webmanifest': 'application/manifest+json', '.svg': 'image/svg+xml', '.json': 'application/json',
+};
+
+// A static server on the loopback address, for this test only.
+function serve(root) {
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url, 'http://127.0.0.1');
+    let file = path.normalize(path.join(root, decodeURIComponent(url.pathname)));
+    if (!file.startsWith(root)) {
+      res.writeHead(403).end();
+      return;
+    }
+    if (url.pathname.endsWith('/')) file = path.join(file, 'index.html');
+    fs.readFile(file, (err, body) => {
+      if (err) {
+        res.writeHead(404).end();
+        return;
+      }
+      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' });
+      res.end(body);
+    });
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+const results = [];
+function check(name, ok, detail) {
+  results.push({ name, ok });
+  console.log((ok ? 'ok   ' : 'FAIL ') + name + (detail ? ' (' + detail + ')' : ''));
+}
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function waitFirstFrame(page) {
+  await page.waitForFunction(() => window.kurayami && window.kurayami.firstFrameMs !== null, {
+    timeout: loadTimeout, polling: 200,
+  });
+  return page.evaluate(() => window.kurayami.firstFrameMs);
+}
+const status = (page) => page.evaluate(() => window.kurayami.status());
+const rect = (page, p) => page.evaluate((q) => window.kurayami.rect(q), p);
+
+// Fingers through the DevTools protocol: every event lists all fingers down.
+class Fingers {
+  constructor(cdp) {
+    this.cdp = cdp;
+    this.down = new Map();
+  }
+  points() {
+    return [...this.down].map(([id, p]) => ({ x: p.x, y: p.y, id, radiusX: 4, radiusY: 4, force: 1 }));
+  }
+  async start(id, x, y) {
+    this.down.set(id, { x, y });
+    await this.cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: this.points() });
+  }
+  async move(id, x, y) {
+    this.down.set(id, { x, y });
+    await this.cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: this.points() });
+  }
+  // Moves a finger in steps, a frame or so apart, as a real drag does.
+  async drag(id, x, y, steps = 10, stepMs = 30) {
+    const from = this.down.get(id);
+    for (let i = 1; i <= steps; i++) {
+      await this.move(id, from.x + ((x - from.x) * i) / steps, from.y + ((y - from.y) * i) / steps);
+      await sleep(stepMs);
+    }
+  }
+  async end(id) {
+    this.down.delete(id);
+    await this.cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: this.points() });
+  }
+  async tap(x, y) {
+    await this.start(99, x, y);
+    await sleep(80);
+    await this.end(99);
+  }
+}
+
+const centre = (r) => [(r.rect[0] + r.rect[2]) / 2, (r.rect[1] + r.rect[3]) / 2];
+const distance = (a, b) => Math.hypot(a[0] - b[0], a[2] - b[2]);
+const angleDiff = (a, b) => Math.abs(((a - b + 540) % 360) - 180);
+
+// Taps the opening's skip control until the player has the controls.
+async function skipOpening(page, fingers) {
+  let taps = 0;
+  const until = Date.now() + 120000;
+  while (Date.now() < until) {
+    const ui = await rect(page, 'Hud/GameUI/Joystick');
+    if (ui && ui.visible) return taps;
+    const skip = await rect(page, 'Story/Skip');
+    if (skip && skip.visible) {
+      const [x, y] = centre(skip);
+      await fingers.tap(x, y);
+      taps++;
+      await sleep(1500);
+    } else {
+      await sleep(250);
+    }
+  }
+  return -1;
+}
+
+function sizes(dir) {
+  const out = {};
+  for (const f of ['kurayami.wasm', 'kurayami.js', 'kurayami.data', 'index.html', 'page.js', 'service-worker.js']) {
+    const body = fs.readFileSync(path.join(dir, f));
+    out[f] = { raw: body.length, gzip: zlib.gzipSync(body, { level: 9 }).length };
+  }
+  return out;
+}
+
+function percentile(v, q) {
+  const s = [...v].sort((a, b) => a - b);
+  return s[Math.min(s.length - 1, Math.round(q * (s.length - 1)))];
+}
+
+async function main() {
+  const server = await serve(buildDir);
+  const base = 'http://127.0.0.1:' + server.address().port + '/';
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'kurayami-chromium-'));
+  const browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    userDataDir: profile,
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
+           '--autoplay-policy=user-gesture-required', '--mute-audio'],
+  });
+  const logs = [];
+  try {
+    const page = await browser.newPage();
+    page.on('console', (m) => logs.push(m.text()));
+    page.on('pageerror', (e) => logs.push('page error: ' + e.message));
+    await page.emulate({ viewport: phone, userAgent: (await browser.userAgent()) + ' Mobile' });
+    const cdp = await page.createCDPSession();
+    const fingers = new Fingers(cdp);
+
+    // Load and the first frame. The game scene is named, so that the test
+    // plays the facility whichever scene the program starts in.
+    await page.goto(base + '?args=--scene%20MainScene', { waitUntil: 'domcontentloaded' });
+    const firstFrame = await waitFirstFrame(page);
+    const s0 = await status(page);
+    const gl = await page.evaluate(() => !!document.getElementById('canvas').getContext('webgl2'));
+    check('the page loads and draws its first frame', s0.frames > 0 && s0.scene === 'MainScene',
+          `first frame after ${firstFrame.toFixed(0)} ms`);
+    check('the canvas is at the phone\'s pixel ratio', s0.width === phone.width * 3 && s0.height === phone.height * 3,
+          `${s0.width}x${s0.height}`);
+    if (!benchOnly) {
+      // The opening, once its narration and skip control are up.
+      await page.waitForFunction(() => {
+        const r = window.kurayami.rect('Story/Skip');
+        return r && r.visible;
+      }, { timeout: 60000, polling: 200 }).catch(() => {});
+      await sleep(2500);
+      await page.screenshot({ path: path.join(shotsDir, 'web-opening.png') });
+    }
+
+    // The opening's skip control, tapped.
+    const taps = await skipOpening(page, fingers);
+    check('tapping skip ends the opening and gives the controls', taps > 0, `${taps} taps`);
+    const audio = await page.evaluate(() => window.kurayami.audio());
+    check('the first touch unlocks the sound', audio === 'running', audio);
+
+    if (benchOnly) {
+      await bench(page, firstFrame);
+      return;
+    }
+
+    // One finger on the stick walks the player forward.
+    const stick = await rect(page, 'Hud/GameUI/Joystick');
+    const look = await rect(page, 'Hud/GameUI/LookArea');
+    const sx = stick.rect[0] + (stick.rect[2] - stick.rect[0]) * 0.45;
+    const sy = stick.rect[1] + (stick.rect[3] - stick.rect[1]) * 0.6;
+    const before = await status(page);
+    await fingers.start(0, sx, sy);
+    await fingers.drag(0, sx, sy - 60);
+    await sleep(1500);
+    const walking = await status(page);
+    const walked = distance(before.player, walking.player);
+    check('a finger on the stick walks the player', walked > 0.5, `${walked.toFixed(2)} m`);
+
+    // A second finger drags the look area while the first holds the stick.
+    const lx = (look.rect[0] + look.rect[2]) / 2 + 60;
+    const ly = (look.rect[1] + look.rect[3]) / 2;
+    await fingers.start(1, lx, ly);
+    await fingers.drag(1, lx - 150, ly, 15, 30);
+    await sleep(300);
+    const turned = await status(page);
+    const turn = angleDiff(turned.heading, walking.heading);
+    const walkedOn = distance(walking.player, turned.player);
+    check('a second finger turns the view while the first walks', turn > 5 && walkedOn > 0.2,
+          `turned ${turn.toFixed(1)} degrees, walked on ${walkedOn.toFixed(2)} m`);
+    await page.screenshot({ path: path.join(shotsDir, 'web-walk.png') });
+    await fingers.end(1);
+    await fingers.end(0);
+    await sleep(600);
+    const stopped = await status(page);
+    await sleep(600);
+    const still = await status(page);
+    check('lifting the fingers stops the player', distance(stopped.player, still.player) < 0.05,
+          `${distance(stopped.player, still.player).toFixed(3)} m`);
+
+    // A save survives a reload: written through the game's store, then the
+    // page is reloaded at once, as a closed tab would be.
+    const mark = 1000 + Math.floor(Math.random() * 100000);
+    await page.evaluate((v) => window.kurayami.setPref('webTestMark', v), mark);
+    await page.reload({ waitUntil: 'domcontentloaded' });
+    await waitFirstFrame(page);
+    const kept = await page.evaluate(() => window.kurayami.pref('webTestMark'));
+    check('a reload keeps what the game saved', kept === mark, `${kept} after writing ${mark}`);
+
+    // Offline: the service worker serves the second visit.
+    const sw = await page.evaluate(async () => {
+      const reg = await navigator.serviceWorker.ready;
+      return !!reg.active;
+    });
+    await page.setOfflineMode(true);
+    await page.reload({ waitUntil: 'domcontentloaded' });
+    const offlineFrame = await waitFirstFrame(page).catch(() => null);
+    await page.setOfflineMode(false);
+    check('the game starts again without the network', sw && offlineFrame !== null,
+          offlineFrame !== null ? `first frame after ${offlineFrame.toFixed(0)} ms` : 'no frame');
+    const offlineKept = await page.evaluate(() => window.kurayami.pref('webTestMark'));
+    check('offline, the save is still there', offlineKept === mark, `${offlineKept}`);
+
+    // A start that fails says so on the page instead of loading forever.
+    await page.goto(base + '?args=--scene%20NoSuchScene', { waitUntil: 'domcontentloaded' });
+    const failed = await page.waitForFunction(() => {
+      const f = document.getElementById('failure');
+      return getComputedStyle(f).display !== 'none' && f.textContent;
+    }, { timeout: loadTimeout, polling: 200 }).then((h) => h.jsonValue()).catch(() => null);
+    check('a game that cannot start says so on the page', !!failed && /exit code 2/.test(failed), failed || 'nothing shown');
+
+    // Portrait: the notice covers the game.
+    await page.setViewport({ ...phone, width: phone.height, height: phone.width, isLandscape: false });
+    await sleep(500);
+    const notice = await page.evaluate(() => getComputedStyle(document.getElementById('portrait')).display);
+    check('a phone held upright is asked to turn', notice !== 'none', notice);
+    await page.screenshot({ path: path.join(shotsDir, 'web-portrait.png') });
+  } catch (e) {
+    check('the browser test runs to its end', false, e && e.stack ? e.stack.split('\n')[0] : String(e));
+  } finally {
+    await browser.close();
+    server.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+    // The page's own log, for finding out why a check failed.
+    if (results.some((r) => !r.ok)) console.log('page log:\n  ' + logs.join('\n  '));
+  }
+}
+
+// The figures: download size, time to the first frame, frame times.
+async function bench(page, firstFrame) {
+  const sz = sizes(buildDir);
+  let raw = 0, gz = 0;
+  for (const [f, s] of Object.entries(sz)) {
+    console.log(`size: ${f} ${s.raw} bytes, ${s.gzip} gzip`);
+    raw += s.raw;
+    gz += s.gzip;
+  }
+  console.log(`size: total ${raw} bytes, ${gz} gzip`);
+  console.log(`first frame: ${firstFrame.toFixed(0)} ms after opening the page`);
+  // Frame times from the browser's own frame callbacks, over 10 s of play.
+  const times = await page.evaluate(
+    () => new Promise((resolve) => {
+      const t = [];
+      let last = performance.now();
+      const end = last + 10000;
+      function tick(now) {
+        t.push(now - last);
+        last = now;
+        if (now < end) requestAnimationFrame(tick);
+        else resolve(t);
+      }
+      requestAnimationFrame(tick);
+    }));
+  const s = await status(page);
+  console.log(`frames: ${times.length} at ${s.width}x${s.height}: median ${percentile(times, 0.5).toFixed(2)} ms, ` +
+              `p95 ${percentile(times, 0.95).toFixed(2)} ms`);
+}
+
+main()
+  .catch((e) => {
+    check('the browser test runs to its end', false, e && e.stack ? e.stack.split('\n')[0] : String(e));
+  })
+  .finally(() => {
+    if (benchOnly) return;
+    const passed = results.filter((r) => r.ok).length;
+    const failed = results.length - passed;
+    console.log(`web: ${passed} passed, ${failed} failed`);
+    process.exitCode = failed > 0 || results.length === 0 ? 1 : 0;
+  });

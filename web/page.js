@@ -1,0 +1,194 @@
+// The page around the game: loading bar, lasting storage, audio unlock,
+// fullscreen and landscape on the first touch, and the status hook that the
+// browser test reads. The game itself is kurayami.js + kurayami.wasm.
+'use strict';
+
+(function () {
+  const loading = document.getElementById('loading');
+  const fill = loading.querySelector('.fill');
+  const loadingText = document.getElementById('loading-text');
+  const failure = document.getElementById('failure');
+  const canvas = document.getElementById('canvas');
+
+  // Command-line options from the address: ?args=--scene%20DemoScene%20--seed%201
+  const params = new URLSearchParams(location.search);
+  const args = (params.get('args') || '').split(/\s+/).filter((a) => a.length > 0);
+
+  function fail(text) {
+    failure.textContent = text;
+    failure.style.display = 'flex';
+  }
+
+  // Browsers start every AudioContext suspended until the page is touched:
+  // keep the ones the game's OpenAL makes, and resume them on a touch.
+  const audioContexts = [];
+  const NativeAudioContext = window.AudioContext || window.webkitAudioContext;
+  if (NativeAudioContext) {
+    const Tracked = function (...a) {
+      const ctx = new NativeAudioContext(...a);
+      audioContexts.push(ctx);
+      return ctx;
+    };
+    Tracked.prototype = NativeAudioContext.prototype;
+    window.AudioContext = Tracked;
+    window.webkitAudioContext = Tracked;
+  }
+  function unlockAudio() {
+    for (const ctx of audioContexts) if (ctx.state !== 'running') ctx.resume().catch(() => {});
+  }
+
+  // The first touch also asks for fullscreen and a landscape lock, which
+  // browsers allow only inside a user gesture (and some not at all).
+  let firstTouchDone = false;
+  function firstTouch() {
+    unlockAudio();
+    if (firstTouchDone) return;
+    firstTouchDone = true;
+    const el = document.documentElement;
+    const request = el.requestFullscreen || el.webkitRequestFullscreen;
+    if (request && !document.fullscreenElement && matchMedia('(pointer: coarse)').matches) {
+      Promise.resolve(request.call(el, { navigationUI: 'hide' }))
+        .then(() => screen.orientation && screen.orientation.lock && screen.orientation.lock('landscape'))
+        .catch(() => {});
+    }
+  }
+  for (const type of ['pointerdown', 'touchend', 'keydown']) {
+    window.addEventListener(type, firstTouch, { capture: true, passive: true });
+  }
+  // No scrolling, pinch zoom or double-tap zoom under the fingers.
+  // A tab being closed or hidden gets one more copy to IndexedDB started.
+  window.addEventListener('pagehide', () => syncToStorage());
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden') syncToStorage();
+  });
+  for (const type of ['touchmove', 'gesturestart', 'dblclick']) {
+    document.addEventListener(type, (e) => e.preventDefault(), { passive: false });
+  }
+
+  // The saved progress lives in IndexedDB. The store writes a file of the
+  // in-memory file system after each change and calls kurayamiSaved; the
+  // copy to IndexedDB is asynchronous, so writes that arrive meanwhile are
+  // coalesced into one more copy afterwards.
+  let storageReady = false;
+  let syncing = false;
+  let syncAgain = false;
+  const syncWaiters = [];
+  function syncToStorage() {
+    if (typeof FS === 'undefined' || !storageReady) return;
+    if (syncing) {
+      syncAgain = true;
+      return;
+    }
+    syncing = true;
+    FS.syncfs(false, (err) => {
+      syncing = false;
+      if (err) console.error('kurayami: saving to IndexedDB failed:', err);
+      if (syncAgain) {
+        syncAgain = false;
+        syncToStorage();
+      } else {
+        while (syncWaiters.length) syncWaiters.shift()();
+      }
+    });
+  }
+
+  let firstFrameMs = null;
+  let statusFn = null;
+  let prefFn = null;
+  let rectFn = null;
+  function watchFirstFrame() {
+    if (!statusFn) statusFn = Module.cwrap('ky_web_status', 'string', []);
+    const s = JSON.parse(statusFn());
+    if (s.frames > 0) {
+      // From the start of the page's navigation (performance's time origin).
+      firstFrameMs = performance.now();
+      loading.style.display = 'none';
+      console.log('kurayami: first frame after ' + firstFrameMs.toFixed(0) + ' ms');
+      // The navigation bake of the first visit is kept for the next one.
+      syncToStorage();
+      return;
+    }
+    requestAnimationFrame(watchFirstFrame);
+  }
+
+  const Module = {
+    canvas: canvas,
+    arguments: args,
+    print: (t) => console.log(t),
+    printErr: (t) => console.warn(t),
+    // "Downloading data... (received/total)" while the data file arrives.
+    setStatus: (text) => {
+      const m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text || '');
+      if (m) fill.style.width = Math.round((100 * Number(m[1])) / Math.max(Number(m[2]), 1)) + '%';
+      if (text) loadingText.textContent = /download/i.test(text) ? '読み込み中…' : '準備中…';
+    },
+    preRun: [
+      () => {
+        // Saved progress and the navigation cache, both kept in IndexedDB.
+        ENV.XDG_CACHE_HOME = '/cache';
+        for (const dir of ['/data', '/cache']) {
+          FS.mkdir(dir);
+          FS.mount(IDBFS, {}, dir);
+        }
+        addRunDependency('kurayami-storage');
+        FS.syncfs(true, (err) => {
+          if (err) console.error('kurayami: reading IndexedDB failed:', err);
+          storageReady = true;
+          removeRunDependency('kurayami-storage');
+        });
+      },
+    ],
+    onRuntimeInitialized: () => {
+      fill.style.width = '100%';
+      requestAnimationFrame(watchFirstFrame);
+    },
+    onAbort: (what) => fail('kurayami stopped: ' + what),
+    // main's exit code when it ends before the game runs (a bad option, no WebGL 2, a broken scene).
+    onExit: (code) => {
+      if (code !== 0) fail('kurayami could not start (exit code ' + code + '); the browser console says why.');
+    },
+    kurayamiStopped: (code) => {
+      if (code !== 0) fail('kurayami stopped (exit code ' + code + '); the browser console says why.');
+    },
+    kurayamiSaved: syncToStorage,
+  };
+  window.Module = Module;
+  window.addEventListener('error', (e) => {
+    if (loading.style.display !== 'none') fail('kurayami could not start: ' + e.message);
+  });
+
+  // What the page knows of the game, for people and for the browser test.
+  window.kurayami = {
+    status: () => (statusFn ? JSON.parse(statusFn()) : { frames: 0 }),
+    pref: (key) => {
+      if (!prefFn) prefFn = Module.cwrap('ky_web_pref', 'number', ['string']);
+      return prefFn(key);
+    },
+    // The sound's state: "running" once unlocked, "none" before OpenAL made a context.
+    audio: () => (audioContexts.length ? audioContexts[audioContexts.length - 1].state : 'none'),
+    setPref: (key, value) => Module.ccall('ky_web_set_pref', null, ['string', 'number'], [key, value]),
+    // A UI object's place in CSS pixels: {rect: [left, top, right, bottom], visible}.
+    rect: (path) => {
+      if (!rectFn) rectFn = Module.cwrap('ky_web_rect', 'string', ['string']);
+      const r = JSON.parse(rectFn(path));
+      if (!r) return null;
+      const sx = canvas.clientWidth / Math.max(canvas.width, 1);
+      const sy = canvas.clientHeight / Math.max(canvas.height, 1);
+      r.rect = [r.rect[0] * sx, r.rect[1] * sy, r.rect[2] * sx, r.rect[3] * sy];
+      return r;
+    },
+    // Resolves once everything written so far is in IndexedDB.
+    flushed: () =>
+      new Promise((resolve) => {
+        if (!syncing) return resolve();
+        syncWaiters.push(resolve);
+      }),
+    get firstFrameMs() {
+      return firstFrameMs;
+    },
+  };
+
+  if ('serviceWorker' in navigator && window.isSecureContext) {
+    navigator.serviceWorker.register('service-worker.js').catch((e) => console.warn('kurayami: no offline copy:', e));
+  }
+})();

@@ -1,0 +1,11 @@
+# Writes the service worker with a digest of the build's files in its cache
+# name, so a new build replaces the offline copy and an unchanged one keeps it.
+# cmake -DDIR=<build dir> -DTEMPLATE=<service-worker.js> -P stamp.cmake
+set(digest "")
+foreach(f kurayami.js kurayami.wasm kurayami.data index.html page.js manifest.webmanifest icon.svg)
+  file(SHA256 "${DIR}/${f}" h)
+  string(APPEND digest "${h}")
+endforeach()
+string(SHA256 digest "${digest}")
+string(SUBSTRING "${digest}" 0 16 KURAYAMI_WEB_BUILD)
+configure_file("${TEMPLATE}" "${DIR}/service-worker.js" @ONLY)
