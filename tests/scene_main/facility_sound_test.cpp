@@ -7,6 +7,7 @@
 #include "game/creature/facility_sound.h"
 #include "main_scene_fixture.h"
 #include "platform/audio/audio_device.h"
+#include "platform/audio/audio_source.h"
 #include "platform/audio/null_audio_backend.h"
 
 namespace ky::test {
@@ -39,9 +40,9 @@ TEST_F(FacilitySoundTest, EachRoomPlaysItsOwnBedAndNoOther) {
     const char* bed;
     float level;
   };
-  const Case cases[] = {{0, "bed_hall_wind", 0.22f},  {1, "bed_kitchen_hum", 0.3f}, {2, "bed_shower_drips", 0.3f},
-                        {3, "bed_dorm_still", 0.18f}, {4, "bed_dorm_still", 0.18f}, {5, "bed_dorm_still", 0.2f},
-                        {6, "bed_storage_groan", 0.26f}};
+  const Case cases[] = {{0, "bed_hall_wind", 0.05f},  {1, "bed_kitchen_hum", 0.06f}, {2, "bed_shower_drips", 0.06f},
+                        {3, "bed_dorm_still", 0.04f}, {4, "bed_dorm_still", 0.04f}, {5, "bed_dorm_still", 0.045f},
+                        {6, "bed_storage_groan", 0.055f}};
   const char* beds[] = {"bed_hall_wind", "bed_kitchen_hum", "bed_shower_drips", "bed_dorm_still", "bed_storage_groan"};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.room);
@@ -62,9 +63,9 @@ TEST_F(FacilitySoundTest, WalkingIntoAnotherRoomCrossfadesTheBeds) {
   Seconds(1);
   // Part way: the hall's wind going, the kitchen's hum coming, neither a jump.
   EXPECT_GT(Gain("bed_hall_wind"), 0.f);
-  EXPECT_LT(Gain("bed_hall_wind"), 0.22f);
+  EXPECT_LT(Gain("bed_hall_wind"), 0.05f);
   EXPECT_GT(Gain("bed_kitchen_hum"), 0.f);
-  EXPECT_LT(Gain("bed_kitchen_hum"), 0.3f);
+  EXPECT_LT(Gain("bed_kitchen_hum"), 0.06f);
 }
 
 TEST_F(FacilitySoundTest, DistantNoisesComeOnlyFromOtherRoomsAndWaitForThePause) {
@@ -98,31 +99,40 @@ TEST_F(FacilitySoundTest, DistantNoisesComeOnlyFromOtherRoomsAndWaitForThePause)
 
 TEST_F(FacilitySoundTest, TheCreatureIsHeardThroughAWallAndNotBeyondItsRange) {
   // The creature on the hall's south side; the player east of it along the
-  // same line, through the hall, the corridor and into the kitchen.
+  // same line, through the hall, the corridor and into the kitchen. Its
+  // steps are read as a share of their source's level (the sound settings
+  // set that level), its breath as heard.
   PutCreature(Vec3(-4, 0, -3));
+  const float stepsLevel = creature->footStep->volume;
+  ASSERT_GT(stepsLevel, 0.f);
   struct Case {
     float distance;
-    float minSteps, maxSteps;  // gain of its footsteps
+    float minSteps, maxSteps;
     float minBreath, maxBreath;
+    const char* bed;  // the bed of the room the player stands in
   };
   const Case cases[] = {
-      {3, 0.6f, 1.f, 0.15f, 1.f},      // close behind: steps and breath
-      {12, 0.15f, 0.4f, 0.f, 0.f},     // one wall away: the steps only
-      {20, 0.05f, 0.2f, 0.f, 0.f},     // two walls: faint
-      {27, 0.f, 0.f, 0.f, 0.f},        // out of range
+      {3, 0.7f, 1.f, 0.15f, 1.f, "bed_hall_wind"},      // close behind: steps and breath
+      {12, 0.2f, 0.4f, 0.f, 0.f, "bed_hall_wind"},      // one wall away: the steps only
+      {20, 0.08f, 0.2f, 0.f, 0.f, "bed_kitchen_hum"},   // two walls: faint
+      {27, 0.f, 0.f, 0.f, 0.f, "bed_kitchen_hum"},      // out of range
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.distance);
     Stand(Vec3(-4 + c.distance, 0, -3), 0);
-    Frames(3);
+    Seconds(3);
     const float steps = Gain("creature_walk_loop", "Enemy");
     const float breath = Gain("creature_breath_close", "Enemy/Breath");
-    EXPECT_GE(steps, c.minSteps);
-    EXPECT_LE(steps, c.maxSteps);
+    EXPECT_GE(steps / stepsLevel, c.minSteps);
+    EXPECT_LE(steps / stepsLevel, c.maxSteps);
     EXPECT_GE(breath, c.minBreath);
     EXPECT_LE(breath, c.maxBreath);
-    // Facing north with the creature to the west: it is heard on the left.
     if (steps > 0) {
+      // Louder than the room's own bed wherever it is heard at all ...
+      if (c.distance < 15) {
+        EXPECT_GT(steps, Gain(c.bed)) << c.bed;
+      }
+      // ... and placed: facing north with the creature to the west, it is on the left.
       const NullAudioBackend::Voice* v = audio().Find("creature_walk_loop", "Enemy");
       ASSERT_NE(v, nullptr);
       EXPECT_LT(v->params.direction.x, -0.5f);
