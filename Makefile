@@ -24,7 +24,7 @@ WEB_PORT    ?= 8080
 export NODE_PATH := /usr/share/nodejs
 
 .PHONY: play test deps build build-asan build-fuzz test-normal test-asan test-fuzz fuzz test-web web serve-web \
-        bench bench-web clean
+        bench bench-base bench-web clean
 
 deps:
 	@bash scripts/install-deps
@@ -105,8 +105,22 @@ test: test-normal test-asan test-fuzz test-web
 bench-web: web
 	bash tests/web/run $(WEB_BUILD) $(WEB_BUILD)/screenshots --bench
 
+# The frame figures compare this build with an earlier one, built by
+# `make bench-base` (BENCH_REF, main by default) or named by BENCH_BASE.
+BENCH_REF      ?= main
+BENCH_BASE_DIR ?= build-bench-base
+BENCH_BASE     ?= $(wildcard $(BENCH_BASE_DIR)/build/kurayami)
+
 bench: build
 	@for b in $(BUILD)/kurayami_bench_*; do echo "== $$b"; ./$$b || exit 1; done
+	@echo "== frames (bench/README.md)"
+	@python3 bench/render/frame_bench.py --new $(BUILD)/kurayami $(if $(BENCH_BASE),--base $(BENCH_BASE))
+
+bench-base: deps
+	rm -rf $(BENCH_BASE_DIR)/src && mkdir -p $(BENCH_BASE_DIR)/src
+	git archive $(BENCH_REF) | tar -x -C $(BENCH_BASE_DIR)/src
+	cmake -S $(BENCH_BASE_DIR)/src -B $(BENCH_BASE_DIR)/build -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BENCH_BASE_DIR)/build -j $(JOBS) --target kurayami kurayami_sounds
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

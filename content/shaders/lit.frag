@@ -1,20 +1,25 @@
 // Forward lighting for a dark scene: ambient, up to eight spot and point
-// lights (one of them with a shadow map), emission and distance fog.
+// lights (the first of them may have a shadow map), emission and distance
+// fog. Each draw is given only the lights that reach its object.
+//
+// Written for a renderer that may run on the CPU, where both sides of a
+// branch usually run: the per-light work is branch-free, and the shadow
+// lookup (KY_SHADOW: the first light is the shadowed one) and the
+// television's static (KY_NOISE) are separate builds of this shader rather
+// than branches every pixel pays for.
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUv;
+in vec4 vShadowPos;  // the shadowed light's texture space, before the divide
 
 layout(location = 0) out vec4 fragColor;
 
 #define MAX_LIGHTS 8
 uniform int uLightCount;
-uniform vec4 uLightPosRange[MAX_LIGHTS];  // position, range
-uniform vec4 uLightDirCos[MAX_LIGHTS];    // direction, cos of the outer half-angle (-2: point light)
-uniform vec4 uLightColorCos[MAX_LIGHTS];  // colour x intensity, cos of the inner half-angle
-uniform int uShadowLight;                 // index of the shadowed light, -1 for none
-uniform mat4 uShadowMatrix;
+uniform vec4 uLightPosRange[MAX_LIGHTS];  // position, 1 / range^2
+uniform vec4 uLightDirCos[MAX_LIGHTS];    // direction, cos of the outer half-angle (point: 0 and -1)
+uniform vec4 uLightColorCos[MAX_LIGHTS];  // colour x intensity, 1 / (cos inner - cos outer) (point: 1)
 uniform sampler2DShadow uShadowMap;
-uniform float uShadowTexel;
 
 uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
@@ -25,25 +30,22 @@ uniform sampler2D uMainTex;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform int uUnlit;
-uniform int uReceiveShadows;
 uniform float uTime;   // seconds since the program started
 uniform float uGamma;  // the player's brightness: colours are raised to 1 / uGamma
 
 // Material properties (set per material, 0 when it has none):
 uniform float _Noise;  // 0 clean .. 1 a surface of flickering static (a television)
 
+// The light's depth map compared with bilinear filtering: one lookup blends
+// the four nearest texels, which keeps the edge soft. At the picture's low
+// resolution a wider filter changes nothing a player can see, and each
+// lookup is four texel reads on a software renderer.
 float ShadowFactor() {
-  vec4 s = uShadowMatrix * vec4(vWorldPos, 1.0);
-  if (s.w <= 0.0) return 1.0;
-  vec3 p = s.xyz / s.w;
+  if (vShadowPos.w <= 0.0) return 1.0;
+  vec3 p = vShadowPos.xyz / vShadowPos.w;
   if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
   float bias = 0.0015;
-  float sum = 0.0;
-  sum += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * uShadowTexel, p.z - bias));
-  sum += texture(uShadowMap, vec3(p.xy + vec2(0.5, -0.5) * uShadowTexel, p.z - bias));
-  sum += texture(uShadowMap, vec3(p.xy + vec2(-0.5, 0.5) * uShadowTexel, p.z - bias));
-  sum += texture(uShadowMap, vec3(p.xy + vec2(0.5, 0.5) * uShadowTexel, p.z - bias));
-  return sum * 0.25;
+  return texture(uShadowMap, vec3(p.xy, p.z - bias));
 }
 
 float FogFactor(float dist) {
@@ -60,11 +62,11 @@ float FogFactor(float dist) {
 void main() {
   vec4 albedo = texture(uMainTex, vUv) * uColor;
   vec3 emission = uEmission;
-  if (_Noise > 0.0) {
-    vec2 cell = floor(vUv * 64.0) + vec2(floor(uTime * 24.0) * 13.0, 0.0);
-    float n = fract(sin(dot(cell, vec2(12.9898, 78.233))) * 43758.5453);
-    emission += vec3(n) * clamp(_Noise, 0.0, 1.0);
-  }
+#ifdef KY_NOISE
+  vec2 cell = floor(vUv * 64.0) + vec2(floor(uTime * 24.0) * 13.0, 0.0);
+  float noise = fract(sin(dot(cell, vec2(12.9898, 78.233))) * 43758.5453);
+  emission += vec3(noise) * clamp(_Noise, 0.0, 1.0);
+#endif
   vec3 color;
   if (uUnlit != 0) {
     color = albedo.rgb + emission;
@@ -72,19 +74,24 @@ void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 light = uAmbient;
+#ifdef KY_SHADOW
+    float shadow = ShadowFactor();
+#else
+    float shadow = 1.0;
+#endif
     for (int i = 0; i < MAX_LIGHTS; ++i) {
       if (i >= uLightCount) break;
       vec3 toLight = uLightPosRange[i].xyz - vWorldPos;
-      float dist = length(toLight);
-      vec3 l = toLight / max(dist, 1e-4);
-      float r = dist / max(uLightPosRange[i].w, 1e-4);
-      float fade = clamp(1.0 - r * r, 0.0, 1.0);
-      fade = fade * fade / (1.0 + 4.0 * r * r);
-      float cone = 1.0;
-      if (uLightDirCos[i].w > -1.5) cone = smoothstep(uLightDirCos[i].w, uLightColorCos[i].w, dot(-l, uLightDirCos[i].xyz));
+      float d2 = max(dot(toLight, toLight), 1e-8);
+      vec3 l = toLight * inversesqrt(d2);
+      float r2 = d2 * uLightPosRange[i].w;  // (distance / range)^2
+      float fade = clamp(1.0 - r2, 0.0, 1.0);
+      fade = fade * fade / (1.0 + 4.0 * r2);
+      // smoothstep from the outer to the inner cone; always 1 for a point light
+      float t = clamp((dot(-l, uLightDirCos[i].xyz) - uLightDirCos[i].w) * uLightColorCos[i].w, 0.0, 1.0);
+      float cone = t * t * (3.0 - 2.0 * t);
       float lambert = max(dot(n, l), 0.0);
-      float shadow = (i == uShadowLight && uReceiveShadows != 0) ? ShadowFactor() : 1.0;
-      light += uLightColorCos[i].rgb * (lambert * fade * cone * shadow);
+      light += uLightColorCos[i].rgb * (lambert * fade * cone * (i == 0 ? shadow : 1.0));
     }
     color = albedo.rgb * light + emission;
   }

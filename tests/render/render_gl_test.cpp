@@ -337,6 +337,38 @@ TEST(UiMaterials, RipplePulseGrowsAndEnds) {
   EXPECT_GT(luma(0), 100);
 }
 
+// A full-screen image too faint to change a pixel (a fade at rest) is not
+// drawn; one step of 8-bit alpha is.
+TEST(UiPass, InvisibleFullScreenImagesAreSkipped) {
+  GlContext gl(false);
+  ASSERT_TRUE(gl.ok()) << SDL_GetError();
+  CaptureLog log;
+  AppOptions options;
+  options.contentDir = KURAYAMI_CONTENT_DIR;
+  options.memoryPrefs = true;
+  App app(log, options);
+  Engine& engine = app.engine();
+  engine.screen = {640, 360};
+  auto scene = engine.NewScene("Fade");
+  GameObject& canvas = scene->CreateObject("Canvas");
+  canvas.AddComponent<RectTransform>();
+  canvas.AddComponent<Canvas>();
+  GameObject& fade = scene->CreateObject("Fade", &canvas);
+  auto* rt = fade.AddComponent<RectTransform>();
+  rt->anchorMin = {0, 0};
+  rt->anchorMax = {1, 1};
+  auto* img = fade.AddComponent<Image>();
+  engine.SetScene(std::move(scene));
+  ASSERT_TRUE(engine.Frame(0.01f));
+  auto r = GlRenderer::Create(log, GlRendererOptions{});
+  ASSERT_TRUE(r) << r.error();
+  for (auto [alpha, calls] : {std::pair{0.0f, 0}, std::pair{0.0015f, 0}, std::pair{1.0f / 255, 1}, std::pair{1.0f, 1}}) {
+    img->color = Color{1, 1, 1, alpha};
+    (*r)->RenderFrame(engine, 640, 360);
+    EXPECT_EQ((*r)->stats().drawCalls, calls) << "alpha " << alpha;
+  }
+}
+
 // The curtain's blend shape reaches the screen: gathered, it uncovers the
 // middle of the view it filled when closed.
 TEST(SkinnedMesh, GatheredCurtainUncoversTheView) {
@@ -426,6 +458,140 @@ TEST(WindowLoop, ScreenshotsAndRecordingOnSimulatedTime) {
   EXPECT_EQ(f12, 1);
   // The services the window swapped in are given back.
   EXPECT_EQ(engine.Service<Renderer>()->name(), "null");
+}
+
+// The picture as the renderer drew it before its frame was made cheaper:
+// views of the lighting test room and of the facility, saved then at
+// 480x270 (tests/render/data). The renderer may differ only where a change
+// was meant (the shadow's edge drawn with one filtered lookup, lamps no
+// longer lighting through walls): a few pixels by a few levels.
+//
+// The facility view is a frozen copy of the level (what draws it, and the
+// bench walk's camera), so later work on the level leaves this test alone.
+struct PictureCase {
+  const char* name;
+  const char* scene;  // a shipped scene, or a file in tests/render/data
+  double seconds;
+  const char* reference;
+};
+
+void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.name; }
+
+class PictureUnchanged : public ::testing::TestWithParam<PictureCase> {};
+
+TEST_P(PictureUnchanged, MatchesTheReferenceView) {
+  const PictureCase& c = GetParam();
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  test::TempDir dir;
+  CaptureLog log;
+  AppOptions options;
+  options.contentDir = KURAYAMI_CONTENT_DIR;
+  options.memoryPrefs = true;
+  App app(log, options);
+  WindowOptions o;
+  o.width = 480;
+  o.height = 270;
+  o.fixedDt = 0.016666667f;
+  std::string shot = (dir.path() / "now.png").string();
+  o.screenshots.push_back({c.seconds, shot});
+  o.quitAfter = c.seconds + 0.05;
+  o.onOpen = [&](Engine& e) {
+    std::string file = std::string(KURAYAMI_TEST_DATA_DIR) + "/" + c.scene;
+    Status s;
+    if (std::filesystem::exists(file)) {
+      auto loaded = LoadSceneFile(e, file);
+      if (!loaded) return Status(Error{loaded.error()});
+      e.SetScene(std::move(*loaded));
+    } else {
+      s = e.LoadScene(c.scene);
+    }
+    // The 3D picture alone: the interface's text depends on the fonts at hand.
+    for (const char* ui : {"HUD", "CameraCanvas"})
+      if (GameObject* g = e.scene() ? e.scene()->Find(ui) : nullptr) g->SetActive(false);
+    return s;
+  };
+  ASSERT_EQ(RunWindowed(app.engine(), o), 0) << (log.lines.empty() ? "" : log.lines.back());
+
+  int w = 0, h = 0, n = 0, rw = 0, rh = 0;
+  std::string ref = std::string(KURAYAMI_TEST_DATA_DIR) + "/" + c.reference;
+  unsigned char* now = stbi_load(shot.c_str(), &w, &h, &n, 3);
+  unsigned char* before = stbi_load(ref.c_str(), &rw, &rh, &n, 3);
+  ASSERT_TRUE(now && before) << ref;
+  ASSERT_EQ(w, rw);
+  ASSERT_EQ(h, rh);
+  double sum = 0;
+  int off = 0, lit = 0;
+  for (int i = 0; i < w * h; ++i) {
+    int d = 0;
+    for (int k = 0; k < 3; ++k) d = std::max(d, std::abs(now[i * 3 + k] - before[i * 3 + k]));
+    sum += d;
+    off += d > 16;
+    lit += before[i * 3] + before[i * 3 + 1] + before[i * 3 + 2] > 60;
+  }
+  stbi_image_free(now);
+  stbi_image_free(before);
+  EXPECT_GT(lit, w * h / 50) << "the reference view shows next to nothing";
+  EXPECT_LT(sum / (w * h), 0.5) << "mean difference per pixel";
+  EXPECT_LT(off, w * h / 200) << "pixels more than 16 levels off";
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, PictureUnchanged,
+                         ::testing::Values(PictureCase{"LightingTest", "LightingTest", 1.0, "lighting_test_1s.png"},
+                                           PictureCase{"Facility", "facility_walk.json", 2.0, "facility_walk_2s.png"}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+// A lamp casts no shadow, but a wall between it and an object keeps its
+// light off that object: the floor on this side of a wall stays as dark as
+// with the lamp off, and lights up once the wall is gone.
+TEST(Lamps, AWallKeepsTheirLightOut) {
+  GlContext gl(false);
+  ASSERT_TRUE(gl.ok()) << SDL_GetError();
+  CaptureLog log;
+  AppOptions options;
+  options.contentDir = KURAYAMI_CONTENT_DIR;
+  options.memoryPrefs = true;
+  App app(log, options);
+  Engine& engine = app.engine();
+  engine.screen = {480, 270};
+  auto scene = engine.NewScene("Wall");
+  auto box = [&](const char* name, Vec3 pos, Vec3 size) {
+    GameObject& o = scene->CreateObject(name);
+    o.transform().SetPosition(pos);
+    o.AddComponent<MeshShape>()->size = size;
+    o.AddComponent<MeshRenderer>();
+    return &o;
+  };
+  box("Near", {0, -0.1f, -3}, {6, 0.2f, 6});  // the floor on the camera's side, up to the wall
+  box("Far", {0, -0.1f, 3}, {6, 0.2f, 6});
+  GameObject* wall = box("Wall", {0, 1.5f, 0}, {6, 3, 0.1f});
+  GameObject& cam = scene->CreateObject("Cam");
+  cam.transform().SetPosition({0, 2.5f, -4});
+  cam.transform().SetRotation(EulerToQuat({35, 0, 0}));
+  cam.AddComponent<Camera>();
+  GameObject& lamp = scene->CreateObject("Lamp");
+  lamp.transform().SetPosition({0, 2.8f, 0.8f});
+  auto* light = lamp.AddComponent<Light>();
+  light->range = 6;
+  light->intensity = 3;
+  engine.SetScene(std::move(scene));
+  ASSERT_TRUE(engine.Frame(1.0f / 60));
+  auto r = GlRenderer::Create(log, GlRendererOptions{});
+  ASSERT_TRUE(r) << r.error();
+  auto nearFloor = [&] {
+    EXPECT_TRUE(engine.Frame(1.0f / 60));
+    (*r)->RenderFrame(engine, 480, 270);
+    Bitmap img;
+    EXPECT_TRUE((*r)->ReadFrame(img));
+    return MeanLuma(img, 200, 200, 60);  // the floor just before the wall
+  };
+  double walled = nearFloor();
+  lamp.SetActive(false);
+  double dark = nearFloor();
+  lamp.SetActive(true);
+  wall->SetActive(false);
+  double open = nearFloor();
+  EXPECT_NEAR(walled, dark, 1.0);
+  EXPECT_GT(open, dark + 20);
 }
 
 TEST(WindowLoop, ScreenshotOptionParsing) {

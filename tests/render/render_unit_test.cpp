@@ -9,6 +9,7 @@
 #include "platform/core/game_object.h"
 #include "platform/geometry/mesh_shape.h"
 #include "platform/render/light.h"
+#include "platform/render/light_cull.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/procedural_texture.h"
 #include "platform/render/render_module.h"
@@ -270,6 +271,83 @@ TEST_F(RenderFixture, HiddenObjectsLeaveTheDrawListsAndDebugLinesExpire) {
   ASSERT_TRUE(engine->Frame(0.1f));
   ASSERT_TRUE(engine->Frame(0.1f));
   EXPECT_EQ(w->lines().size(), 0u);
+}
+
+// Which lights reach an object: range, the spot's cone, the wall rule.
+TEST(LightCuller, EachObjectGetsTheLightsThatReachIt) {
+  auto point = [](Vec3 p, float range) {
+    LightCuller::LightInfo l;
+    l.position = p;
+    l.range = range;
+    return l;
+  };
+  // A spot at the origin looking along +z, 60 degrees across, 10 m.
+  LightCuller::LightInfo spot;
+  spot.spot = true;
+  spot.range = 10;
+  spot.cosHalf = std::cos(glm::radians(30.0f));
+  spot.sinHalf = std::sin(glm::radians(30.0f));
+  spot.occludable = false;  // the shadowed one: its shadow map does the hiding
+
+  LightCuller c;
+  c.AddLight(spot);                         // 0
+  c.AddLight(point({0, 2.8f, 8}, 8));       // 1: a lamp beyond the wall at z = 5
+  c.AddLight(point({-20, 2.8f, 0}, 4));     // 2: a lamp far off
+  c.AddOccluder(Box3{{-5, 0, 4.95f}, {5, 3, 5.05f}}, 100);  // the wall
+  c.Prepare();
+
+  struct Case {
+    const char* what;
+    Box3 bounds;
+    std::uint64_t owner;
+    std::vector<int> lights;
+  };
+  const Case cases[] = {
+      {"in the cone, this side of the wall", {{-0.5f, 0, 2}, {0.5f, 1, 3}}, 1, {0}},
+      {"behind the spot", {{-0.5f, 0, -3}, {0.5f, 1, -2}}, 1, {}},
+      {"beside the cone, out of it", {{6, 0, 1}, {7, 1, 2}}, 1, {}},
+      {"touching the cone's edge with its corner", {{2.2f, 0, 4}, {3, 1, 4.5f}}, 1, {0}},
+      {"beyond the spot's range", {{-0.5f, 0, 10.5f}, {0.5f, 1, 11}}, 1, {1}},
+      {"beyond the wall, in the cone and under the lamp", {{-0.5f, 0, 7}, {0.5f, 1, 8}}, 1, {0, 1}},
+      {"the wall itself is lit from both sides", {{-5, 0, 4.95f}, {5, 3, 5.05f}}, 100, {0, 1}},
+      {"a floor touching the wall, the lamp's side", {{-5, -0.2f, 5}, {5, 0, 10}}, 2, {0, 1}},
+      {"a floor up to the wall, the spot's side", {{-5, -0.2f, 0}, {5, 0, 5}}, 3, {0}},
+      {"past the wall's end, in the lamp's reach", {{6.5f, 0, 4}, {7, 1, 4.5f}}, 1, {1}},
+      {"this side of the wall, in the lamp's reach", {{2.2f, 0, 3}, {3, 1, 4}}, 1, {0}},
+      {"near the far lamp", {{-21, 0, -1}, {-19, 1, 1}}, 1, {2}},
+  };
+  for (const Case& k : cases) {
+    std::uint8_t out[LightCuller::kMaxPerObject];
+    int n = c.Select(k.bounds, k.owner, out);
+    EXPECT_EQ(std::vector<int>(out, out + n), k.lights) << k.what;
+  }
+}
+
+TEST(LightCuller, AnObjectTakesAtMostEightInTheirOrder) {
+  LightCuller c;
+  for (int i = 0; i < 12; ++i) {
+    LightCuller::LightInfo l;
+    l.position = {static_cast<float>(i) * 0.1f, 2, 0};
+    l.range = 5;
+    c.AddLight(l);
+  }
+  c.Prepare();
+  std::uint8_t out[LightCuller::kMaxPerObject];
+  ASSERT_EQ(c.Select(Box3{{0, 0, 0}, {1, 1, 1}}, 1, out), 8);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(out[i], i);
+}
+
+TEST(LightCuller, OnlyWallSizedBoxesOcclude) {
+  EXPECT_TRUE(IsOccluder(Box3{{0, 0, 0}, {8, 3, 0.1f}}));     // a wall
+  EXPECT_TRUE(IsOccluder(Box3{{0, -0.2f, 0}, {10, 0, 8}}));   // a floor
+  EXPECT_FALSE(IsOccluder(Box3{{0, 0, 0}, {1.2f, 2, 0.6f}}));  // a locker
+  EXPECT_FALSE(IsOccluder(Box3{{0, 0, 0}, {3, 3, 3}}));       // a solid block: not thin
+  EXPECT_FALSE(IsOccluder(Box3{{0, 0, 0}, {0.5f, 3, 0.5f}}));  // a pillar
+  // A turned wall's world bounds are still those of a wall.
+  Box3 turned = TransformBox(glm::mat4_cast(EulerToQuat({0, 90, 0})), {-4, -1.5f, -0.05f}, {4, 1.5f, 0.05f});
+  EXPECT_NEAR(turned.max.z - turned.min.z, 8, 1e-4);
+  EXPECT_NEAR(turned.max.x - turned.min.x, 0.1f, 1e-4);
+  EXPECT_TRUE(IsOccluder(turned));
 }
 
 }  // namespace

@@ -25,8 +25,10 @@
 #include "platform/core/game_object.h"
 #include "platform/geometry/mesh_shape.h"
 #include "platform/render/light.h"
+#include "platform/render/light_cull.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_world.h"
+#include "platform/render/small_sort.h"
 #include "platform/render/ui_pass.h"
 #include "platform/view/camera.h"
 
@@ -61,10 +63,10 @@ bool ReadText(const std::string& path, std::string& out) {
   return true;
 }
 
-Result<GLuint> CompileStage(GLenum stage, const std::string& path, bool gles) {
+Result<GLuint> CompileStage(GLenum stage, const std::string& path, bool gles, const std::string& defines) {
   std::string src;
   if (!ReadText(path, src)) return Error{"cannot read shader " + path};
-  std::string full = ShaderHeader(gles) + "#line 1\n" + src;
+  std::string full = ShaderHeader(gles) + defines + "#line 1\n" + src;
   GLuint s = glCreateShader(stage);
   const char* text = full.c_str();
   glShaderSource(s, 1, &text, nullptr);
@@ -84,10 +86,11 @@ Result<GLuint> CompileStage(GLenum stage, const std::string& path, bool gles) {
 
 }  // namespace
 
-Result<unsigned> BuildShaderProgram(const std::string& dir, const std::string& name, bool gles) {
-  auto vs = CompileStage(GL_VERTEX_SHADER, dir + "/" + name + ".vert", gles);
+Result<unsigned> BuildShaderProgram(const std::string& dir, const std::string& name, bool gles,
+                                    const std::string& defines) {
+  auto vs = CompileStage(GL_VERTEX_SHADER, dir + "/" + name + ".vert", gles, defines);
   if (!vs) return Error{vs.error()};
-  auto fs = CompileStage(GL_FRAGMENT_SHADER, dir + "/" + name + ".frag", gles);
+  auto fs = CompileStage(GL_FRAGMENT_SHADER, dir + "/" + name + ".frag", gles, defines);
   if (!fs) {
     glDeleteShader(*vs);
     return Error{fs.error()};
@@ -113,7 +116,10 @@ Result<unsigned> BuildShaderProgram(const std::string& dir, const std::string& n
 
 namespace {
 
-constexpr int kMaxLights = 8;
+// Lights taken into a frame (the nearest to the eye); each draw gets at most
+// LightCuller::kMaxPerObject of them, those that reach its object.
+constexpr int kMaxFrameLights = 32;
+constexpr int kMaxLights = LightCuller::kMaxPerObject;
 
 // A linked program and the locations of its uniforms. Uniforms whose names
 // do not start with "u" are material properties, read from the material's
@@ -146,6 +152,33 @@ struct Program {
   }
 };
 
+// The lit program and the uniforms set per draw.
+struct LitProgram {
+  Program p;
+  GLint model = -1, normal = -1, color = -1, emission = -1, texST = -1, unlit = -1, lightCount = -1,
+        posRange = -1, dirCos = -1, colCos = -1;
+  // The light list last sent (a draw with the same list sends nothing).
+  std::uint8_t sent[LightCuller::kMaxPerObject] = {};
+  int sentCount = -1;
+
+  void Init(GLuint program) {
+    p.Init(program);
+    model = p["uModel"];
+    normal = p["uNormalMatrix"];
+    color = p["uColor"];
+    emission = p["uEmission"];
+    texST = p["uTexST"];
+    unlit = p["uUnlit"];
+    lightCount = p["uLightCount"];
+    posRange = p["uLightPosRange"];
+    dirCos = p["uLightDirCos"];
+    colCos = p["uLightColorCos"];
+    glUseProgram(p.id);
+    glUniform1i(p["uMainTex"], 0);
+    glUniform1i(p["uShadowMap"], 1);
+  }
+};
+
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei indexCount = 0;
@@ -154,6 +187,7 @@ struct GpuMesh {
   std::uint64_t lastFrame = 0;
   Vec3 center{0};
   float radius = 0;
+  Vec3 min{0}, max{0};  // local bounds
 };
 
 // Frustum planes from a view-projection matrix (OpenGL clip space).
@@ -186,6 +220,14 @@ struct DrawItem {
   GpuMesh* mesh;
   Mat4 model;
   float distance;
+  std::uint32_t order;  // registration order: ties keep it, so the picture is stable
+  std::uint8_t lightCount;
+  std::uint8_t lights[kMaxLights];  // indices into the frame's lights
+};
+
+// A frame light as the shader takes it.
+struct ShaderLight {
+  Vec4 posRange, dirCos, colCos;
 };
 
 }  // namespace
@@ -197,9 +239,12 @@ struct GlRenderer::Impl {
   std::vector<Overlay> overlays;
   std::unique_ptr<UiPass> ui;
 
-  Program lit, depth, lines;
-  GLint litModel = -1, litNormal = -1, litColor = -1, litEmission = -1, litTexST = -1, litUnlit = -1,
-        litReceive = -1;
+  // The builds of the lit program: bit 0 the television's static, bit 1 the
+  // shadow lookup.
+  LitProgram lit[4];
+  Program depth, lines;
+  GLint depthModel = -1, depthViewProj = -1;
+  GLuint currentProgram = 0;
 
   GLuint targetFbo = 0, targetColor = 0, targetDepth = 0;
   int targetW = 0, targetH = 0;
@@ -214,6 +259,8 @@ struct GlRenderer::Impl {
   std::vector<float> scratch;
   std::vector<DrawItem> opaque, transparent;
   std::vector<Light*> frameLights;
+  std::vector<ShaderLight> shaderLights;
+  LightCuller culler;
   std::vector<std::string> targetsDrawn;
   Mat4 shadowMatrix{1};
   int shadowIndex = -1;
@@ -232,7 +279,7 @@ struct GlRenderer::Impl {
     if (shadowTex) glDeleteTextures(1, &shadowTex);
     if (linesVao) glDeleteVertexArrays(1, &linesVao);
     if (linesVbo) glDeleteBuffers(1, &linesVbo);
-    for (Program* p : {&lit, &depth, &lines})
+    for (Program* p : {&lit[0].p, &lit[1].p, &lit[2].p, &lit[3].p, &depth, &lines})
       if (p->id) glDeleteProgram(p->id);
   }
 
@@ -277,10 +324,16 @@ struct GlRenderer::Impl {
 
   Status Init() {
     std::string dir = opts.shaderDir.empty() ? DefaultShaderDir() : opts.shaderDir;
-    for (auto [prog, name] : {std::pair{&lit, "lit"}, std::pair{&depth, "depth"}, std::pair{&lines, "lines"}}) {
+    for (auto [prog, name] : {std::pair{&depth, "depth"}, std::pair{&lines, "lines"}}) {
       auto p = BuildShaderProgram(dir, name, opts.gles);
       if (!p) return Error{p.error()};
       prog->Init(*p);
+    }
+    for (int v = 0; v < 4; ++v) {
+      std::string defines = std::string(v & 1 ? "#define KY_NOISE 1\n" : "") + (v & 2 ? "#define KY_SHADOW 1\n" : "");
+      auto p = BuildShaderProgram(dir, "lit", opts.gles, defines);
+      if (!p) return Error{p.error()};
+      lit[v].Init(*p);
     }
     auto uiPass = UiPass::Create(dir, opts.gles, [this](const std::string& name) -> unsigned {
       auto it = targets.find(name);
@@ -288,16 +341,8 @@ struct GlRenderer::Impl {
     });
     if (!uiPass) return Error{uiPass.error()};
     ui = std::move(*uiPass);
-    litModel = lit["uModel"];
-    litNormal = lit["uNormalMatrix"];
-    litColor = lit["uColor"];
-    litEmission = lit["uEmission"];
-    litTexST = lit["uTexST"];
-    litUnlit = lit["uUnlit"];
-    litReceive = lit["uReceiveShadows"];
-    glUseProgram(lit.id);
-    glUniform1i(lit["uMainTex"], 0);
-    glUniform1i(lit["uShadowMap"], 1);
+    depthModel = depth["uModel"];
+    depthViewProj = depth["uViewProj"];
 
     // Shadow map: a depth texture compared on lookup.
     int s = std::max(opts.shadowMapSize, 64);
@@ -416,6 +461,8 @@ struct GlRenderer::Impl {
     data->Bounds(mn, mx);
     g.center = (mn + mx) * 0.5f;
     g.radius = glm::length(mx - mn) * 0.5f;
+    g.min = mn;
+    g.max = mx;
     return &g;
   }
 
@@ -428,15 +475,53 @@ struct GlRenderer::Impl {
     frameLights.clear();
     for (Light* l : world.lights())
       if (l->intensity > 0 && l->range > 0) frameLights.push_back(l);
-    std::stable_sort(frameLights.begin(), frameLights.end(), [eye](Light* a, Light* b) {
+    StableSortSmall(frameLights.begin(), frameLights.end(), [eye](Light* a, Light* b) {
       bool sa = a->shadows && a->isSpot(), sb = b->shadows && b->isSpot();
       if (sa != sb) return sa;
       float da = glm::length(a->transform().position() - eye) - a->range;
       float db = glm::length(b->transform().position() - eye) - b->range;
       return da < db;
     });
-    if (frameLights.size() > static_cast<std::size_t>(kMaxLights)) frameLights.resize(kMaxLights);
+    if (frameLights.size() > static_cast<std::size_t>(kMaxFrameLights)) frameLights.resize(kMaxFrameLights);
     stats.lights = static_cast<int>(frameLights.size());
+
+    culler.Clear();
+    shaderLights.clear();
+    for (std::size_t i = 0; i < frameLights.size(); ++i) {
+      Light& l = *frameLights[i];
+      Vec3 p = l.transform().position(), d = l.transform().forward();
+      float half = glm::radians(std::clamp(l.spotAngle, 0.1f, 179.0f) * 0.5f);
+      float outer = l.isSpot() ? std::cos(half) : -2.0f;
+      // The cone's edge softens over its outer fifth.
+      float inner = l.isSpot() ? std::cos(half * 0.8f) : -2.0f;
+      // A point light's cone term comes out 1 whatever the direction.
+      Vec4 dirCos = l.isSpot() ? Vec4(d, outer) : Vec4(0, 0, 0, -1);
+      float span = l.isSpot() ? 1.0f / std::max(inner - outer, 1e-5f) : 1.0f;
+      shaderLights.push_back(ShaderLight{
+          Vec4(p, 1.0f / (l.range * l.range)), dirCos,
+          Vec4(l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity, span)});
+      LightCuller::LightInfo info;
+      info.position = p;
+      info.range = l.range;
+      info.spot = l.isSpot();
+      info.direction = d;
+      info.cosHalf = std::cos(half);
+      info.sinHalf = std::sin(half);
+      // The shadowed spot (always first) has its own shadow.
+      info.occludable = !(i == 0 && l.shadows && l.isSpot());
+      culler.AddLight(info);
+    }
+    // Wall-sized opaque surfaces stand in for the lamps' missing shadows.
+    for (MeshRenderer* r : world.renderers()) {
+      if (!r->castShadows) continue;
+      const Material* mat = r->drawnMaterial();
+      if (mat && mat->color.a < 0.999f) continue;
+      GpuMesh* g = Mesh(*r);
+      if (!g) continue;
+      Box3 b = TransformBox(r->transform().localToWorld(), g->min, g->max);
+      if (IsOccluder(b)) culler.AddOccluder(b, r->id());
+    }
+    culler.Prepare();
   }
 
   void ShadowPass(RenderWorld& world) {
@@ -461,19 +546,27 @@ struct GlRenderer::Impl {
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     glUseProgram(depth.id);
-    glUniformMatrix4fv(depth["uViewProj"], 1, GL_FALSE, glm::value_ptr(vp));
-    GLint model = depth["uModel"];
+    glUniformMatrix4fv(depthViewProj, 1, GL_FALSE, glm::value_ptr(vp));
+    GLint model = depthModel;
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 4.0f);
     Vec4 planes[6];
     FrustumPlanes(vp, planes);
+    // Only casters inside the round cone and its range: the square shadow
+    // frustum's corners hold nothing the light reaches.
+    Vec3 apex = t.position(), axis = t.forward();
+    float half = glm::radians(fov * 0.5f);
+    float cosHalf = std::cos(half), sinHalf = std::sin(half);
     for (MeshRenderer* r : world.renderers()) {
       if (!r->castShadows) continue;
       GpuMesh* g = Mesh(*r);
       if (!g) continue;
       Mat4 m = r->transform().localToWorld();
-      if (!SphereVisible(planes, Vec3(m * Vec4(g->center, 1)), g->radius * MaxScale(m))) continue;
+      Vec3 c = Vec3(m * Vec4(g->center, 1));
+      float radius = g->radius * MaxScale(m);
+      if (!SphereVisible(planes, c, radius)) continue;
+      if (!SphereTouchesCone(apex, axis, cosHalf, sinHalf, l.range, c, radius)) continue;
       glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(m));
       glBindVertexArray(g->vao);
       glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
@@ -484,47 +577,52 @@ struct GlRenderer::Impl {
   }
 
   void SetFrameUniforms(RenderWorld& world, Camera& cam, const Mat4& viewProj) {
-    glUseProgram(lit.id);
-    glUniformMatrix4fv(lit["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
     Vec3 eye = cam.transform().position();
-    glUniform3f(lit["uCameraPos"], eye.x, eye.y, eye.z);
-    glUniform1f(lit["uTime"], static_cast<float>(cam.engine().clock().time));
-    glUniform1f(lit["uGamma"], cam.engine().gamma > 0 ? cam.engine().gamma : 1.0f);
     RenderSettings* rs = world.settings();
     Color amb = rs ? rs->ambientColor : Color{1, 1, 1, 1};
     float ai = rs ? rs->ambientIntensity : 0.05f;
-    glUniform3f(lit["uAmbient"], amb.r * ai, amb.g * ai, amb.b * ai);
     float mode = 0;
     if (rs && rs->fog) mode = rs->fogMode == FogMode::Exp ? 2.0f : rs->fogMode == FogMode::Exp2 ? 3.0f : 1.0f;
     Color fc = rs ? rs->fogColor : Color{0, 0, 0, 1};
-    glUniform4f(lit["uFogColor"], fc.r, fc.g, fc.b, fc.a);
-    glUniform4f(lit["uFogParams"], rs ? rs->fogStart : 0, rs ? rs->fogEnd : 1, rs ? rs->fogDensity : 0, mode);
-
-    Vec4 posRange[kMaxLights], dirCos[kMaxLights], colCos[kMaxLights];
-    int n = static_cast<int>(frameLights.size());
-    for (int i = 0; i < n; ++i) {
-      Light& l = *frameLights[static_cast<std::size_t>(i)];
-      Vec3 p = l.transform().position(), d = l.transform().forward();
-      float half = glm::radians(std::clamp(l.spotAngle, 0.1f, 179.0f) * 0.5f);
-      float outer = l.isSpot() ? std::cos(half) : -2.0f;
-      // The cone's edge softens over its outer fifth.
-      float inner = l.isSpot() ? std::cos(half * 0.8f) : -2.0f;
-      posRange[i] = Vec4(p, l.range);
-      dirCos[i] = Vec4(d, outer);
-      colCos[i] = Vec4(l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity, inner);
+    for (LitProgram& lp : lit) {
+      const Program& p = lp.p;
+      glUseProgram(p.id);
+      glUniformMatrix4fv(p["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
+      glUniform3f(p["uCameraPos"], eye.x, eye.y, eye.z);
+      glUniform1f(p["uTime"], static_cast<float>(cam.engine().clock().time));
+      glUniform1f(p["uGamma"], cam.engine().gamma > 0 ? cam.engine().gamma : 1.0f);
+      glUniform3f(p["uAmbient"], amb.r * ai, amb.g * ai, amb.b * ai);
+      glUniform4f(p["uFogColor"], fc.r, fc.g, fc.b, fc.a);
+      glUniform4f(p["uFogParams"], rs ? rs->fogStart : 0, rs ? rs->fogEnd : 1, rs ? rs->fogDensity : 0, mode);
+      glUniformMatrix4fv(p["uShadowMatrix"], 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+      lp.sentCount = -1;
     }
-    glUniform1i(lit["uLightCount"], n);
-    if (n > 0) {
-      glUniform4fv(lit["uLightPosRange"], n, glm::value_ptr(posRange[0]));
-      glUniform4fv(lit["uLightDirCos"], n, glm::value_ptr(dirCos[0]));
-      glUniform4fv(lit["uLightColorCos"], n, glm::value_ptr(colCos[0]));
-    }
-    glUniform1i(lit["uShadowLight"], shadowIndex);
-    glUniformMatrix4fv(lit["uShadowMatrix"], 1, GL_FALSE, glm::value_ptr(shadowMatrix));
-    glUniform1f(lit["uShadowTexel"], 1.0f / static_cast<float>(std::max(opts.shadowMapSize, 64)));
+    currentProgram = lit[3].p.id;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTex);
     glActiveTexture(GL_TEXTURE0);
+  }
+
+  // The object's lights, in the shader's arrays; the shadowed spot, when it
+  // reaches the object, is always first.
+  void SendLights(LitProgram& lp, const DrawItem& it) {
+    int n = it.lightCount;
+    if (n == lp.sentCount && std::equal(it.lights, it.lights + n, lp.sent)) return;
+    Vec4 posRange[kMaxLights], dirCos[kMaxLights], colCos[kMaxLights];
+    for (int i = 0; i < n; ++i) {
+      const ShaderLight& l = shaderLights[it.lights[i]];
+      posRange[i] = l.posRange;
+      dirCos[i] = l.dirCos;
+      colCos[i] = l.colCos;
+    }
+    glUniform1i(lp.lightCount, n);
+    if (n > 0) {
+      glUniform4fv(lp.posRange, n, glm::value_ptr(posRange[0]));
+      glUniform4fv(lp.dirCos, n, glm::value_ptr(dirCos[0]));
+      glUniform4fv(lp.colCos, n, glm::value_ptr(colCos[0]));
+    }
+    std::copy(it.lights, it.lights + n, lp.sent);
+    lp.sentCount = n;
   }
 
   void Draw(const DrawItem& it) {
@@ -535,15 +633,19 @@ struct GlRenderer::Impl {
     }();
     const Material* mat = it.renderer->drawnMaterial();
     if (!mat) mat = &kDefault;
-    glUniformMatrix4fv(litModel, 1, GL_FALSE, glm::value_ptr(it.model));
+    bool shadowed = shadowIndex == 0 && it.lightCount > 0 && it.lights[0] == 0 && it.renderer->receiveShadows;
+    LitProgram& lp = lit[(mat->GetFloat("_Noise", 0) > 0 ? 1 : 0) | (shadowed ? 2 : 0)];
+    if (currentProgram != lp.p.id) glUseProgram(lp.p.id);
+    currentProgram = lp.p.id;
+    glUniformMatrix4fv(lp.model, 1, GL_FALSE, glm::value_ptr(it.model));
     glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(it.model)));
-    glUniformMatrix3fv(litNormal, 1, GL_FALSE, glm::value_ptr(nm));
-    glUniform4f(litColor, mat->color.r, mat->color.g, mat->color.b, mat->color.a);
-    glUniform3f(litEmission, mat->emission.r, mat->emission.g, mat->emission.b);
-    glUniform4f(litTexST, mat->textureScale.x, mat->textureScale.y, mat->textureOffset.x, mat->textureOffset.y);
-    glUniform1i(litUnlit, mat->shader == "unlit" ? 1 : 0);
-    glUniform1i(litReceive, it.renderer->receiveShadows ? 1 : 0);
-    for (auto& [name, loc] : lit.properties) glUniform1f(loc, mat->GetFloat(name, 0));
+    glUniformMatrix3fv(lp.normal, 1, GL_FALSE, glm::value_ptr(nm));
+    glUniform4f(lp.color, mat->color.r, mat->color.g, mat->color.b, mat->color.a);
+    glUniform3f(lp.emission, mat->emission.r, mat->emission.g, mat->emission.b);
+    glUniform4f(lp.texST, mat->textureScale.x, mat->textureScale.y, mat->textureOffset.x, mat->textureOffset.y);
+    glUniform1i(lp.unlit, mat->shader == "unlit" ? 1 : 0);
+    SendLights(lp, it);
+    for (auto& [name, loc] : lp.p.properties) glUniform1f(loc, mat->GetFloat(name, 0));
     glBindTexture(GL_TEXTURE_2D, Texture(mat->texture));
     if (mat->doubleSided)
       glDisable(GL_CULL_FACE);
@@ -572,7 +674,9 @@ struct GlRenderer::Impl {
     Vec3 eye = cam.transform().position();
     opaque.clear();
     transparent.clear();
+    std::uint32_t order = 0;
     for (MeshRenderer* r : world.renderers()) {
+      ++order;
       if (!(cam.cullingMask & (1 << r->gameObject().layer()))) continue;
       GpuMesh* g = Mesh(*r);
       if (!g) continue;
@@ -580,23 +684,38 @@ struct GlRenderer::Impl {
       Vec3 c = Vec3(m * Vec4(g->center, 1));
       if (!SphereVisible(planes, c, g->radius * MaxScale(m))) continue;
       const Material* mat = r->drawnMaterial();
-      DrawItem item{r, g, m, glm::length(c - eye)};
+      DrawItem item{r, g, m, glm::length(c - eye), order, 0, {}};
+      if (!mat || mat->shader != "unlit")
+        item.lightCount = static_cast<std::uint8_t>(culler.Select(TransformBox(m, g->min, g->max), r->id(), item.lights));
       if (mat && mat->color.a < 0.999f)
         transparent.push_back(item);
       else
         opaque.push_back(item);
     }
     glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
     glActiveTexture(GL_TEXTURE0);
-    // Near to far, so the depth test spares the lighting of hidden pixels.
-    std::sort(opaque.begin(), opaque.end(),
-              [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
-    for (const DrawItem& it : opaque) Draw(it);
+    // Near to far (ties in the order the objects came), so the depth test
+    // turns hidden pixels away before they are lit.
+    std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+      return a.distance != b.distance ? a.distance < b.distance : a.order < b.order;
+    });
+    if (opts.depthPrepass && !opaque.empty()) {
+      // Depth first, then light only the pixels that stay in front: each
+      // visible pixel is lit once, however the objects overlap.
+      DepthPrepass(viewProj);
+      glDepthFunc(GL_LEQUAL);
+      glDepthMask(GL_FALSE);
+      for (const DrawItem& it : opaque) Draw(it);
+      glDepthMask(GL_TRUE);
+    } else {
+      glDepthFunc(GL_LEQUAL);
+      for (const DrawItem& it : opaque) Draw(it);
+    }
     if (!transparent.empty()) {
-      std::sort(transparent.begin(), transparent.end(),
-                [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+      std::sort(transparent.begin(), transparent.end(), [](const DrawItem& a, const DrawItem& b) {
+        return a.distance != b.distance ? a.distance > b.distance : a.order < b.order;
+      });
       glEnable(GL_BLEND);
       glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       glDepthMask(GL_FALSE);
@@ -606,6 +725,27 @@ struct GlRenderer::Impl {
     }
     glBindVertexArray(0);
     DrawLines(world, viewProj);
+  }
+
+  void DepthPrepass(const Mat4& viewProj) {
+    glUseProgram(depth.id);
+    currentProgram = depth.id;
+    glUniformMatrix4fv(depthViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    for (const DrawItem& it : opaque) {
+      const Material* mat = it.renderer->drawnMaterial();
+      if (mat && mat->doubleSided)
+        glDisable(GL_CULL_FACE);
+      else
+        glEnable(GL_CULL_FACE);
+      glUniformMatrix4fv(depthModel, 1, GL_FALSE, glm::value_ptr(it.model));
+      glBindVertexArray(it.mesh->vao);
+      glDrawElements(GL_TRIANGLES, it.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+      ++stats.drawCalls;
+    }
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   }
 
   void DrawLines(RenderWorld& world, const Mat4& viewProj) {

@@ -19,6 +19,10 @@ struct GlRendererOptions {
   int internalHeight = 270;  // lines of the 3D target; 0 draws at the window's size
   bool gles = false;         // the context is OpenGL ES 3.0
   int shadowMapSize = 512;  // enough for a 270-line picture
+  // Lays the opaque objects' depth down before lighting them, so each visible
+  // pixel is lit once. Pays wherever objects hide one another, as a room
+  // full of furniture does; the price is drawing the opaque objects twice.
+  bool depthPrepass = true;
   std::string shaderDir;  // empty: the shipped content's shaders folder
 };
 
@@ -56,8 +60,11 @@ std::string ShaderHeader(bool gles);
 // The shader programs the renderer uses (each a NAME.vert and NAME.frag).
 const std::vector<std::string>& ShaderProgramNames();
 // Compiles and links one program from the shader folder in a profile (a GL
-// context of that profile must be current); returns its GL name.
-Result<unsigned> BuildShaderProgram(const std::string& shaderDir, const std::string& name, bool gles);
+// context of that profile must be current); returns its GL name. `defines`
+// (lines of "#define ...") go after the version line, selecting a build of
+// the program.
+Result<unsigned> BuildShaderProgram(const std::string& shaderDir, const std::string& name, bool gles,
+                                    const std::string& defines = "");
 // The shipped shader folder.
 std::string DefaultShaderDir();
 

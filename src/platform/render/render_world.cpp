@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/engine.h"
+#include "platform/render/small_sort.h"
 #include "platform/view/camera.h"
 
 namespace ky {
@@ -34,7 +35,7 @@ void RenderWorld::BeforeFrame(float /*dt*/) {
 
 const std::vector<Camera*>& RenderWorld::cameras() {
   // Sorted on every call: a camera's depth may change at run time.
-  std::stable_sort(cameras_.begin(), cameras_.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+  StableSortSmall(cameras_.begin(), cameras_.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
   return cameras_;
 }
 

@@ -18,6 +18,7 @@
 #include "platform/core/game_object.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/procedural_texture.h"
+#include "platform/render/small_sort.h"
 #include "platform/text/text_service.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
@@ -64,6 +65,11 @@ Bitmap MakeSprite(const std::string& name) {
 }
 
 bool IsShapeSprite(const std::string& n) { return n == "circle" || n == "ring" || n == "glow"; }
+
+// Below half an 8-bit step a graphic blends to exactly the colour under it,
+// so a fade or overlay at rest is not drawn at all: a full-screen quad costs
+// a software renderer as much as the whole 3D picture.
+constexpr float kInvisibleAlpha = 0.5f / 255;
 
 }  // namespace
 
@@ -177,7 +183,7 @@ struct UiPass::Impl {
     if (!rt) return;
     Color c = g.drawColor();
     if (auto* text = dynamic_cast<Text*>(&g)) {
-      if (!textService || text->text.empty() || c.a <= 0) return;
+      if (!textService || text->text.empty() || c.a < kInvisibleAlpha) return;
       const TextLayout& layout = text->layout();
       Vec2 origin = text->layoutOrigin();
       Mat4 m = rt->localToWorld();
@@ -195,7 +201,7 @@ struct UiPass::Impl {
       }
       return;
     }
-    if (c.a <= 0) return;
+    if (c.a < kInvisibleAlpha) return;
     Vec3 corners[4];
     rt->GetWorldCorners(corners);
     Vec2 uvMin(0, 0), uvMax(1, 1);
@@ -291,7 +297,7 @@ struct UiPass::Impl {
       if (c->isLive() && c->isRootCanvas()) order.push_back(c);
     if (order.empty()) return;
     // Camera canvases under overlays; within each, higher sortingOrder on top.
-    std::stable_sort(order.begin(), order.end(), [](Canvas* a, Canvas* b) {
+    StableSortSmall(order.begin(), order.end(), [](Canvas* a, Canvas* b) {
       bool oa = a->eventCamera() == nullptr, ob = b->eventCamera() == nullptr;
       if (oa != ob) return !oa;
       return a->sortingOrder < b->sortingOrder;
