@@ -1,5 +1,6 @@
-// The catch as drawn, on Mesa's software renderer through SDL's offscreen
-// driver: the creature's face covers the middle of the picture.
+// The game's picture as drawn, on Mesa's software renderer through SDL's
+// offscreen driver: the creature's face covers the middle of the picture in
+// the catch, and the camera's grain and vignette leave a dark frame dark.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "platform/nav/nav_agent.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/ui/controls.h"
+#include "platform/view/camera.h"
 
 namespace ky {
 namespace {
@@ -39,6 +41,14 @@ class GlWindow {
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
 };
+
+// Mean brightness (0-255) of a picture.
+double MeanLuma(const Bitmap& img) {
+  double sum = 0;
+  for (std::size_t i = 0; i + 3 < img.rgba.size(); i += 4)
+    sum += 0.299 * img.rgba[i] + 0.587 * img.rgba[i + 1] + 0.114 * img.rgba[i + 2];
+  return sum / (static_cast<double>(img.rgba.size()) / 4);
+}
 
 TEST(CatchPicture, TheFaceCoversTheMiddleOfThePicture) {
   GlWindow gl;
@@ -112,6 +122,68 @@ TEST(CatchPicture, TheFaceCoversTheMiddleOfThePicture) {
   EXPECT_GT(centre, 0.6) << "the middle of the picture is not the creature's face";
   EXPECT_GT(wide, 0.4) << "the face does not fill the view";
   EXPECT_GT(litCentre, 0.42) << "the face is lost in the dark";
+}
+
+TEST(FinishPicture, GrainKeepsADarkFrameDarkAndTheVignetteDarkensTheCorners) {
+  GlWindow gl;
+  ASSERT_TRUE(gl.ok()) << SDL_GetError();
+  CaptureLog log;
+  AppOptions options;
+  options.contentDir = KURAYAMI_CONTENT_DIR;
+  options.memoryPrefs = true;
+  options.lang = "ja";
+  App app(log, options);
+  Engine& engine = app.engine();
+  engine.screen = {1280, 720};
+  engine.random().Reseed(7);
+  ASSERT_TRUE(engine.LoadScene("MainScene"));
+  auto r = GlRenderer::Create(log, GlRendererOptions{});
+  ASSERT_TRUE(r) << r.error();
+  Scene& sc = *engine.scene();
+  for (int i = 0; i < 60 * 60 && PauseScript::instance->pause; ++i) {
+    if (GameObject* skip = sc.Find("Story/Skip"); skip && skip->activeInHierarchy()) skip->GetComponent<Button>()->Press();
+    ASSERT_TRUE(engine.Frame(1.0f / 60));
+  }
+  // The hall by the dim lamps alone: a dark frame, the interface hidden.
+  sc.Find("Player/Camera/Flashlight")->SetActive(false);
+  sc.Find("Hud")->SetActive(false);
+  ASSERT_TRUE(engine.Frame(1.0f / 60));
+  Camera& cam = *sc.Find("Player/Camera")->GetComponent<Camera>();
+  ASSERT_GT(cam.grain, 0.f) << "the game's camera has a grain";
+  ASSERT_GT(cam.vignette, 0.f) << "and a vignette";
+  const float grain = cam.grain, vignette = cam.vignette;
+  auto draw = [&](float g, float v, Bitmap& img) {
+    cam.grain = g;
+    cam.vignette = v;
+    (*r)->RenderFrame(engine, 1280, 720);
+    ASSERT_TRUE((*r)->ReadFrame(img));
+  };
+  Bitmap plain, grained, vignetted;
+  draw(0, 0, plain);
+  draw(grain, 0, grained);
+  draw(0, vignette, vignetted);
+  const double base = MeanLuma(plain);
+  ASSERT_LT(base, 40) << "not a dark frame";
+  ASSERT_GT(base, 1) << "nothing lit to grain";
+  int specks = 0;
+  for (std::size_t i = 0; i < plain.rgba.size(); i += 4) specks += plain.rgba[i + 1] != grained.rgba[i + 1];
+  EXPECT_GT(specks, static_cast<int>(plain.rgba.size() / 4 / 20)) << "no grain to see";
+  EXPECT_LT(std::abs(MeanLuma(grained) - base), 0.02 * base + 0.5) << "the grain changes the frame's brightness";
+  EXPECT_LE(MeanLuma(vignetted), base);
+
+  // The corners darken more than the middle.
+  auto box = [](const Bitmap& img, int x0, int y0) {
+    double sum = 0;
+    for (int y = y0; y < y0 + 80; ++y)
+      for (int x = x0; x < x0 + 80; ++x) sum += img.rgba[static_cast<std::size_t>((y * 1280 + x) * 4 + 1)];
+    return sum;
+  };
+  const double cornerPlain = box(plain, 0, 0) + box(plain, 1200, 640), middlePlain = box(plain, 600, 320);
+  const double cornerVig = box(vignetted, 0, 0) + box(vignetted, 1200, 640), middleVig = box(vignetted, 600, 320);
+  ASSERT_GT(cornerPlain, 0) << "the corners are black: nothing for the vignette to darken";
+  // (Eight-bit steps round the darkest pixels back up: the share is less than the shader's.)
+  EXPECT_LT(cornerVig / cornerPlain, 0.95);
+  EXPECT_GT(middleVig, middlePlain * 0.97);
 }
 
 }  // namespace
