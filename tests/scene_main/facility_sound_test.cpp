@@ -140,6 +140,29 @@ TEST_F(FacilitySoundTest, TheCreatureIsHeardThroughAWallAndNotBeyondItsRange) {
   }
 }
 
+TEST_F(FacilitySoundTest, ThePlayersStepsSoundOfTheFloorUnderThem) {
+  const char* floors[7] = {"", "_tile", "_tile", "_wood", "_wood", "_carpet", "_concrete"};
+  for (int room = 0; room < 7; ++room) {
+    SCOPED_TRACE(room);
+    PutPlayer(Waypoint(room));
+    Frames(2);
+    ASSERT_EQ(player->audioClips.size(), 2u);
+    EXPECT_EQ(player->audioClips[0]->name(), std::string("footstep_walk_loop") + floors[room]);
+    EXPECT_EQ(player->audioClips[1]->name(), std::string("footstep_run_loop") + floors[room]);
+  }
+  // Walking out of the hall into the kitchen: the loop that plays changes under the feet.
+  PutPlayer(Waypoint(0));
+  Frames(2);
+  player->audioSource->clip = player->audioClips[0];
+  player->audioSource->Play();
+  Frames(1);
+  ASSERT_NE(audio().Find("footstep_walk_loop", "Player"), nullptr);
+  PutPlayer(Waypoint(1));
+  Frames(2);
+  EXPECT_EQ(audio().Find("footstep_walk_loop", "Player"), nullptr);
+  EXPECT_NE(audio().Find("footstep_walk_loop_tile", "Player"), nullptr);
+}
+
 TEST_F(FacilitySoundTest, HeartbeatRateRisesAsTheCreatureComesNear) {
   const Heartbeat& h = Get<Heartbeat>("Heartbeat");
   struct Case {

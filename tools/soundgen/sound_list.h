@@ -71,6 +71,14 @@ inline constexpr SoundSpec kSounds[] = {
     {"distant_drag", false, "something dragged in another room"},
     {"creature_breath_close", true, "the creature breathing, heard only close by"},
     {"heartbeat", false, "one heartbeat of the player"},
+    {"footstep_walk_loop_tile", true, "player walking on the kitchen's and showers' tiles"},
+    {"footstep_run_loop_tile", true, "player running on the kitchen's and showers' tiles"},
+    {"footstep_walk_loop_wood", true, "player walking on the dormitories' boards"},
+    {"footstep_run_loop_wood", true, "player running on the dormitories' boards"},
+    {"footstep_walk_loop_carpet", true, "player walking on the lounge's carpet"},
+    {"footstep_run_loop_carpet", true, "player running on the lounge's carpet"},
+    {"footstep_walk_loop_concrete", true, "player walking on the storage hall's concrete"},
+    {"footstep_run_loop_concrete", true, "player running on the storage hall's concrete"},
 };
 
 }  // namespace ky::soundgen

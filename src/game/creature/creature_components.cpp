@@ -109,6 +109,13 @@ void RegisterCreatureGameComponents(ComponentRegistry& r) {
       .Field("distantClips", &FacilitySound::distantClips)
       .Field("minInterval", &FacilitySound::minInterval)
       .Field("maxInterval", &FacilitySound::maxInterval);
+  r.Register<FloorSteps>("FloorSteps")
+      .Field("creature", &FloorSteps::creature)
+      .Field("player", &FloorSteps::player)
+      .Field("walkClips", &FloorSteps::walkClips)
+      .Count(7)
+      .Field("runClips", &FloorSteps::runClips)
+      .Count(7);
   r.Register<Heartbeat>("Heartbeat")
       .Field("creature", &Heartbeat::creature)
       .Field("cam", &Heartbeat::cam)

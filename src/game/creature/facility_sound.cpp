@@ -5,6 +5,7 @@
 #include <glm/geometric.hpp>
 
 #include "game/core/pause_script.h"
+#include "game/core/player.h"
 #include "game/creature/creature.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
@@ -81,6 +82,29 @@ void FacilitySound::StepDistant(float dt) {
     lastDistant = static_cast<int>(i);
     return;
   }
+}
+
+// ---- FloorSteps ----
+
+void FloorSteps::OnFrame() {
+  if (!creature || !player) return;
+  const int now = creature->PlayerRoom();
+  if (now == room || now < 0 || now >= static_cast<int>(walkClips.size()) || now >= static_cast<int>(runClips.size()))
+    return;
+  room = now;
+  if (player->audioClips.size() < 2) return;
+  AudioClip* walk = walkClips[static_cast<std::size_t>(now)];
+  AudioClip* run = runClips[static_cast<std::size_t>(now)];
+  if (!walk || !run) return;
+  AudioSource* feet = player->audioSource;
+  AudioClip* was = feet ? feet->clip : nullptr;
+  const bool wasRun = was && was == player->audioClips[1];
+  const bool wasWalk = was && was == player->audioClips[0];
+  player->audioClips[0] = walk;
+  player->audioClips[1] = run;
+  if (!feet || !(wasRun || wasWalk)) return;
+  feet->clip = wasRun ? run : walk;
+  if (feet->isPlaying() && feet->clip != was) feet->Play();
 }
 
 // ---- Heartbeat ----

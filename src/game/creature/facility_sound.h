@@ -24,6 +24,7 @@ class AudioClip;
 class AudioSource;
 class Creature;
 class GameObject;
+class Player;
 
 class FacilitySound : public Component {
  public:
@@ -49,6 +50,23 @@ class FacilitySound : public Component {
  private:
   void StepBeds(float dt);
   void StepDistant(float dt);
+};
+
+// The player's own steps sound of the floor under them: the room's floor
+// kind picks the walking and running loops the player's controller plays,
+// and a step loop already playing changes with the floor.
+class FloorSteps : public Component {
+ public:
+  // ---- scene-set ----
+  Creature* creature = nullptr;   // whose room rules say where the player is
+  Player* player = nullptr;
+  std::vector<AudioClip*> walkClips;  // rooms 0-6
+  std::vector<AudioClip*> runClips;   // rooms 0-6
+
+  void OnFrame() override;
+
+  // ---- state (read by tests) ----
+  int room = -1;
 };
 
 class Heartbeat : public Component {
