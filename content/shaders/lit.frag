@@ -32,6 +32,8 @@ uniform vec3 uEmission;
 uniform int uUnlit;
 uniform float uTime;   // seconds since the program started
 uniform float uGamma;  // the player's brightness: colours are raised to 1 / uGamma
+uniform vec4 uFinish;   // grain, vignette, frame number, aspect (width / height)
+uniform vec2 uViewport; // the picture's size in pixels
 
 // Material properties (set per material, 0 when it has none):
 uniform float _Noise;  // 0 clean .. 1 a surface of flickering static (a television)
@@ -46,6 +48,20 @@ float ShadowFactor() {
   if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
   float bias = 0.0015;
   return texture(uShadowMap, vec3(p.xy, p.z - bias));
+}
+
+// The camera's finish. The grain scales the colour by a factor around 1
+// that changes with every pixel and frame, so a dark frame stays as dark on
+// average and black stays black; the vignette darkens toward the corners.
+vec3 Finish(vec3 c) {
+  if (uFinish.x <= 0.0 && uFinish.y <= 0.0) return c;
+  vec2 px = floor(gl_FragCoord.xy);
+  float n = fract(sin(dot(px + uFinish.z * vec2(17.0, 59.0), vec2(12.9898, 78.233))) * 43758.5453);
+  c *= 1.0 + uFinish.x * (2.0 * n - 1.0);
+  vec2 q = (gl_FragCoord.xy / max(uViewport, vec2(1.0)) - 0.5) * vec2(uFinish.w, 1.0);
+  float r = length(q) / length(vec2(0.5 * uFinish.w, 0.5));
+  c *= 1.0 - uFinish.y * smoothstep(0.45, 1.0, r);
+  return c;
 }
 
 float FogFactor(float dist) {
@@ -96,5 +112,5 @@ void main() {
     color = albedo.rgb * light + emission;
   }
   float f = FogFactor(length(vWorldPos - uCameraPos));
-  fragColor = vec4(pow(max(mix(uFogColor.rgb, color, f), vec3(0.0)), vec3(1.0 / uGamma)), albedo.a);
+  fragColor = vec4(pow(max(Finish(mix(uFogColor.rgb, color, f)), vec3(0.0)), vec3(1.0 / uGamma)), albedo.a);
 }

@@ -3,6 +3,8 @@
 // the player every frame, the overlay's blink, the music, the player's
 // stick and look drags.
 #include "main_scene_fixture.h"
+#include "platform/audio/audio_device.h"
+#include "platform/audio/null_audio_backend.h"
 #include "testutil/alloc_counter.h"
 
 namespace ky::test {
@@ -34,6 +36,8 @@ TEST_F(MainSceneAllocTest, TenMinutesOfChaseAllocateNothingPerFrame) {
   }
 
   constexpr int kFrames = 10 * 60 * 60;
+  // The null backend's log owns its names: it is the test's, not the game's.
+  engine.Service<AudioDevice>()->nullBackend()->SetRecording(false);
   AllocScope scope;
   for (int i = 0; i < kFrames; ++i) {
     place(i);

@@ -58,6 +58,27 @@ inline constexpr SoundSpec kSounds[] = {
     {"unlock", false, "hard level unlocked"},
     {"radar_scan", false, "item radar ping"},
     {"candy_eat", false, "candy unwrapped and eaten"},
+
+    // The facility's sound: a bed per kind of room, noises from rooms the
+    // player is not in, the creature's breath close by, the player's heart.
+    {"bed_hall_wind", true, "entrance hall and corridors: wind at the windows"},
+    {"bed_kitchen_hum", true, "kitchen: hum of a dead refrigerator"},
+    {"bed_shower_drips", true, "shower rooms: drips into standing water"},
+    {"bed_dorm_still", true, "dormitories and lounge: still air, a clock ticking"},
+    {"bed_storage_groan", true, "storage hall: rumble, a shelf groaning"},
+    {"distant_door", false, "a door slammed in another room"},
+    {"distant_thump", false, "something heavy falling in another room"},
+    {"distant_drag", false, "something dragged in another room"},
+    {"creature_breath_close", true, "the creature breathing, heard only close by"},
+    {"heartbeat", false, "one heartbeat of the player"},
+    {"footstep_walk_loop_tile", true, "player walking on the kitchen's and showers' tiles"},
+    {"footstep_run_loop_tile", true, "player running on the kitchen's and showers' tiles"},
+    {"footstep_walk_loop_wood", true, "player walking on the dormitories' boards"},
+    {"footstep_run_loop_wood", true, "player running on the dormitories' boards"},
+    {"footstep_walk_loop_carpet", true, "player walking on the lounge's carpet"},
+    {"footstep_run_loop_carpet", true, "player running on the lounge's carpet"},
+    {"footstep_walk_loop_concrete", true, "player walking on the storage hall's concrete"},
+    {"footstep_run_loop_concrete", true, "player running on the storage hall's concrete"},
 };
 
 }  // namespace ky::soundgen

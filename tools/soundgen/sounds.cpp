@@ -10,6 +10,7 @@
 #include <string>
 
 #include "soundgen/dsp.h"
+#include "soundgen/facility_sounds.h"
 
 namespace ky::soundgen {
 
@@ -774,6 +775,7 @@ int Variant(const char* name) {
 Result<Buf> Synthesize(const SoundSpec& desc) {
   Rng rng(Seed(desc.name));
   const std::string name = desc.name;
+  if (auto facilitySound = facility::Synthesize(name, rng)) return std::move(*facilitySound);
   static const std::map<std::string, Recipe> kRecipes = {
       {"creature_step", {[](Rng& r) { return CreatureStep(r); }, -2}},
       {"creature_growl", {Growl, -2}},
@@ -815,6 +817,35 @@ Result<Buf> Synthesize(const SoundSpec& desc) {
   if (name == "footstep_run_loop") {
     Buf dry = StepLoop(rng, 1.2f, 4, [](Rng& r) { return PlayerStep(r, 0.8f, 1.35f); });
     return FinishLoop(dry, nullptr, -3);
+  }
+  // The player's steps on each kind of floor: tiles ring in a hard room,
+  // wood thuds low, carpet muffles, concrete echoes down a corridor.
+  if (name.rfind("footstep_walk_loop_", 0) == 0 || name.rfind("footstep_run_loop_", 0) == 0) {
+    const bool run = name.rfind("footstep_run_", 0) == 0;
+    const std::string floor = name.substr(name.rfind('_') + 1);
+    struct Floor {
+      const char* name;
+      float weight, bright, lowpass, room, wet;
+    };
+    static const Floor kFloors[] = {{"tile", 0.85f, 1.4f, 7000, 0.45f, 0.28f},
+                                    {"wood", 1.3f, 0.65f, 2600, 0.35f, 0.12f},
+                                    {"carpet", 0.7f, 0.45f, 1100, 0.2f, 0.05f},
+                                    {"concrete", 1.f, 1.1f, 4500, 0.75f, 0.3f}};
+    for (const Floor& f : kFloors) {
+      if (floor != f.name) continue;
+      const float weight = f.weight * (run ? 0.8f : 1.f), bright = f.bright * (run ? 1.3f : 1.f);
+      int k = 0;
+      Buf dry = StepLoop(rng, run ? 1.2f : 2.f, 4,
+                         [&](Rng& r) { return PlayerStep(r, weight, bright * (k++ % 2 ? 1.05f : 0.95f)); });
+      return FinishLoop(
+          dry,
+          [f](Buf& x) {
+            Filter(x, BT::Lowpass, f.lowpass, 0.7f);
+            Reverb(x, f.room, 0.5f, f.wet);
+          },
+          run ? -3.f : -4.f);
+    }
+    return Error{"no floor '" + floor + "' for sound '" + name + "'"};
   }
   if (name == "creature_walk_loop") {
     Buf dry = StepLoop(rng, 3.2f, 4, [](Rng& r) { return CreatureStep(r); });

@@ -77,6 +77,8 @@ class Creature : public PauseListener {
   // The sighting test, bound to the detection sphere's onTriggerStay.
   void OnDetectObject(Collider& other);
   bool IsDetected() const { return motion == 3; }
+  // The player's room, 0-6, by the room markers (the facility's sound follows it too).
+  int PlayerRoom() const;
   // The game-over screen's retry control.
   void Retry();
   // Delayed steps of the retry, 1 s apart.
@@ -121,7 +123,6 @@ class Creature : public PauseListener {
   void WarpStep(float dt);
   void NextPoint();
   void GotoNextPoint();
-  int PlayerRoom() const;
   void InteractWithObjects();
   void Attack();
   void GameOver();

@@ -1,8 +1,14 @@
 #include "game/creature/creature_components.h"
 
 #include "game/core/player.h"
+#include "game/creature/catch_framing.h"
 #include "game/creature/collision_detector.h"
 #include "game/creature/creature.h"
+#include "game/creature/creature_head.h"
+#include "game/creature/facility_sound.h"
+#include "game/creature/flashlight_sway.h"
+#include "game/gadgets/flashlight_script.h"
+#include "platform/render/light.h"
 #include "game/creature/presence_cues.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
@@ -70,6 +76,58 @@ void RegisterCreatureGameComponents(ComponentRegistry& r) {
       .Field("player", &PlaneController::player)
       .Field("creature", &PlaneController::creature)
       .Field("_maxDistance", &PlaneController::_maxDistance);
+
+  r.Register<CatchFraming>("CatchFraming")
+      .Field("creature", &CatchFraming::creature)
+      .Field("model", &CatchFraming::model)
+      .Field("faceAtEnd", &CatchFraming::faceAtEnd)
+      .Field("faceDistance", &CatchFraming::faceDistance);
+  r.Register<CreatureHead>("CreatureHead")
+      .Field("creature", &CreatureHead::creature)
+      .Field("look", &CreatureHead::look)
+      .Field("maxTurn", &CreatureHead::maxTurn)
+      .Field("turnSpeed", &CreatureHead::turnSpeed);
+  r.Register<FlashlightSway>("FlashlightSway")
+      .Field("flashlight", &FlashlightSway::flashlight)
+      .Field("battery", &FlashlightSway::battery)
+      .Field("body", &FlashlightSway::body)
+      .Field("walkSpeed", &FlashlightSway::walkSpeed)
+      .Field("swayAngle", &FlashlightSway::swayAngle)
+      .Field("stepRate", &FlashlightSway::stepRate)
+      .Field("minGap", &FlashlightSway::minGap)
+      .Field("maxGap", &FlashlightSway::maxGap)
+      .Field("stutterTime", &FlashlightSway::stutterTime);
+  r.Register<FacilitySound>("FacilitySound")
+      .Field("creature", &FacilitySound::creature)
+      .Field("beds", &FacilitySound::beds)
+      .Count(7)
+      .Field("bedLevels", &FacilitySound::bedLevels)
+      .Count(7)
+      .Field("fadeTime", &FacilitySound::fadeTime)
+      .Field("distantSources", &FacilitySound::distantSources)
+      .Field("distantRooms", &FacilitySound::distantRooms)
+      .Field("distantClips", &FacilitySound::distantClips)
+      .Field("minInterval", &FacilitySound::minInterval)
+      .Field("maxInterval", &FacilitySound::maxInterval);
+  r.Register<FloorSteps>("FloorSteps")
+      .Field("creature", &FloorSteps::creature)
+      .Field("player", &FloorSteps::player)
+      .Field("walkClips", &FloorSteps::walkClips)
+      .Count(7)
+      .Field("runClips", &FloorSteps::runClips)
+      .Count(7);
+  r.Register<Heartbeat>("Heartbeat")
+      .Field("creature", &Heartbeat::creature)
+      .Field("cam", &Heartbeat::cam)
+      .Field("audioSource", &Heartbeat::audioSource)
+      .Field("clip", &Heartbeat::clip)
+      .Field("nearDistance", &Heartbeat::nearDistance)
+      .Field("farDistance", &Heartbeat::farDistance)
+      .Field("slowRate", &Heartbeat::slowRate)
+      .Field("fastRate", &Heartbeat::fastRate)
+      .Field("quietVolume", &Heartbeat::quietVolume)
+      .Field("loudVolume", &Heartbeat::loudVolume)
+      .Field("viewAngle", &Heartbeat::viewAngle);
 }
 
 }  // namespace ky

@@ -23,6 +23,9 @@ void AudioSource::OnCreate() {
 }
 
 void AudioSource::OnEnable() {
+  // Named as it comes alive, so that a source that first sounds late in
+  // play (a noise from a far room) does not allocate its name then.
+  SourceName();
   if (system_) system_->AddSource(this);
   if (playOnAwake && clip) Play();
 }

@@ -255,6 +255,8 @@ struct GlRenderer::Impl {
   std::unordered_map<std::string, RenderTarget> targets;
   std::uint64_t frame = 0;
   int lastW = 0, lastH = 0;
+  // The size of the picture being drawn (the finish needs its pixels).
+  int viewW = 1, viewH = 1;
 
   std::vector<float> scratch;
   std::vector<DrawItem> opaque, transparent;
@@ -591,6 +593,9 @@ struct GlRenderer::Impl {
       glUniform3f(p["uCameraPos"], eye.x, eye.y, eye.z);
       glUniform1f(p["uTime"], static_cast<float>(cam.engine().clock().time));
       glUniform1f(p["uGamma"], cam.engine().gamma > 0 ? cam.engine().gamma : 1.0f);
+      glUniform4f(p["uFinish"], cam.grain, cam.vignette, static_cast<float>(frame % 4096),
+                  static_cast<float>(viewW) / static_cast<float>(std::max(viewH, 1)));
+      glUniform2f(p["uViewport"], static_cast<float>(viewW), static_cast<float>(viewH));
       glUniform3f(p["uAmbient"], amb.r * ai, amb.g * ai, amb.b * ai);
       glUniform4f(p["uFogColor"], fc.r, fc.g, fc.b, fc.a);
       glUniform4f(p["uFogParams"], rs ? rs->fogStart : 0, rs ? rs->fogEnd : 1, rs ? rs->fogDensity : 0, mode);
@@ -808,6 +813,8 @@ struct GlRenderer::Impl {
         RenderTarget& t = Target(*c);
         glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
         glViewport(0, 0, t.width, t.height);
+        viewW = t.width;
+        viewH = t.height;
         bool first = std::find(targetsDrawn.begin(), targetsDrawn.end(), c->targetTexture) == targetsDrawn.end();
         if (first) targetsDrawn.push_back(c->targetTexture);
         DrawCamera(*world, *c, first);
@@ -815,6 +822,8 @@ struct GlRenderer::Impl {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
     glViewport(0, 0, iw, ih);
+    viewW = iw;
+    viewH = ih;
     bool first = true;
     if (cams)
       for (Camera* c : *cams) {

@@ -77,6 +77,8 @@ void RegisterCameraComponent(ComponentRegistry& r) {
       .Field("targetTexture", &Camera::targetTexture)
       .Field("targetWidth", &Camera::targetWidth)
       .Field("targetHeight", &Camera::targetHeight)
+      .Field("grain", &Camera::grain)
+      .Field("vignette", &Camera::vignette)
       .Animatable("fieldOfView", &Camera::fieldOfView);
 }
 

@@ -32,6 +32,11 @@ class Camera : public Component {
   // before it (a second camera for the held item, say).
   CameraClear clearFlags = CameraClear::Color;
   int cullingMask = -1;  // bit n set: objects on layer n are drawn
+  // The picture's finish: a grain that changes every frame, one speck per
+  // picture pixel (0 none, 0.1 a strong one; it scales the colour, so black
+  // stays black), and a darkening toward the corners (0 none, 1 black corners).
+  float grain = 0;
+  float vignette = 0;
   // A render texture name: the camera draws into it (targetWidth x
   // targetHeight) instead of the screen, and a RawImage whose texture has
   // the same name shows it (the inventory's turning item models).

@@ -1,0 +1,159 @@
+#include "game/creature/facility_sound.h"
+
+#include <algorithm>
+
+#include <glm/geometric.hpp>
+
+#include "game/core/pause_script.h"
+#include "game/core/player.h"
+#include "game/creature/creature.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/physics/physics_world.h"
+
+namespace ky {
+
+namespace {
+
+bool WorldPaused() {
+  const PauseScript* world = PauseScript::instance.Get();
+  return world && world->pause;
+}
+
+}  // namespace
+
+// ---- FacilitySound ----
+
+void FacilitySound::OnStart() {
+  // The first distant noise waits a full interval: the opening is heard in peace.
+  untilDistant = engine().random().Range(minInterval, std::max(minInterval, maxInterval));
+}
+
+void FacilitySound::OnFrame() {
+  const float dt = engine().clock().deltaTime;
+  room = creature ? creature->PlayerRoom() : 0;
+  StepBeds(dt);
+  if (!WorldPaused()) StepDistant(dt);
+}
+
+void FacilitySound::StepBeds(float dt) {
+  if (room < 0 || room >= static_cast<int>(beds.size())) return;
+  const AudioSource* here = beds[static_cast<std::size_t>(room)];
+  const float hereLevel = room < static_cast<int>(bedLevels.size()) ? bedLevels[static_cast<std::size_t>(room)] : 0;
+  for (std::size_t i = 0; i < beds.size(); ++i) {
+    AudioSource* bed = beds[i];
+    // A source shared by several rooms moves once a frame.
+    if (!bed || std::find(beds.begin(), beds.begin() + static_cast<long>(i), bed) != beds.begin() + static_cast<long>(i))
+      continue;
+    const float target = bed == here ? hereLevel : 0.f;
+    // Each bed crosses from silence to its loudest level in fadeTime, so a
+    // loud bed and a quiet one take the same time to come and go.
+    float full = 0;
+    for (std::size_t r = 0; r < beds.size() && r < bedLevels.size(); ++r)
+      if (beds[r] == bed) full = std::max(full, bedLevels[r]);
+    const float step = fadeTime > 0 ? full * dt / fadeTime : 1.f;
+    if (bed->volume < target)
+      bed->volume = std::min(target, bed->volume + step);
+    else
+      bed->volume = std::max(target, bed->volume - step);
+  }
+}
+
+void FacilitySound::StepDistant(float dt) {
+  untilDistant -= dt;
+  if (untilDistant > 0) return;
+  untilDistant = engine().random().Range(minInterval, std::max(minInterval, maxInterval));
+  if (distantClips.empty()) return;
+  // Only rooms the player is not in: a noise next to them would be a clue
+  // with nothing behind it.
+  int candidates = 0;
+  const std::size_t n = std::min(distantSources.size(), distantRooms.size());
+  for (std::size_t i = 0; i < n; ++i)
+    if (distantSources[i] && distantRooms[i] != room) ++candidates;
+  if (candidates == 0) return;
+  int pick = engine().random().Range(0, candidates);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!distantSources[i] || distantRooms[i] == room) continue;
+    if (pick-- > 0) continue;
+    const auto c = static_cast<std::size_t>(engine().random().Range(0, static_cast<int>(distantClips.size())));
+    if (distantClips[c]) distantSources[i]->PlayOneShot(*distantClips[c]);
+    lastDistant = static_cast<int>(i);
+    return;
+  }
+}
+
+// ---- FloorSteps ----
+
+void FloorSteps::OnFrame() {
+  if (!creature || !player) return;
+  const int now = creature->PlayerRoom();
+  if (now == room || now < 0 || now >= static_cast<int>(walkClips.size()) || now >= static_cast<int>(runClips.size()))
+    return;
+  room = now;
+  if (player->audioClips.size() < 2) return;
+  AudioClip* walk = walkClips[static_cast<std::size_t>(now)];
+  AudioClip* run = runClips[static_cast<std::size_t>(now)];
+  if (!walk || !run) return;
+  AudioSource* feet = player->audioSource;
+  AudioClip* was = feet ? feet->clip : nullptr;
+  const bool wasRun = was && was == player->audioClips[1];
+  const bool wasWalk = was && was == player->audioClips[0];
+  player->audioClips[0] = walk;
+  player->audioClips[1] = run;
+  if (!feet || !(wasRun || wasWalk)) return;
+  feet->clip = wasRun ? run : walk;
+  if (feet->isPlaying() && feet->clip != was) feet->Play();
+}
+
+// ---- Heartbeat ----
+
+float Heartbeat::Rate(float distance) const {
+  if (distance > farDistance) return 0;
+  const float span = std::max(farDistance - nearDistance, 1e-3f);
+  const float closeness = std::clamp((farDistance - distance) / span, 0.f, 1.f);
+  return slowRate + (fastRate - slowRate) * closeness;
+}
+
+bool Heartbeat::SeesCreature() const {
+  if (!cam || !creature || !creature->face) return false;
+  const Vec3 eye = cam->transform().position();
+  const Vec3 d = creature->face->transform().position() - eye;
+  const float dist = glm::length(d);
+  if (dist <= 1e-5f) return true;
+  if (AngleBetween(d, cam->transform().forward()) > viewAngle) return false;
+  // Walls, doors and furniture are on layer 0; the creature's own body is not.
+  auto* world = scene().GetSystem<PhysicsWorld>();
+  RaycastHit hit;
+  return !(world && world->Raycast(eye, d / dist, hit, dist, 1u));
+}
+
+void Heartbeat::OnFrame() {
+  rate = 0;
+  if (!creature || !cam || WorldPaused()) {
+    phase = 0;
+    return;
+  }
+  const float dist = glm::length(creature->transform().position() - cam->transform().position());
+  rate = Rate(dist);
+  if (rate <= 0 || SeesCreature()) {
+    rate = 0;
+    phase = 0;
+    return;
+  }
+  // The first beat comes at once: the player should feel the moment the
+  // creature comes near, not a second later.
+  const bool first = phase == 0;
+  phase += engine().clock().deltaTime * rate / 60;
+  if (!first && phase < 1) return;
+  phase = first ? 1e-4f : phase - std::floor(phase);
+  ++beats;
+  if (audioSource && clip) {
+    const float span = std::max(fastRate - slowRate, 1e-3f);
+    const float k = std::clamp((rate - slowRate) / span, 0.f, 1.f);
+    audioSource->PlayOneShot(*clip, quietVolume + (loudVolume - quietVolume) * k);
+  }
+}
+
+}  // namespace ky
