@@ -55,5 +55,42 @@ TEST_F(ScreenLayoutTest, TheMenuButtonClearsTheSkipControls) {
   }
 }
 
+// Item names under small tiles and cards: a name broken over two lines
+// reads as two words (or leaves one kana alone on the second line).
+class OneLineLabelTest : public testing::TestWithParam<const char*> {};
+
+TEST_P(OneLineLabelTest, ItemNamesFitTheirTiles) {
+  AppOptions o;
+  o.contentDir = KURAYAMI_CONTENT_DIR;
+  o.memoryPrefs = true;
+  o.headless = true;
+  o.lang = GetParam();
+  CaptureLog log;
+  App app{log, o};
+  Status s = app.engine().LoadScene("MainScene");
+  ASSERT_TRUE(s.ok()) << s.error();
+  Scene& scene = *app.engine().scene();
+  std::vector<std::string> labels;
+  for (int i = 0; i < 5; ++i) {
+    labels.push_back("GadgetsCanvas/Help/Item" + std::to_string(i) + "/Name");
+    labels.push_back("InventoryCanvas/Panel/Slots/Slot" + std::to_string(i) + "/Name");
+    labels.push_back("InventoryCanvas/Panel/Summary/Entry" + std::to_string(i) + "/Name");
+  }
+  for (const auto& path : labels) {
+    GameObject* obj = scene.Find(path);
+    ASSERT_NE(obj, nullptr) << path;
+    // Shown as the player sees it: a label takes its language when shown.
+    for (GameObject* up = obj; up; up = up->parent()) up->SetActive(true);
+    Text* text = obj->GetComponent<Text>();
+    ASSERT_NE(text, nullptr) << path;
+    const TextLayout& l = text->layout();
+    if (l.glyphs.empty()) GTEST_SKIP() << "no font for " << GetParam();
+    EXPECT_EQ(l.lineCount, 1) << path << ": \"" << text->text << "\"";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, OneLineLabelTest, testing::Values("ja", "en"),
+                         [](const auto& lang) { return std::string(lang.param); });
+
 }  // namespace
 }  // namespace ky::test
