@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/progress/achievements.h"
 #include "main_scene_fixture.h"
 #include "platform/text/string_tables.h"
 #include "platform/ui/rect_transform.h"
@@ -29,14 +30,16 @@ class ScreenLayoutTest : public MainSceneTest {
 };
 
 // Everything drawn at once while the player walks, the in-game menu's button
-// among it. The stick's and the look area's touch zones are left out: they
-// are invisible and sit under the controls on purpose.
+// and an achievement's announcement among it. The stick's and the look
+// area's touch zones are left out: they are invisible and sit under the
+// controls on purpose.
 TEST_F(ScreenLayoutTest, ControlsShownDuringPlayDoNotCoverOneAnother) {
   StartPlay();
   const std::vector<std::string> shown = {
       "MenuCanvas/Open",        "Hud/GameUI/Rings",      "Hud/GameUI/Candy",     "Hud/GameUI/Battery",
       "Hud/GameUI/Light",       "Hud/GameUI/Help",       "Hud/GameUI/ItemButton", "Hud/GameUI/HandButton",
       "Hud/GameUI/ThrowButton", "Hud/GameUI/RunButton",  "Hud/GameUI/SitButton",  "Hud/GameUI/Stamina",
+      "AchievementCanvas/Popup",  // announced over play
   };
   for (std::size_t i = 0; i < shown.size(); ++i)
     for (std::size_t j = i + 1; j < shown.size(); ++j)
@@ -86,6 +89,33 @@ TEST_P(OneLineLabelTest, ItemNamesFitTheirTiles) {
     const TextLayout& l = text->layout();
     if (l.glyphs.empty()) GTEST_SKIP() << "no font for " << GetParam();
     EXPECT_EQ(l.lineCount, 1) << path << ": \"" << text->text << "\"";
+  }
+}
+
+// Every achievement's name fits the popup that announces it.
+TEST_P(OneLineLabelTest, AchievementNamesFitThePopup) {
+  AppOptions o;
+  o.contentDir = KURAYAMI_CONTENT_DIR;
+  o.memoryPrefs = true;
+  o.headless = true;
+  o.lang = GetParam();
+  CaptureLog log;
+  App app{log, o};
+  Status s = app.engine().LoadScene("MainScene");
+  ASSERT_TRUE(s.ok()) << s.error();
+  GameObject* popup = app.engine().scene()->Find("AchievementCanvas/Popup");
+  ASSERT_NE(popup, nullptr);
+  auto* list = popup->GetComponent<Achievements>();
+  auto* strings = app.engine().Service<StringTables>();
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(list->_text, nullptr);
+  ASSERT_NE(strings, nullptr);
+  for (GameObject* up = popup; up; up = up->parent()) up->SetActive(true);
+  for (const auto& name : list->_name) {
+    list->_text->text = strings->Get(name);
+    const TextLayout& l = list->_text->layout();
+    if (l.glyphs.empty()) GTEST_SKIP() << "no font for " << GetParam();
+    EXPECT_EQ(l.lineCount, 1) << "\"" << list->_text->text << "\"";
   }
 }
 
