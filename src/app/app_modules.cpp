@@ -1,6 +1,8 @@
 #include "app_modules.h"
 
 #include "debug_view.h"
+#include "frame_counter.h"
+#include "portrait_notice.h"
 #include "demo_components.h"
 #include "platform/anim/anim_module.h"
 #include "platform/audio/audio_device.h"
@@ -129,6 +131,8 @@ App::App(Log& log, const AppOptions& o) {
   InstallDevice(e, *vibration_);
   InstallUi(e);
   InstallDebugView(e, o.debugView);
+  InstallFrameCounter(e);
+  InstallPortraitNotice(e);
   TextOptions to;
   to.locale.explicitLang = o.lang;
   // The settings page stores the player's language as 0 (Japanese) or 1

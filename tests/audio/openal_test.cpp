@@ -48,5 +48,28 @@ TEST(OpenAl, WithNoDriverTheGameRunsSilentlyAndSaysSoOnce) {
   EXPECT_EQ(engine.Service<AudioDevice>(), device.get());
 }
 
+// A machine without a sound card: ALSA and OpenAL Soft print their errors
+// while the device opens; the start-up shows one line of its own instead,
+// with OpenAL's reason in it.
+TEST(OpenAl, WithoutASoundCardTheStartUpPrintsOneLine) {
+  setenv("ALSOFT_DRIVERS", "alsa", 1);  // read once per process (ctest gives it one)
+  CaptureLog log;
+  ComponentRegistry reg;
+  RegisterAudioComponents(reg);
+  Engine engine(log, reg);
+  testing::internal::CaptureStderr();
+  auto device = InstallAudio(engine, AudioOptions{false, DefaultSoundDir(), {}});
+  const std::string printed = testing::internal::GetCapturedStderr();
+  if (!device->nullBackend()) GTEST_SKIP() << "this machine has a sound card";
+  EXPECT_EQ(printed, "") << "the libraries' own errors are not shown";
+  int lines = 0;
+  for (auto& l : log.lines)
+    if (l.find("audio") != std::string::npos) {
+      ++lines;
+      EXPECT_NE(l.find("no sound device could be opened"), std::string::npos) << l;
+    }
+  EXPECT_EQ(lines, 1);
+}
+
 }  // namespace
 }  // namespace ky::test

@@ -6,6 +6,7 @@
 #include "ending_fixture.h"
 #include "game/interaction/door.h"
 #include "game/story/text_message.h"
+#include "platform/input/virtual_input.h"
 #include "platform/physics/rigidbody.h"
 
 namespace ky::test {
@@ -58,6 +59,49 @@ INSTANTIATE_TEST_SUITE_P(
                     EndingCase{"HappyEnd", 3, 2, 1, {"Choice0/Back", "Choice1/Open", "Choice2/Refuse", "Choice2/Refuse", "Break"},
                         4}),
     [](const testing::TestParamInfo<EndingCase>& i) { return std::string(i.param.name); });
+
+// The same road on a keyboard: Enter turns each line, the walking keys move
+// the highlight across a choice's answers, Enter takes one, and Enter at the
+// clear time leaves for the title.
+TEST_F(EndingRunTest, AnEndingIsPlayedByKeysAlone) {
+  VirtualInput& keys = *engine.Service<VirtualInput>();
+  auto hold = [&](VirtualInput::Button b, bool held) {
+    keys.BeginFrame();
+    keys.SetButton(b, held);
+    Frames(1);
+  };
+  auto tap = [&](VirtualInput::Button b) {
+    hold(b, true);
+    hold(b, false);
+  };
+  auto stick = [&](Vec2 s) {
+    keys.BeginFrame();
+    keys.SetKeyStick(s);
+    Frames(1);
+  };
+  prefs().SetInt("Clear", 2);
+  prefs().SetInt("difficulty", 0);
+  StandAtExit(true);
+  ASSERT_TRUE(UseHand());
+  bool turned = false;  // Choice0: right to "振り返る"
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        if (ShownIn("ClearTime/Leave")) return true;
+        if (ShownIn("Choice0") && !turned) {
+          stick({1, 0});
+          stick({0, 0});
+          turned = true;
+        }
+        tap(VirtualInput::kConfirm);
+        return false;
+      },
+      400))
+      << "the ending never reached its title by keys";
+  EXPECT_TRUE(ShownIn("Title2")) << "END3: back, then look away";
+  tap(VirtualInput::kConfirm);
+  Frames(2);
+  EXPECT_EQ(engine.scene()->name(), "TitleScene");
+}
 
 TEST_F(EndingRunTest, WithoutTheKeyTheDoorOnlySaysSo) {
   StandAtExit(false);

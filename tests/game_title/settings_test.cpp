@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <ostream>
@@ -125,7 +126,7 @@ TEST_F(TitleSettings, FreshLevelsPlayTheTitleAtAFifthAndASliderMoveIsStoredAndHe
 
 TEST_F(TitleSettings, BrightnessLiftsThePictureAndItsTestMarks) {
   OpenTitle();
-  EXPECT_FLOAT_EQ(engine.gamma, 1.0f);
+  EXPECT_FLOAT_EQ(engine.gamma, kDefaultBrightness);
   const float darkest = Get<Image>("UI/Settings/TestPicture/Mark0").color.r;
   Press("UI/Main/Settings");
   SliderAt("Brightness").SetValue(1.8f);
@@ -133,7 +134,8 @@ TEST_F(TitleSettings, BrightnessLiftsThePictureAndItsTestMarks) {
   EXPECT_FLOAT_EQ(prefs().GetFloat("brightness", 0), 1.8f);
   const float lifted = Get<Image>("UI/Settings/TestPicture/Mark0").color.r;
   EXPECT_GT(lifted, darkest);
-  EXPECT_FLOAT_EQ(lifted, BrightnessCurve(darkest, 1.8f));
+  // The marks carry the curve of the level they were drawn at.
+  EXPECT_NEAR(lifted, BrightnessCurve(std::pow(darkest, kDefaultBrightness), 1.8f), 1e-5f);
 }
 
 struct StoredBrightness {
@@ -151,7 +153,7 @@ TEST_P(BadBrightness, AStoredValueOutsideTheSliderIsTakenWithinIt) {
 INSTANTIATE_TEST_SUITE_P(Values, BadBrightness,
                          ::testing::Values(StoredBrightness{1.3f, 1.3f}, StoredBrightness{0, kMinBrightness},
                                            StoredBrightness{-4, kMinBrightness}, StoredBrightness{40, kMaxBrightness},
-                                           StoredBrightness{std::numeric_limits<float>::quiet_NaN(), 1.0f}));
+                                           StoredBrightness{std::numeric_limits<float>::quiet_NaN(), kDefaultBrightness}));
 
 TEST_F(TitleSettings, TheLanguageChangesEveryShownTextAtOnce) {
   OpenTitle();

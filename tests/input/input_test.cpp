@@ -3,6 +3,9 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -192,10 +195,142 @@ TEST_F(InputFixture, GamepadSticksAndButtons) {
   EXPECT_NEAR(glm::length(virt.stick()), 1, 1e-4);
   Pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A);
   EXPECT_TRUE(virt.Pressed("hand"));
+  Pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_DOWN);  // the d-pad steps like keys
+  Key(SDL_KEYUP, SDL_SCANCODE_D);
+  Pad(SDL_CONTROLLERAXISMOTION, SDL_CONTROLLER_AXIS_LEFTX, 0);
+  Pad(SDL_CONTROLLERAXISMOTION, SDL_CONTROLLER_AXIS_LEFTY, 0);
+  EXPECT_EQ(virt.stick(), Vec2(0, -1));
+  Pad(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  EXPECT_EQ(virt.stick(), Vec2(0));
   Pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_START);
   EXPECT_TRUE(virt.Held("pause"));
   Pad(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_START);
   EXPECT_FALSE(virt.Held("pause"));
+}
+
+// Every key and gamepad button the README lists, and exactly the virtual
+// buttons it holds: a key that holds too much presses two controls at once.
+TEST_F(InputFixture, EveryKeyAndPadButtonHoldsExactlyItsVirtualButtons) {
+  using V = VirtualInput;
+  struct KeyCase {
+    SDL_Scancode key;
+    std::vector<V::Button> holds;
+  };
+  const std::vector<KeyCase> keys = {
+      {SDL_SCANCODE_E, {V::kHand, V::kConfirm}},      {SDL_SCANCODE_SPACE, {V::kHand, V::kConfirm}},
+      {SDL_SCANCODE_RETURN, {V::kConfirm}},           {SDL_SCANCODE_KP_ENTER, {V::kConfirm}},
+      {SDL_SCANCODE_LSHIFT, {V::kRun}},               {SDL_SCANCODE_RSHIFT, {V::kRun}},
+      {SDL_SCANCODE_C, {V::kCrouch}},                 {SDL_SCANCODE_LCTRL, {V::kCrouch}},
+      {SDL_SCANCODE_RCTRL, {V::kCrouch}},             {SDL_SCANCODE_ESCAPE, {V::kPause}},
+      {SDL_SCANCODE_H, {V::kHelp}},                   {SDL_SCANCODE_F, {V::kBattery}},
+      {SDL_SCANCODE_I, {V::kInventory}},              {SDL_SCANCODE_TAB, {V::kInventory}},
+      {SDL_SCANCODE_F2, {V::kFrames}},                {SDL_SCANCODE_F3, {V::kDebug}},
+      {SDL_SCANCODE_W, {}},                           {SDL_SCANCODE_F11, {}},
+  };
+  auto check = [&](const std::vector<V::Button>& holds, const std::string& what) {
+    for (int b = 0; b < V::kButtonCount; ++b) {
+      bool want = std::find(holds.begin(), holds.end(), b) != holds.end();
+      EXPECT_EQ(virt.Held(static_cast<V::Button>(b)), want) << what << " / " << V::ButtonName(static_cast<V::Button>(b));
+    }
+  };
+  for (const KeyCase& c : keys) {
+    Key(SDL_KEYDOWN, c.key);
+    check(c.holds, SDL_GetScancodeName(c.key));
+    Key(SDL_KEYUP, c.key);
+    check({}, std::string(SDL_GetScancodeName(c.key)) + " released");
+  }
+  struct PadCase {
+    SDL_GameControllerButton pad;
+    std::vector<V::Button> holds;
+  };
+  const std::vector<PadCase> pads = {
+      {SDL_CONTROLLER_BUTTON_A, {V::kHand, V::kConfirm}},
+      {SDL_CONTROLLER_BUTTON_B, {V::kCrouch}},
+      {SDL_CONTROLLER_BUTTON_X, {V::kInventory}},
+      {SDL_CONTROLLER_BUTTON_Y, {V::kBattery}},
+      {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, {V::kRun}},
+      {SDL_CONTROLLER_BUTTON_LEFTSTICK, {V::kRun}},
+      {SDL_CONTROLLER_BUTTON_START, {V::kPause}},
+      {SDL_CONTROLLER_BUTTON_BACK, {V::kHelp}},
+  };
+  for (const PadCase& c : pads) {
+    Pad(SDL_CONTROLLERBUTTONDOWN, static_cast<Uint8>(c.pad));
+    check(c.holds, SDL_GameControllerGetStringForButton(c.pad));
+    Pad(SDL_CONTROLLERBUTTONUP, static_cast<Uint8>(c.pad));
+    check({}, std::string(SDL_GameControllerGetStringForButton(c.pad)) + " released");
+  }
+}
+
+// The README's controls table, key by key: every key and gamepad button it
+// names for an on-screen control holds that control's virtual button.
+TEST_F(InputFixture, TheReadmesControlsTableIsTrue) {
+  std::ifstream in(std::string(KURAYAMI_SOURCE_DIR) + "/README.md");
+  ASSERT_TRUE(in) << "README.md";
+  using V = VirtualInput;
+  // The table's actions, by how their row begins; rows not here are handled
+  // outside the virtual buttons (walking, looking, the window's own keys).
+  const std::vector<std::pair<std::string, V::Button>> actions = {
+      {"Hand", V::kHand},         {"Run", V::kRun},          {"Crouch", V::kCrouch}, {"Next line", V::kConfirm},
+      {"Skip the opening", V::kPause}, {"Pause", V::kPause}, {"Help", V::kHelp}, {"Battery", V::kBattery},
+      {"Inventory", V::kInventory}, {"Frame counter", V::kFrames},
+      {"Debug view", V::kDebug}};
+  const std::vector<std::pair<std::string, std::string>> keyNames = {
+      {"Shift", "Left Shift"}, {"Ctrl", "Left Ctrl"}, {"Enter", "Return"}, {"Esc", "Escape"}};
+  const std::vector<std::pair<std::string, SDL_GameControllerButton>> padNames = {
+      {"A", SDL_CONTROLLER_BUTTON_A},          {"B", SDL_CONTROLLER_BUTTON_B},
+      {"X", SDL_CONTROLLER_BUTTON_X},          {"Y", SDL_CONTROLLER_BUTTON_Y},
+      {"Back", SDL_CONTROLLER_BUTTON_BACK},
+      {"Start", SDL_CONTROLLER_BUTTON_START},  {"right shoulder", SDL_CONTROLLER_BUTTON_RIGHTSHOULDER},
+      {"left-stick click", SDL_CONTROLLER_BUTTON_LEFTSTICK}};
+  auto split = [](const std::string& cell) {
+    std::vector<std::string> out;
+    std::string cur;
+    for (char ch : cell + ",") {
+      if (ch == ',') {
+        while (!cur.empty() && cur.front() == ' ') cur.erase(cur.begin());
+        while (!cur.empty() && cur.back() == ' ') cur.pop_back();
+        if (!cur.empty()) out.push_back(cur);
+        cur.clear();
+      } else {
+        cur += ch;
+      }
+    }
+    return out;
+  };
+  int rows = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("| ", 0) != 0) continue;
+    std::vector<std::string> cells;
+    for (std::size_t at = 1; at < line.size();) {
+      std::size_t bar = line.find('|', at);
+      if (bar == std::string::npos) break;
+      cells.push_back(line.substr(at, bar - at));
+      at = bar + 1;
+    }
+    if (cells.size() < 3) continue;
+    const auto action = std::find_if(actions.begin(), actions.end(),
+                                     [&](const auto& a) { return cells[0].rfind(" " + a.first, 0) == 0; });
+    if (action == actions.end()) continue;
+    ++rows;
+    SCOPED_TRACE(cells[0]);
+    for (std::string key : split(cells[1])) {
+      for (const auto& [shown, sdl] : keyNames)
+        if (key == shown) key = sdl;
+      SDL_Scancode code = SDL_GetScancodeFromName(key.c_str());
+      ASSERT_NE(code, SDL_SCANCODE_UNKNOWN) << "no key named " << key;
+      Key(SDL_KEYDOWN, code);
+      EXPECT_TRUE(virt.Held(action->second)) << key;
+      Key(SDL_KEYUP, code);
+    }
+    for (const std::string& pad : split(cells[2])) {
+      const auto p = std::find_if(padNames.begin(), padNames.end(), [&](const auto& n) { return n.first == pad; });
+      ASSERT_NE(p, padNames.end()) << "no gamepad button named " << pad;
+      Pad(SDL_CONTROLLERBUTTONDOWN, static_cast<Uint8>(p->second));
+      EXPECT_TRUE(virt.Held(action->second)) << pad;
+      Pad(SDL_CONTROLLERBUTTONUP, static_cast<Uint8>(p->second));
+    }
+  }
+  EXPECT_EQ(rows, static_cast<int>(actions.size())) << "every control's row is in the table";
 }
 
 // ---- Input into the UI ----

@@ -11,13 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "game/interaction/door.h"
-#include "game/interaction/shower_curtain.h"
-#include "game/interaction/slide_door.h"
+#include "bot/world_view.h"
 #include "game/items/item_manager.h"
 #include "main_scene_fixture.h"
 #include "platform/nav/nav_world.h"
-#include "platform/physics/physics_world.h"
 
 namespace ky::test {
 
@@ -62,18 +59,7 @@ class RingHuntTest : public MainSceneTest {
     const Vec3 c = cam.position();
     cam.SetLocalEulerAngles(Vec3(glm::degrees(std::atan2(c.y - at.y, Flat(c, at))), 0, 0));
   }
-  // A closed door, sliding door or curtain straight ahead within reach.
-  bool ClosedDoorAhead() {
-    const Transform& cam = Find("Player/Camera")->transform();
-    RaycastHit hit;
-    if (!engine.scene()->GetSystem<PhysicsWorld>()->Raycast(cam.position(), cam.forward(), hit, 2.2f)) return false;
-    GameObject& o = *hit.gameObject;
-    if (auto* d = o.GetComponent<Door>()) return !d->IsOpen();
-    if (auto* d = o.GetComponent<DoubleDoor>()) return !d->IsOpen();
-    if (auto* d = o.GetComponent<SlideDoor>()) return !d->IsOpen();
-    if (auto* d = o.GetComponent<ShowerCurtain>()) return !d->IsOpen();
-    return false;
-  }
+  bool ClosedDoorAhead() { return test::ClosedDoorAhead(*engine.scene(), Find("Player/Camera")->transform()); }
   // Reads whatever holds the pause through to its end ("next" under each
   // message, the timers otherwise); false if it never ends.
   bool ReadThrough(float maxSeconds = 30) {
@@ -84,14 +70,7 @@ class RingHuntTest : public MainSceneTest {
     }
     return !Paused();
   }
-  float PathLength(Vec3 to) {
-    NavPath path;
-    const Vec3 from = player->transform().position();
-    if (nav().CalculatePath(from, to, path) != NavPathStatus::Complete) return 1e9f;
-    float len = 0;
-    for (std::size_t i = 1; i < path.corners.size(); ++i) len += glm::length(path.corners[i] - path.corners[i - 1]);
-    return len;
-  }
+  float PathLength(Vec3 to) { return test::PathLength(*engine.scene(), player->transform().position(), to); }
   NavWorld& nav() { return *engine.scene()->GetSystem<NavWorld>(); }
 
   // Walks to `target` and takes it; true once it has been picked up and

@@ -87,6 +87,7 @@ struct Moment {
   int clears = 0;
   int difficulty = 1;
   std::vector<std::string> answers;
+  std::vector<std::string> press;  // buttons pressed once the moment is set
 };
 
 const char* const kSeen[] = {"END1 初めての脱出", "END2 変わりゆく運命", "END3 視線を逸らして"};
@@ -125,7 +126,18 @@ Status StageEnding(Engine& e, const Moment& m) {
   return Error{"the ending never reached its title"};
 }
 
+Status StageOnly(Engine& e, const Moment& m);
+
 Status Stage(Engine& e, const Moment& m) {
+  if (Status s = StageOnly(e, m); !s) return s;
+  for (const std::string& path : m.press) {
+    if (!Press(e, path.c_str())) return Error{"no control '" + path + "' on screen"};
+    if (Status s = Run(e, 0.1f); !s) return s;
+  }
+  return {};
+}
+
+Status StageOnly(Engine& e, const Moment& m) {
   if (m.name == "gallery") {
     for (const char* k : kSeen) e.Service<PrefsStore>()->SetInt(k, 1);
     if (Status s = e.LoadScene("Ending"); !s) return s;
@@ -249,6 +261,7 @@ int main(int argc, char** argv) {
   cli.add_option("--distance", m.distance, "chase: the player's distance from the creature (radar: the item's)");
   cli.add_option("--side", m.side, "chase: how far right of the player's line the creature starts (radar: the item)");
   cli.add_option("--run-speed", m.runSpeed, "chase: the creature's running speed");
+  cli.add_option("--press", m.press, "A button pressed once the moment is set (a scene path; repeatable)");
   cli.add_option("--lang", lang);
   cli.add_option("--width", opts.width);
   cli.add_option("--height", opts.height);

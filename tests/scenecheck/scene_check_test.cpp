@@ -145,6 +145,14 @@ const BrokenCase kCases[] = {
          if (c["type"] == "NavObstacle") c["size"] = {30, 2, 30};
      },
      "Level/Waypoints/P14", "not on the navigation mesh with every door open"},
+    // A lintel reaching past its opening lies in the plane of the wall
+    // beside it: the ladder-like flicker where wall pieces meet.
+    {"lintel overlapping the wall beside it",
+     [](json& l) {
+       for (auto& c : Object(l, "Level/Walls/S_1")["components"])
+         if (c.contains("size")) c["size"] = {2.4, 0.8, 0.2};
+     },
+     "Level/Walls/S_0", "lies in the plane of a face of 'Level/Walls/S_1'"},
     {"exit door without its tag", [](json& l) { Object(l, "Level/ExitDoor").erase("tag"); }, "Level/ExitDoor",
      "expected 'Exit'"},
 };

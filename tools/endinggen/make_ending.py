@@ -166,7 +166,7 @@ def box(prefix, name, textman, text_path, frame_path, next_path, speaker):
     else:
         next_ops = [call(f"{p}/Text", textman, "BackText"), call("Ending/Director", "EndText", "Text")]
     nxt = ui("Next", [full(), image((1, 1, 1, 0), ray=True),
-                      {"type": "Button", "onClick": next_ops}],
+                      {"type": "Button", "onClick": next_ops}, {"type": "ButtonShortcut", "button": "confirm"}],
              [ui("Arrow", [rect((0.5, 0), (0.5, 0), (760, 70), (80, 80))] + text("▼", 44, (1, 1, 1, 0.8),
                                                                                 localized=False))],
              active=False)
@@ -183,8 +183,17 @@ def answer(name, label, pos, target_op, enabled=True, active=True):
 
 
 def choice(prefix, name, question, answers):
-    return ui(name, [full()], [ui("Question", [centred((0, 300), (1600, 100))] + text(question, 48))] + answers,
-              active=False)
+    # The answers answer to the keys and the gamepad as the title's pages do:
+    # left and right move a highlight over the answers a tap could reach, the
+    # hand's keys press the one highlighted.
+    p = f"{prefix}/{name}"
+    buttons = [f"{p}/{a['name']}" for a in answers
+               if any(c.get("type") == "Button" for c in a["components"])]
+    focus = ui("Focus", [centred((0, 0), (520, 120)), image((1, 1, 1, 0.16))])
+    comps = [full(), {"type": "KeyFocus", "buttons": buttons, "columns": max(len(buttons), 1),
+                      "highlight": f"{p}/Focus"}]
+    return ui(name, comps, [ui("Question", [centred((0, 300), (1600, 100))] + text(question, 48))] + answers
+              + [focus], active=False)
 
 
 def yes_no(prefix, n):
@@ -263,7 +272,8 @@ def canvas(prefix, gallery):
         box(P, "Narration", "TextManager", "", "", "", speaker=False),
         box(P, "Speaker", "TextManager2", "", "", "", speaker=True),
         ui("Skip", [rect((1, 1), (1, 1), (-150, -80), (240, 90)), image((0, 0, 0, 0.45), ray=True),
-                    {"type": "Button", "onClick": [call("Ending/Director", "EndText", "Skip")]}],
+                    {"type": "Button", "onClick": [call("Ending/Director", "EndText", "Skip")]},
+                    {"type": "ButtonShortcut", "button": "pause"}],
            [ui("Glyph", [full()] + text("スキップ ▶▶", 36, (1, 1, 1, 0.85)))], active=False),
     ]
     # Each title brings its own black, which closes over whatever the ending
@@ -279,7 +289,7 @@ def canvas(prefix, gallery):
         ui("Label", [centred((-120, 0), (360, 100))] + text("クリアタイム", 44, (0.8, 0.8, 0.8, 1))),
         ui("Time", [centred((180, 0), (260, 100))] + text("", 56, localized=False)),
         ui("Leave", [centred((0, -220), (420, 100)), image((0, 0, 0, 0.5), ray=True),
-                     {"type": "Button", "onClick": [leave]}],
+                     {"type": "Button", "onClick": [leave]}, {"type": "ButtonShortcut", "button": "confirm"}],
            [ui("Glyph", [full()] + text("戻る" if gallery else "タイトルへ", 40))]),
     ], active=False))
     return ui(P, [{"type": "Canvas", "sortingOrder": 6}, {"type": "RectTransform"}], kids, active=gallery)

@@ -87,6 +87,7 @@ H = 3.0      # storey height
 T = 0.2      # wall thickness
 DOOR_H = 2.2 # opening height
 CEILING_LAYER = 8  # ceilings and loose decoration: drawn, not baked, no collision with the sight rays
+PICK_LAYER = 9     # pick targets: triggers around small pickups that only the hand's ray looks for
 
 # ---------------------------------------------------------------- assets
 
@@ -130,6 +131,12 @@ MATERIALS = {
     "LvLocker": material("#56606a", "tiles", [2.222, 0.556]),
     "LvNightGlass": material("#000000", shader="unlit", emission="#0b1420"),
     "LvBox": material("#6a4a2a", "wood", [2.0, 2.0]),
+    # The rooms' own small lights, seen from afar in the dark.
+    "LvGlowAmber": material("#000000", shader="unlit", emission="#d08030"),
+    "LvGlowRed": material("#000000", shader="unlit", emission="#c01810"),
+    "LvGlowViolet": material("#000000", shader="unlit", emission="#a060c0"),
+    "LvGlowTube": material("#000000", shader="unlit", emission="#a0d0a8"),
+    "LvGlowCyan": material("#000000", shader="unlit", emission="#70b8d0"),
 }
 
 
@@ -250,13 +257,16 @@ def solid(name, center, size, mat="LvWood", rot=None):
 
 # ---------------------------------------------------------------- walls
 
-def wall_run(name, along, fixed, a0, a1, openings=(), mat="LvConcrete", height=H):
+def wall_run(name, along, fixed, a0, a1, openings=(), mat="LvConcrete", height=H, ext0=0.0, ext1=0.0):
     """Wall segments on the line z = fixed (along "x") or x = fixed (along
     "z") from a0 to a1, with openings (centre, width[, height]) cut out and a
-    lintel over each."""
+    lintel over each. The run's two ends are moved out by ext0 and ext1 (see
+    wall_ends); pieces inside the run meet end to end, never overlapping, so
+    no two faces share a plane and flicker."""
     out = []
     cuts = sorted(openings)
-    cur = a0
+    cur = a0 - ext0
+    end = a1 + ext1
     pieces = []
     for o in cuts:
         c, w = o[0], o[1]
@@ -265,17 +275,44 @@ def wall_run(name, along, fixed, a0, a1, openings=(), mat="LvConcrete", height=H
         if lo > cur + 1e-6: pieces.append((cur, lo, 0, height))
         pieces.append((lo, hi, oh, height))
         cur = hi
-    if a1 > cur + 1e-6: pieces.append((cur, a1, 0, height))
+    if end > cur + 1e-6: pieces.append((cur, end, 0, height))
     for i, (lo, hi, y0, y1) in enumerate(pieces):
         if y1 - y0 < 1e-6: continue
         mid, ln = (lo + hi) / 2, hi - lo
         cy = (y0 + y1) / 2
         if along == "x":
-            # Ends overlap the crossing walls by half a thickness.
-            out.append(wall(f"{name}_{i}", (mid, cy, fixed), (ln + (T if y0 == 0 else 0), y1 - y0, T), mat))
+            out.append(wall(f"{name}_{i}", (mid, cy, fixed), (ln, y1 - y0, T), mat))
         else:
-            out.append(wall(f"{name}_{i}", (fixed, cy, mid), (T, y1 - y0, ln + (T if y0 == 0 else 0)), mat))
+            out.append(wall(f"{name}_{i}", (fixed, cy, mid), (T, y1 - y0, ln), mat))
     return out
+
+
+# A wall end is kept just inside the wall it meets, so its end face never
+# lies in the plane of that wall's far side.
+JOINT_INSET = 0.005
+
+
+def wall_ends(run, runs):
+    """How far each end of a run reaches past its end point, by what it
+    meets there. Walls along x carry the corners: where a wall along z ends
+    at the same point, the x wall reaches across it (T/2 less the inset) and
+    the z wall stops at the x wall's face. A wall that meets another passing
+    through stops at that wall's face (-T/2); a free end stays put."""
+    _, along, fixed, a0, a1 = run[:5]
+    exts = []
+    for a in (a0, a1):
+        ext = 0.0
+        for other in runs:
+            _, o_along, o_fixed, o0, o1 = other[:5]
+            if o_along == along or abs(o_fixed - a) > 1e-6 or not (o0 - 1e-6 <= fixed <= o1 + 1e-6):
+                continue
+            through = o0 + 1e-6 < fixed < o1 - 1e-6
+            if along == "x" and not through:
+                ext = T / 2 - JOINT_INSET
+            else:
+                ext = -T / 2
+        exts.append(ext)
+    return exts
 
 
 def slab(name, x0, x1, z0, z1, mat, ceiling_mat="LvCeiling"):
@@ -312,9 +349,15 @@ def hinged_door(path, name, center, yaw, width=1.2, to_front=True):
 
 
 def frame_trim(width, mat="LvDarkWood"):
-    return [deco("PostL", (-width / 2 - 0.04, DOOR_H / 2, 0), (0.08, DOOR_H, T + 0.06), mat),
-            deco("PostR", (width / 2 + 0.04, DOOR_H / 2, 0), (0.08, DOOR_H, T + 0.06), mat),
-            deco("Head", (0, DOOR_H + 0.04, 0), (width + 0.16, 0.08, T + 0.06), mat)]
+    """Posts and head of a doorway. Each stands a centimetre into the
+    opening and proud of the wall on both sides, and the head reaches past
+    the posts, so no face of the trim lies in a plane of the wall's or of
+    another trim piece's (coplanar faces flicker); the posts' feet sink
+    5 mm into the floor, below the walls' feet."""
+    py, ph = (DOOR_H - 0.005) / 2, DOOR_H + 0.005
+    return [deco("PostL", (-width / 2 - 0.035, py, 0), (0.09, ph, T + 0.06), mat),
+            deco("PostR", (width / 2 + 0.035, py, 0), (0.09, ph, T + 0.06), mat),
+            deco("Head", (0, DOOR_H + 0.035, 0), (width + 0.17, 0.09, T + 0.07), mat)]
 
 
 def double_door(path, name, center, yaw, width=2.0, tag="DoubleDoor", exit_door=False):
@@ -383,7 +426,7 @@ def _slide_door(path, name, center, yaw, width=1.2):
          "audioClip": "slide_door"},
     ], children=[deco("Handle", (-pw / 2 + 0.12, 0, -0.04), (0.04, 0.3, 0.03), "LvBlack")])
     return obj(name, pos=center, rot=(0, yaw, 0), children=frame_trim(width) + [
-        deco("Rail", (width / 2, DOOR_H + 0.02, -T / 2 - 0.05), (2 * width + 0.3, 0.06, 0.1), "LvMetal"), panel])
+        deco("Rail", (width / 2, DOOR_H + 0.025, -T / 2 - 0.05), (2 * width + 0.3, 0.06, 0.1), "LvMetal"), panel])
 
 
 def shower_stall(name, center, yaw, boy):
@@ -398,7 +441,9 @@ def _shower_stall(name, center, yaw, boy):
     0.01 is a metre. The cloth always gathers towards its local +X, where
     the collider goes when isBoy is off; isBoy would put it on the far side."""
     w = 1.2
-    curtain = obj("Curtain", pos=(0, 1.05, -0.6), scale=(100, 100, 100), tag="ShowerCurtain", layer=0, comps=[
+    # The cloth and its rod hang 1.5 cm inside the stall, off the plane of
+    # the side walls' front ends.
+    curtain = obj("Curtain", pos=(0, 1.05, -0.585), scale=(100, 100, 100), tag="ShowerCurtain", layer=0, comps=[
         {"type": "MeshShape", "primitive": "curtain", "size": [0.012, 0.019, 0], "segments": 10},
         {"type": "SkinnedMeshRenderer", "material": "LvCurtain" if boy else "LvCurtainPink"},
         {"type": "BoxCollider", "size": [0.01, 0.019, 0.001]},
@@ -410,7 +455,7 @@ def _shower_stall(name, center, yaw, boy):
         wall("SideL", (-w / 2, 1.0, 0), (0.05, 2.0, w), "LvTileWall"),
         wall("SideR", (w / 2, 1.0, 0), (0.05, 2.0, w), "LvTileWall"),
         deco("Tray", (0, 0.03, 0), (w - 0.05, 0.06, w), "LvSteel"),
-        deco("Rod", (0, 2.12, -0.6), (w, 0.03, 0.03), "LvMetal"),
+        deco("Rod", (0, 2.12, -0.585), (w, 0.03, 0.03), "LvMetal"),
         obj("Head", pos=(0, 1.9, 0.5), use="LvCyl", rot=(60, 0, 0), comps=[
             {"type": "MeshShape", "radius": 0.06, "height": 0.05}]),
         obj("Pipe", pos=(0, 1.45, 0.57), use="LvCyl", comps=[{"type": "MeshShape", "radius": 0.015, "height": 0.9}]),
@@ -450,7 +495,8 @@ def _bed(name, center, yaw):
         # Taller than the creature can step (agentMaxClimb), so it walks round.
         solid("Frame", (0, 0.21, 0), (0.9, 0.42, 2.0), "LvDarkWood"),
         deco("Bedding", (0, 0.5, -0.02), (0.86, 0.16, 1.94), "LvBedding"),
-        solid("Head", (0, 0.5, 0.98), (0.9, 1.0, 0.05), "LvDarkWood"),
+        # A centimetre wider than the frame: flush sides would flicker.
+        solid("Head", (0, 0.5, 0.98), (0.92, 1.0, 0.05), "LvDarkWood"),
     ])
 
 
@@ -475,7 +521,7 @@ def chair(name, center, yaw):
 def _chair(name, center, yaw):
     return obj(name, pos=center, rot=(0, yaw, 0), children=[
         solid("Seat", (0, 0.23, 0), (0.42, 0.46, 0.42), "LvWood"),
-        deco("Back", (0, 0.7, 0.19), (0.42, 0.5, 0.04), "LvWood"),
+        deco("Back", (0, 0.7, 0.185), (0.4, 0.5, 0.04), "LvWood"),  # inside the seat's sides and back
     ])
 
 
@@ -489,10 +535,12 @@ def shelf(name, center, yaw, width=1.6, depth=0.45, height=2.0, boxes=()):
 
 def sofa(name, center, yaw, width=2.0):
     return obj(name, pos=center, rot=(0, yaw, 0), children=[
-        solid("Seat", (0, 0.22, 0), (width, 0.44, 0.85), "LvSofa"),
-        solid("Back", (0, 0.6, 0.35), (width, 0.8, 0.2), "LvSofa"),
-        deco("ArmL", (-width / 2 + 0.1, 0.55, 0), (0.2, 0.3, 0.85), "LvSofa"),
-        deco("ArmR", (width / 2 - 0.1, 0.55, 0), (0.2, 0.3, 0.85), "LvSofa"),
+        # The arms stand a centimetre proud of the seat and the back, which
+        # end inside the arms: flush faces would flicker.
+        solid("Seat", (0, 0.22, 0), (width - 0.02, 0.44, 0.85), "LvSofa"),
+        solid("Back", (0, 0.6, 0.35), (width - 0.03, 0.8, 0.2), "LvSofa"),
+        deco("ArmL", (-width / 2 + 0.105, 0.55, 0), (0.21, 0.3, 0.87), "LvSofa"),
+        deco("ArmR", (width / 2 - 0.105, 0.55, 0), (0.21, 0.3, 0.87), "LvSofa"),
     ])
 
 
@@ -519,7 +567,7 @@ def television(name, center, yaw):
         solid("Cabinet", (0, 0.25, 0), (1.4, 0.5, 0.5), "LvDarkWood"),
         solid("Set", (0, 0.82, 0.05), (0.9, 0.64, 0.45), "LvBlack"),
         deco("Screen", (0, 0.84, -0.18), (0.74, 0.5, 0.02), "LvScreen"),
-        deco("Knobs", (0.38, 0.65, -0.18), (0.08, 0.2, 0.02), "LvMetal"),
+        deco("Knobs", (0.41, 0.65, -0.18), (0.06, 0.2, 0.02), "LvMetal"),  # beside the screen, not on it
     ])
 
 
@@ -529,6 +577,19 @@ def crate(name, center, s=0.5, yaw=0):
 
 
 LAMP_GAIN = 2.0  # one knob for how much the lamps light against the flashlight
+
+
+def glow(name, pos, size, mat, color, intensity, rng):
+    """A room's landmark light: a small glowing shape (a night light, an
+    emergency lamp, a tube) and the dim light it throws, in a colour of its
+    own, so that rooms can be told apart in the dark without lighting them.
+    Without a shape, the light is thrown by something already there."""
+    shape = [obj("Shape", layer=CEILING_LAYER, comps=[
+        {"type": "MeshShape", "primitive": "box", "size": r3(size)},
+        {"type": "MeshRenderer", "material": mat, "castShadows": False}])] if mat else None
+    return obj(name, pos=pos, comps=[
+        {"type": "Light", "lightType": "point", "color": list(color), "intensity": round(intensity * LAMP_GAIN, 3),
+         "range": rng, "shadows": False}], children=shape)
 
 
 def lamp(name, pos, intensity=0.55, rng=6.0, color=(1.0, 0.78, 0.55)):
@@ -562,27 +623,36 @@ assert len(SPAWNS) == 67, len(SPAWNS)
 
 
 def structure():
+    # (name, along, fixed, from, to[, openings[, material]])
+    runs = [
+        # Walls along x (z fixed).
+        ("S", "x", -6, -24, 24, [(0, 2.0)]),
+        ("ShowerPart", "x", -2, -24, -14, [], "LvTileWall"),
+        ("W2", "x", 2, -24, -14, [], "LvTileWall"),
+        ("E2", "x", 2, 14, 24),
+        ("W10", "x", 10, -24, -14),
+        ("Mid10", "x", 10, -10, 10, [(-5, 1.2), (5, 1.2)], "LvPlaster"),
+        ("E10", "x", 10, 14, 24),
+        ("Mid18", "x", 18, -10, 10, [(-5, 1.2), (5, 1.2)], "LvDormWall"),
+        ("N", "x", 21, -24, 24),
+        # Walls along z (x fixed).
+        ("Wout", "z", -24, -6, 2, [], "LvTileWall"),
+        ("WoutN", "z", -24, 10, 21),
+        ("W14", "z", -14, -6, 21, [(0, 1.2), (-4, 1.2), (12.5, 1.2), (18.5, 1.2)]),
+        ("W10z", "z", -10, -6, 18, [(-3, 2.0), (14, 1.2)], "LvPlaster"),
+        ("Dorms", "z", 0, 10, 18, [], "LvDormWall"),
+        ("E10z", "z", 10, -6, 18, [(-1, 2.0), (16, 1.2)], "LvPlaster"),
+        ("E14", "z", 14, -6, 21, [(-4.5, 1.2), (12.5, 1.4), (19.5, 1.4)]),
+        ("Eout", "z", 24, -6, 2, [], "LvTileWall"),
+        ("EoutN", "z", 24, 10, 21),
+    ]
     w = []
-    # Walls along x (z fixed).
-    w += wall_run("S", "x", -6, -24, 24, [(0, 2.0)])
-    w += wall_run("ShowerPart", "x", -2, -24, -14, mat="LvTileWall")
-    w += wall_run("W2", "x", 2, -24, -14, mat="LvTileWall")
-    w += wall_run("E2", "x", 2, 14, 24)
-    w += wall_run("W10", "x", 10, -24, -14)
-    w += wall_run("Mid10", "x", 10, -10, 10, [(-5, 1.2), (5, 1.2)], mat="LvPlaster")
-    w += wall_run("E10", "x", 10, 14, 24)
-    w += wall_run("Mid18", "x", 18, -10, 10, [(-5, 1.2), (5, 1.2)], mat="LvDormWall")
-    w += wall_run("N", "x", 21, -24, 24)
-    # Walls along z (x fixed).
-    w += wall_run("Wout", "z", -24, -6, 2, mat="LvTileWall")
-    w += wall_run("WoutN", "z", -24, 10, 21)
-    w += wall_run("W14", "z", -14, -6, 21, [(0, 1.2), (-4, 1.2), (12.5, 1.2), (18.5, 1.2)])
-    w += wall_run("W10z", "z", -10, -6, 18, [(-3, 2.0), (14, 1.2)], mat="LvPlaster")
-    w += wall_run("Dorms", "z", 0, 10, 18, mat="LvDormWall")
-    w += wall_run("E10z", "z", 10, -6, 18, [(-1, 2.0), (16, 1.2)], mat="LvPlaster")
-    w += wall_run("E14", "z", 14, -6, 21, [(-4.5, 1.2), (12.5, 1.4), (19.5, 1.4)])
-    w += wall_run("Eout", "z", 24, -6, 2, mat="LvTileWall")
-    w += wall_run("EoutN", "z", 24, 10, 21)
+    for run in runs:
+        name, along, fixed, a0, a1 = run[:5]
+        openings = run[5] if len(run) > 5 else []
+        mat = run[6] if len(run) > 6 else "LvConcrete"
+        ext0, ext1 = wall_ends(run, runs)
+        w += wall_run(name, along, fixed, a0, a1, openings, mat, ext0=ext0, ext1=ext1)
     f = []
     f += slab("Hall", -10, 10, -6, 10, "LvHallFloor")
     f += slab("DormW", -10, 0, 10, 18, "LvWoodFloor")
@@ -610,6 +680,10 @@ def hall(p):
         double_door(p + "/Hall", "EastDoors", (10, 0, -1), -90),
         lamp("Lamp0", (-4, 2.9, 0), 0.5),
         lamp("Lamp1", (4, 2.9, 6), 0.4),
+        # The way out glows green over the exit; the reception's desk lamp is
+        # left on: the two ends of the hall by which a player finds the way.
+        glow("ExitGlow", (0, 2.5, -5.6), None, None, (0.3, 1.0, 0.45), 1.0, 4.5),  # the exit's sign
+        glow("DeskLamp", (7.5, 1.12, 6.5), (0.16, 0.1, 0.16), "LvGlowAmber", (1.0, 0.6, 0.25), 1.0, 3.5),
     ]
     return obj("Hall", children=k)
 
@@ -625,6 +699,12 @@ def dorm(p, name, east):
     k.append(hinged_door(f"{p}/{name}", "SouthDoor", (s * 5, 0, 10), 0, to_front=True))
     k.append(hinged_door(f"{p}/{name}", "NorthDoor", (s * 5, 0, 18), 0, to_front=False))
     k.append(lamp("Lamp", (s * 5, 2.9, 14), 0.3, 5.0, (0.75, 0.8, 1.0)))
+    # A night light low on the inner wall: amber in the west dormitory,
+    # violet in the east one, so the two mirror rooms differ.
+    if east:
+        k.append(glow("NightLight", (0.12, 0.45, 14.0), (0.02, 0.14, 0.1), "LvGlowViolet", (0.75, 0.45, 1.0), 1.0, 3.5))
+    else:
+        k.append(glow("NightLight", (-0.12, 0.45, 14.0), (0.02, 0.14, 0.1), "LvGlowAmber", (1.0, 0.6, 0.25), 1.0, 3.5))
     return obj(name, children=k)
 
 
@@ -640,6 +720,8 @@ def lounge(p):
         sofa("Armchair", (21.5, 0, 11.0), 0, 0.9),
         lamp("Lamp", (18, 2.9, 13), 0.3),
         lamp("ScreenGlow", (22.6, 1.0, 15.5), 0.25, 3.5, (0.55, 0.75, 1.0)),
+        # The vending machine still hums and glows cold.
+        glow("VendingLight", (22.7, 1.2, 20.2), None, None, (0.6, 0.9, 1.0), 0.8, 3.5),
     ]
     return obj("Lounge", children=k)
 
@@ -655,6 +737,8 @@ def kitchen(p):
         deco("Sink", (17.0, 0.86, 1.6), (0.6, 0.06, 0.4), "LvMetal"),
         solid("Fridge", (23.5, 0.9, -1.0), (0.7, 1.8, 0.7), "LvSteel"),
         lamp("Lamp", (19.5, 2.9, -2), 0.4),
+        # A fluorescent tube over the counters, pale green.
+        glow("Tube", (19.5, 2.95, 1.4), (2.4, 0.05, 0.08), "LvGlowTube", (0.7, 1.0, 0.75), 0.8, 4.5),
     ]
     for t, tx in enumerate((18.5, 21.8)):
         k.append(table(f"Table{t}", (tx, 0, -2.8), (1.6, 0.75, 0.9)))
@@ -693,6 +777,8 @@ def storage(p):
         crate("Crate0", (-16, 16.8)), crate("Crate1", (-16.3, 16.1), 0.4, 20),
         crate("Crate2", (-22.4, 20.3), 0.6, 10), crate("Crate3", (-17.4, 20.4), 0.5, 35),
         lamp("Lamp", (-19, 2.9, 15), 0.25, 5.0),
+        # The storage hall's emergency lamp, red over the north shelves.
+        glow("EmergencyLamp", (-19.5, 2.6, 20.86), (0.3, 0.12, 0.06), "LvGlowRed", (1.0, 0.2, 0.12), 1.2, 5.0),
     ]
     return obj("Storage", children=k)
 
@@ -826,6 +912,10 @@ def stone():
             {"type": "MeshRenderer", "material": "LvStoneMark", "castShadows": False}]),
         obj("Glimmer", layer=CEILING_LAYER, active=False, comps=[
             {"type": "Light", "lightType": "point", "color": [0.75, 0.8, 1.0], "intensity": 0.35, "range": 1.2}]),
+        # A ball of 5 cm is a few pixels at arm's length: the hand aims at this
+        # wider sphere instead, which nothing else sees.
+        obj("PickTarget", tag="Goishi", layer=PICK_LAYER, comps=[
+            {"type": "SphereCollider", "radius": 0.22, "isTrigger": True}]),
     ])
 
 

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <fstream>
@@ -19,11 +20,13 @@
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
+#include "platform/geometry/mesh_shape.h"
 #include "platform/nav/nav_obstacle.h"
 #include "platform/nav/nav_surface.h"
 #include "platform/nav/nav_world.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
+#include "platform/render/mesh_renderer.h"
 
 namespace ky {
 
@@ -138,6 +141,7 @@ class Checker {
       OnMesh(*cs, at, "creature start");
     }
     int fixtures = CheckFixtures();
+    CheckCoplanarFaces();
     CheckPlayers();
     CheckCreature(points, markers);
     if (result_.errors.empty())
@@ -406,6 +410,114 @@ class Checker {
       }
     }
     return n;
+  }
+
+  // Two drawn faces of different objects in one plane, facing the same way
+  // and overlapping, fight over the depth buffer: the ladder-like flicker
+  // where wall pieces meet. Faces of opposite sides (boxes touching back to
+  // back) hide each other and are fine.
+  void CheckCoplanarFaces() {
+    constexpr float kPlaneTolerance = 0.001f;  // metres between the planes
+    constexpr float kMinOverlap = 1e-3f;       // square metres (10 cm²): less is not a pixel
+    struct Face {
+      const GameObject* object;
+      Vec3 a, b, c;
+      float d;  // the plane's offset along the normal
+    };
+    std::map<std::array<int, 3>, std::vector<Face>> byNormal;
+    std::vector<MeshShape*> shapes;
+    level_->GetComponentsInChildren(shapes);
+    for (MeshShape* shape : shapes) {
+      const GameObject& o = shape->gameObject();
+      auto* renderer = o.GetComponent<MeshRenderer>();
+      if (!renderer || !renderer->enabled() || !shape->enabled()) continue;
+      const MeshData& m = shape->mesh();
+      const Mat4 world = o.transform().localToWorld();
+      for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+        Vec3 a = Vec3(world * Vec4(m.positions[m.indices[i]], 1));
+        Vec3 b = Vec3(world * Vec4(m.positions[m.indices[i + 1]], 1));
+        Vec3 c = Vec3(world * Vec4(m.positions[m.indices[i + 2]], 1));
+        Vec3 n = glm::cross(b - a, c - a);
+        float len = glm::length(n);
+        if (len < 1e-8f) continue;
+        n /= len;
+        std::array<int, 3> key{static_cast<int>(std::lround(n.x * 1000)), static_cast<int>(std::lround(n.y * 1000)),
+                               static_cast<int>(std::lround(n.z * 1000))};
+        byNormal[key].push_back({&o, a, b, c, glm::dot(n, a)});
+      }
+    }
+    for (auto& [key, faces] : byNormal)
+      std::sort(faces.begin(), faces.end(), [](const Face& x, const Face& y) { return x.d < y.d; });
+    // A face pressed against an opposite face of another object (a wall's
+    // foot on the floor, a headboard against the wall) is never seen, so it
+    // cannot flicker either.
+    auto hidden = [&](const Face& f, const std::array<int, 3>& key, Vec3 n) {
+      auto it = byNormal.find({-key[0], -key[1], -key[2]});
+      if (it == byNormal.end()) return false;
+      const float area = 0.5f * glm::length(glm::cross(f.b - f.a, f.c - f.a));
+      float covered = 0;
+      for (const Face& g : it->second) {
+        if (g.object == f.object || std::abs(g.d + f.d) > kPlaneTolerance) continue;
+        covered += OverlapArea(f, g, n);
+        if (covered >= area * 0.99f) return true;
+      }
+      return false;
+    };
+    std::set<std::pair<const GameObject*, const GameObject*>> reported;
+    for (auto& [key, faces] : byNormal) {
+      const Vec3 n = glm::normalize(Vec3(key[0], key[1], key[2]));
+      for (std::size_t i = 0; i < faces.size(); ++i)
+        for (std::size_t j = i + 1; j < faces.size() && faces[j].d - faces[i].d <= kPlaneTolerance; ++j) {
+          const Face &f = faces[i], &g = faces[j];
+          if (f.object == g.object) continue;
+          auto pair = std::minmax(f.object, g.object);
+          if (reported.count(pair)) continue;
+          float area = OverlapArea(f, g, n);
+          if (area < kMinOverlap || hidden(f, key, n) || hidden(g, key, n)) continue;
+          reported.insert(pair);
+          // Named in path order, so the same fault reads the same every run.
+          const Face& first = f.object->path() < g.object->path() ? f : g;
+          const Face& second = &first == &f ? g : f;
+          Vec3 at = (first.a + first.b + first.c) / 3.0f;
+          Fail(*first.object, fmt::format("a face near ({:.2f}, {:.2f}, {:.2f}) lies in the plane of a face of '{}' and "
+                                      "overlaps it by {:.4f} m²: the two flicker (z-fighting); shorten one piece or "
+                                      "move it off the other's plane",
+                                      at.x, at.y, at.z, second.object->path(), area));
+          if (reported.size() >= 10) return;
+        }
+    }
+  }
+
+  // The area common to two triangles of one plane (normal n), by clipping
+  // one with the other in the plane's 2D coordinates.
+  template <class F>
+  static float OverlapArea(const F& f, const F& g, Vec3 n) {
+    Vec3 u = std::abs(n.x) < 0.9f ? glm::normalize(glm::cross(n, Vec3(1, 0, 0)))
+                                  : glm::normalize(glm::cross(n, Vec3(0, 1, 0)));
+    Vec3 v = glm::cross(n, u);
+    auto flat = [&](Vec3 p) { return Vec2(glm::dot(p, u), glm::dot(p, v)); };
+    std::vector<Vec2> poly = {flat(f.a), flat(f.b), flat(f.c)};
+    Vec2 clip[3] = {flat(g.a), flat(g.b), flat(g.c)};
+    auto cross2 = [](Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; };
+    const float orient = cross2(clip[1] - clip[0], clip[2] - clip[0]) > 0 ? 1.0f : -1.0f;
+    for (int e = 0; e < 3 && !poly.empty(); ++e) {
+      Vec2 p0 = clip[e], p1 = clip[(e + 1) % 3];
+      auto inside = [&](Vec2 q) { return orient * cross2(p1 - p0, q - p0) > 1e-6f; };
+      std::vector<Vec2> out;
+      for (std::size_t k = 0; k < poly.size(); ++k) {
+        Vec2 cur = poly[k], prev = poly[(k + poly.size() - 1) % poly.size()];
+        bool ci = inside(cur), pi = inside(prev);
+        if (ci != pi) {
+          float dp = cross2(p1 - p0, prev - p0), dc = cross2(p1 - p0, cur - p0);
+          out.push_back(prev + (cur - prev) * (dp / (dp - dc)));
+        }
+        if (ci) out.push_back(cur);
+      }
+      poly = std::move(out);
+    }
+    float area = 0;
+    for (std::size_t k = 0; k < poly.size(); ++k) area += cross2(poly[k], poly[(k + 1) % poly.size()]);
+    return std::abs(area) * 0.5f;
   }
 
   // The player's own colliders must stay off layer 0, or the creature's

@@ -90,6 +90,8 @@ void RegisterCoreGameComponents(ComponentRegistry& r) {
       .Field("ClearTimeText", &Player::ClearTimeText)
       .Op("RunButton", &Player::RunButton)
       .Op("SitButton", &Player::SitButton)
+      .Op("RunHold", &Player::RunHold)
+      .Op("RunRelease", &Player::RunRelease)
       .Op("SensitiveSlider", &Player::SensitiveSlider)
       .Op("StaminaReset", &Player::StaminaReset)
       .Op("PauseButton", &Player::PauseButton)

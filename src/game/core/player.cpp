@@ -89,11 +89,25 @@ void Player::MoveUpdate() {
     if (run_) RunButton();  // standing still ends a run
     return;
   }
-  if (rb) rb->SetVelocity(d * maxSpeed);
   if (!move_) {
     move_ = true;
     if (!sit_) StartFootsteps();
   }
+  // A held run key starts the run once the player moves; asked only while
+  // the stamina allows it, so a refused request does not stand a seated
+  // player up or restart the footsteps every frame.
+  if (runHeld_ && !run_ && Stamina() > minStamina) RunButton();
+  if (rb) rb->SetVelocity(d * maxSpeed);
+}
+
+void Player::RunHold() {
+  runHeld_ = true;
+  if (move_ && !run_) RunButton();
+}
+
+void Player::RunRelease() {
+  runHeld_ = false;
+  if (run_) RunButton();
 }
 
 void Player::RunButton() {
@@ -161,6 +175,7 @@ void Player::StaminaUpdate() {
   if (Stamina() <= 0) {
     ItemManager* items = ItemManager::instance.Get();
     if (!items || items->candy < 1) {
+      runHeld_ = false;  // out of breath: the key must be pressed again
       RunButton();
     } else {
       items->CandyUse();

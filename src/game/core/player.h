@@ -51,6 +51,10 @@ class Player : public Component {
   // Bound to the on-screen controls.
   void RunButton();
   void SitButton();
+  // The run key held and let go: on the desktop a run lasts while the key
+  // is held and the player moves, in whichever order they start.
+  void RunHold();
+  void RunRelease();
   void SensitiveSlider();
   void StaminaReset();
   // The pause protocol's hooks.
@@ -92,6 +96,7 @@ class Player : public Component {
   float sensitive_ = 1.5f;
   bool move_ = false;
   bool run_ = false;
+  bool runHeld_ = false;  // the run key is held (RunHold without RunRelease)
   bool sit_ = false;
   Color color_{1, 1, 1, 1};
   Vec3 cameraHeight_{0, 0, 0};

@@ -62,16 +62,34 @@ GameObject* InteractManager::Aim(float range) const {
   return hit.gameObject;
 }
 
+GameObject* InteractManager::AimToUse() const {
+  auto* world = scene().GetSystem<PhysicsWorld>();
+  if (!world) return nullptr;
+  const Vec3 from = transform().position(), dir = transform().forward();
+  RaycastHit solid, pick;
+  const bool hitSolid = world->Raycast(from, dir, solid, interactRange);
+  const bool hitPick = pickTargetLayer >= 0 && pickTargetLayer < 32 &&
+                       world->Raycast(from, dir, pick, interactRange, 1u << pickTargetLayer, QueryTriggers::Collide);
+  if (hitPick && (!hitSolid || pick.distance < solid.distance)) return pick.gameObject;
+  return hitSolid ? solid.gameObject : nullptr;
+}
+
 void InteractManager::OnFrame() {
-  if (interact)
+  if (interact) {
     CheckForInteractableObjects();
-  else
+  } else {
     CheckForEnemy();
+    if (reachMarker) {
+      GameObject* hit = AimToUse();
+      Show(reachMarker, hit && IsInteractable(hit->tag()));
+    }
+  }
 }
 
 void InteractManager::CheckForInteractableObjects() {
+  Show(reachMarker, false);
   // The nearest hit decides: a wall in front of a door hides the prompt.
-  GameObject* hit = Aim(interactRange);
+  GameObject* hit = AimToUse();
   if (hit && IsInteractable(hit->tag()))
     ShowInteractText(hit->tag(), *hit);
   else
@@ -102,7 +120,7 @@ void InteractManager::HandButton() {
 }
 
 void InteractManager::InteractWithObjects() {
-  GameObject* hit = Aim(interactRange);
+  GameObject* hit = AimToUse();
   if (!hit) return;
   GameObject& o = *hit;
   // The component must sit on the object whose collider was hit; a tagged
@@ -145,6 +163,10 @@ void InteractManager::PickGoishi() {
 void InteractManager::ThrowGoishi() {
   Show(throwButton, false);
   interact = true;
+  Show(reachMarker, false);
+  // The enemy check stops with the hands free: a crosshair left yellow
+  // would claim the creature is still in the sights.
+  if (crosshairsImage) crosshairsImage->color = kCrosshairIdle;
   if (goishi) {
     Transform& stone = goishi->transform();
     stone.SetEulerAngles(Vec3(90, 0, 0));

@@ -6,6 +6,11 @@
 // object to its component by the object's tag; the throw button throws the
 // one stone, and a throw started on a yellow crosshair scares the creature
 // behind a white flash that the scene ends by calling WhiteOut.
+//
+// Small pickups are hard to hit with a ray, so they carry a larger pick
+// target: a trigger around them on `pickTargetLayer`, seen by the hand's ray
+// alone (every other ray passes through triggers). While the stone is held,
+// the reach marker shows whether something usable is within the hand's reach.
 #pragma once
 #include <string_view>
 
@@ -39,6 +44,8 @@ class InteractManager : public Component {
   Creature* creature = nullptr;
   Fade* fade = nullptr;                // the white flash of a scare
   SoundEffect* soundEffect = nullptr;  // clip 3: the stone picked up
+  int pickTargetLayer = 9;             // the layer of pick-target triggers
+  GameObject* reachMarker = nullptr;   // holding the stone: usable within reach
 
   // ---- bound operations ----
   // The hand control: uses the aimed-at object, then hides the prompt.
@@ -68,6 +75,8 @@ class InteractManager : public Component {
   void PickGoishi();
   // The nearest hit along the view within `range`, on the default layers.
   GameObject* Aim(float range) const;
+  // What the hand reaches: the nearest of a solid hit and a pick target.
+  GameObject* AimToUse() const;
 };
 
 }  // namespace ky

@@ -90,6 +90,8 @@ void RegisterInteractionGameComponents(ComponentRegistry& r) {
       .Field("creature", &InteractManager::creature)
       .Field("fade", &InteractManager::fade)
       .Field("soundEffect", &InteractManager::soundEffect)
+      .Field("pickTargetLayer", &InteractManager::pickTargetLayer)
+      .Field("reachMarker", &InteractManager::reachMarker)
       .Op("HandButton", &InteractManager::HandButton)
       .Op("ThrowGoishi", &InteractManager::ThrowGoishi)
       .Op("WhiteOut", &InteractManager::WhiteOut);

@@ -110,7 +110,8 @@ void KeyFocus::OnFrame() {
   stickHeld_ = held;
   if (!Usable(focused_)) Move(1);
   Place();
-  if (input->Pressed(VirtualInput::kHand) && Usable(focused_))
+  // The hand's keys or the confirming ones (Enter among them) press.
+  if ((input->Pressed(VirtualInput::kHand) || input->Pressed(VirtualInput::kConfirm)) && Usable(focused_))
     if (Button* b = ButtonAt(focused_)) b->Press();
 }
 

@@ -1,6 +1,7 @@
 // The settings players change on the title screen and in the game's menu,
 // kept in the saved store beside the progress: the brightness ("brightness",
-// float, default 1: the gamma of the 3D picture) and the language
+// float, default 1.15: the gamma of the 3D picture, at which the darkest
+// mark of the settings' test picture is just visible on a usual screen) and the language
 // ("language", int: 0 Japanese, 1 English; absent: the system's locale).
 // The music and sound levels ("music", "se") and the look sensitivity
 // ("sensitive") have their own components.
@@ -16,7 +17,7 @@ class Image;
 class Scene;
 class Slider;
 
-inline constexpr float kDefaultBrightness = 1.0f;
+inline constexpr float kDefaultBrightness = 1.15f;
 inline constexpr float kMinBrightness = 0.5f;
 inline constexpr float kMaxBrightness = 2.0f;
 

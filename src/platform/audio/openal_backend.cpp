@@ -5,14 +5,84 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <cstdio>
 #include <map>
+#include <string>
 #include <vector>
+
+#if defined(__unix__) && !defined(__EMSCRIPTEN__)
+#include <unistd.h>
+#define KY_HOLD_STDERR 1
+#endif
 
 #include "platform/audio/audio_clip.h"
 
 namespace ky {
 
 namespace {
+
+// What the sound libraries write to standard error while the device opens.
+// On a machine without a sound card ALSA and OpenAL Soft print a screenful
+// of errors for what the game says in one line, so their output is held:
+// replayed as it was when a device opens, reduced to OpenAL's own reason
+// when none does.
+class StderrHold {
+ public:
+  StderrHold() {
+#ifdef KY_HOLD_STDERR
+    std::fflush(stderr);
+    file_ = std::tmpfile();
+    saved_ = file_ ? dup(2) : -1;
+    if (saved_ < 0 || dup2(fileno(file_), 2) < 0) Restore();
+#endif
+  }
+  ~StderrHold() { Restore(); }
+  StderrHold(const StderrHold&) = delete;
+  StderrHold& operator=(const StderrHold&) = delete;
+
+  // Puts standard error back and returns what was written meanwhile.
+  std::string Release() {
+    std::string text;
+#ifdef KY_HOLD_STDERR
+    if (saved_ < 0) return text;
+    std::fflush(stderr);
+    std::rewind(file_);
+    char buf[512];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, file_)) > 0;) text.append(buf, n);
+#endif
+    Restore();
+    return text;
+  }
+
+ private:
+  void Restore() {
+#ifdef KY_HOLD_STDERR
+    if (saved_ >= 0) {
+      std::fflush(stderr);
+      dup2(saved_, 2);
+      close(saved_);
+      saved_ = -1;
+    }
+    if (file_) std::fclose(file_);
+    file_ = nullptr;
+#endif
+  }
+#ifdef KY_HOLD_STDERR
+  std::FILE* file_ = nullptr;
+  int saved_ = -1;
+#endif
+};
+
+// OpenAL Soft's last error line ("AL lib: (EE) ALCplaybackAlsa_open: Could
+// not open ..."), without its prefixes; empty when there is none.
+std::string LastOpenAlError(const std::string& held) {
+  std::size_t at = held.rfind("(EE) ");
+  if (at == std::string::npos) return {};
+  std::string line = held.substr(at + 5, held.find('\n', at) - at - 5);
+  if (std::size_t colon = line.find(": "); colon != std::string::npos && line.find(' ') > colon)
+    line = line.substr(colon + 2);  // the function's name
+  return line;
+}
 
 class OpenAlBackend final : public AudioBackend {
  public:
@@ -106,11 +176,15 @@ class OpenAlBackend final : public AudioBackend {
 }  // namespace
 
 std::unique_ptr<AudioBackend> OpenOpenAlBackend(int slots, std::string* why) {
+  StderrHold hold;
   ALCdevice* device = alcOpenDevice(nullptr);
+  const std::string held = hold.Release();
   if (!device) {
-    *why = "no sound device could be opened";
+    const std::string reason = LastOpenAlError(held);
+    *why = "no sound device could be opened" + (reason.empty() ? std::string() : " (" + reason + ")");
     return nullptr;
   }
+  if (!held.empty()) std::fputs(held.c_str(), stderr);
   ALCcontext* context = alcCreateContext(device, nullptr);
   if (!context || !alcMakeContextCurrent(context)) {
     if (context) alcDestroyContext(context);

@@ -3,12 +3,19 @@
 #include "platform/core/engine.h"
 #include "platform/input/button_shortcut.h"
 #include "platform/input/virtual_input.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/event_system.h"
 
 namespace ky {
 
 void RegisterInputComponents(ComponentRegistry& registry) {
-  registry.Register<ButtonShortcut>("ButtonShortcut").Field("button", &ButtonShortcut::button);
+  registry.Register<ButtonShortcut>("ButtonShortcut")
+      .Field("button", &ButtonShortcut::button)
+      .Field("givesWayTo", &ButtonShortcut::givesWayTo)
+      .Field("notWhileShown", &ButtonShortcut::notWhileShown)
+      .Field("hold", &ButtonShortcut::hold)
+      .Field("onHold", &ButtonShortcut::onHold)
+      .Field("onRelease", &ButtonShortcut::onRelease);
 }
 
 void InstallInput(Engine& engine, VirtualInput& input) { engine.SetService<VirtualInput>(&input); }

@@ -24,7 +24,9 @@ constexpr KeyBinding kKeys[] = {
     {SDL_SCANCODE_RCTRL, VirtualInput::kCrouch},  {SDL_SCANCODE_ESCAPE, VirtualInput::kPause},
     {SDL_SCANCODE_H, VirtualInput::kHelp},        {SDL_SCANCODE_F, VirtualInput::kBattery},
     {SDL_SCANCODE_I, VirtualInput::kInventory},   {SDL_SCANCODE_TAB, VirtualInput::kInventory},
-    {SDL_SCANCODE_F3, VirtualInput::kDebug},
+    {SDL_SCANCODE_F3, VirtualInput::kDebug},      {SDL_SCANCODE_F2, VirtualInput::kFrames},
+    {SDL_SCANCODE_SPACE, VirtualInput::kConfirm}, {SDL_SCANCODE_RETURN, VirtualInput::kConfirm},
+    {SDL_SCANCODE_KP_ENTER, VirtualInput::kConfirm}, {SDL_SCANCODE_E, VirtualInput::kConfirm},
 };
 
 struct PadBinding {
@@ -36,6 +38,7 @@ constexpr PadBinding kPad[] = {
     {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, VirtualInput::kRun}, {SDL_CONTROLLER_BUTTON_LEFTSTICK, VirtualInput::kRun},
     {SDL_CONTROLLER_BUTTON_START, VirtualInput::kPause},     {SDL_CONTROLLER_BUTTON_BACK, VirtualInput::kHelp},
     {SDL_CONTROLLER_BUTTON_Y, VirtualInput::kBattery},       {SDL_CONTROLLER_BUTTON_X, VirtualInput::kInventory},
+    {SDL_CONTROLLER_BUTTON_A, VirtualInput::kConfirm},
 };
 
 // An axis value in -1..1 with a radial dead zone rescaled to start at 0.
@@ -80,12 +83,15 @@ void SdlInput::Emit(PointerEvent::Type type, int id, Vec2 pos, bool touch, bool 
 }
 
 void SdlInput::UpdateKeyStick() {
-  auto down = [this](SDL_Scancode a, SDL_Scancode b) { return keys_.count(a) || keys_.count(b); };
+  auto down = [this](SDL_Scancode a, SDL_Scancode b, int pad) {
+    return keys_.count(a) || keys_.count(b) || padButtons_.count(pad);
+  };
+  // The gamepad's d-pad counts as keys: digital, like them.
   Vec2 v(0);
-  if (down(SDL_SCANCODE_W, SDL_SCANCODE_UP)) v.y += 1;
-  if (down(SDL_SCANCODE_S, SDL_SCANCODE_DOWN)) v.y -= 1;
-  if (down(SDL_SCANCODE_D, SDL_SCANCODE_RIGHT)) v.x += 1;
-  if (down(SDL_SCANCODE_A, SDL_SCANCODE_LEFT)) v.x -= 1;
+  if (down(SDL_SCANCODE_W, SDL_SCANCODE_UP, SDL_CONTROLLER_BUTTON_DPAD_UP)) v.y += 1;
+  if (down(SDL_SCANCODE_S, SDL_SCANCODE_DOWN, SDL_CONTROLLER_BUTTON_DPAD_DOWN)) v.y -= 1;
+  if (down(SDL_SCANCODE_D, SDL_SCANCODE_RIGHT, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) v.x += 1;
+  if (down(SDL_SCANCODE_A, SDL_SCANCODE_LEFT, SDL_CONTROLLER_BUTTON_DPAD_LEFT)) v.x -= 1;
   input_.SetKeyStick(v);
 }
 
@@ -193,6 +199,7 @@ bool SdlInput::HandleEvent(const SDL_Event& e) {
       leftStick_ = rightStick_ = Vec2(0);
       input_.SetPadStick(Vec2(0));
       input_.SetLook(Vec2(0));
+      UpdateKeyStick();
       UpdateButtons();
       return true;
     case SDL_CONTROLLERBUTTONDOWN:
@@ -201,6 +208,7 @@ bool SdlInput::HandleEvent(const SDL_Event& e) {
         padButtons_.insert(e.cbutton.button);
       else
         padButtons_.erase(e.cbutton.button);
+      UpdateKeyStick();
       UpdateButtons();
       return true;
     case SDL_CONTROLLERAXISMOTION: {

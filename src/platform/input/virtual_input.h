@@ -7,6 +7,8 @@
 //   "help"  H, gamepad Back            "battery" F, gamepad Y
 //   "inventory" I, Tab, gamepad X      "debug" F3 (the debug view of colliders
 //                                       and navigation, for level work)
+//   "confirm" Space, Enter, E, gamepad A (the narration's next line, the
+//             retry, a menu's choice)  "frames" F2 (the frame counter)
 // Headless runs and tests drive an instance directly.
 #pragma once
 #include <array>
@@ -18,7 +20,7 @@ namespace ky {
 
 class VirtualInput {
  public:
-  enum Button { kHand, kRun, kCrouch, kPause, kHelp, kBattery, kInventory, kDebug, kButtonCount };
+  enum Button { kHand, kRun, kCrouch, kPause, kHelp, kBattery, kInventory, kDebug, kConfirm, kFrames, kButtonCount };
 
   // The button's name as the game components ask for it ("hand", ...).
   static std::string_view ButtonName(Button b);

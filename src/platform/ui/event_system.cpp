@@ -441,6 +441,13 @@ bool EventSystem::TapObject(GameObject& object, int id) {
   return hit && IsAncestorOrSelf(&object, hit);
 }
 
+bool EventSystem::CanTap(GameObject& object) {
+  RectTransform* rt = object.GetComponent<RectTransform>();
+  if (!rt || !object.activeInHierarchy()) return false;
+  GameObject* hit = Raycast(ScreenPointOf(*rt));
+  return hit && IsAncestorOrSelf(&object, hit);
+}
+
 bool EventSystem::TapPath(std::string_view path, int id) {
   GameObject* o = scene_.Find(path);
   return o && TapObject(*o, id);

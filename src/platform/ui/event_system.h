@@ -77,6 +77,9 @@ class EventSystem : public SceneSystem {
   // Taps the centre of the object's rectangle; true when the object (or
   // something inside it) was the element hit there.
   bool TapObject(GameObject& object, int pointerId = 0);
+  // True when a tap at the centre of the object's rectangle would reach it
+  // (or something inside it): shown, on a live canvas, not covered.
+  bool CanTap(GameObject& object);
   // Taps the object at a scene path ("Canvas/Menu/Start"); false when there
   // is no such object or something else covers it.
   bool TapPath(std::string_view path, int pointerId = 0);

@@ -1,0 +1,221 @@
+// The game scene's controls on the desktop: every on-screen control answers
+// to its key and gamepad button exactly when a tap could press it, and the
+// run key runs while held, whichever of it and the walking keys comes first.
+#include <string>
+#include <vector>
+
+#include "game/title/key_focus.h"
+#include "platform/input/virtual_input.h"
+#include "main_scene_fixture.h"
+
+namespace ky::test {
+namespace {
+
+class ControlKeysTest : public MainSceneTest {
+ protected:
+  VirtualInput& keys() { return *engine.Service<VirtualInput>(); }
+  // One frame with the virtual button held or let go.
+  void Key(VirtualInput::Button b, bool held) {
+    keys().BeginFrame();
+    keys().SetButton(b, held);
+    Frames(1);
+  }
+  void Tap(VirtualInput::Button b) {
+    Key(b, true);
+    Key(b, false);
+  }
+  void Walk(Vec2 stick) {
+    keys().SetKeyStick(stick);
+    Frames(1);
+  }
+};
+
+struct ControlCase {
+  const char* path;
+  VirtualInput::Button key;
+  const char* show;  // the object to show first, so the control is on screen
+};
+
+// Each control, its key, and nothing when the control is hidden or not
+// interactable. The control's own action is unbound here: this is about
+// which key reaches which control.
+TEST_F(ControlKeysTest, EveryControlAnswersToItsKeyOnlyWhileATapCould) {
+  const std::vector<ControlCase> cases = {
+      {"Hud/GameUI/HandButton", VirtualInput::kHand, ""},
+      {"Hud/GameUI/ThrowButton", VirtualInput::kHand, "Hud/GameUI/ThrowButton"},
+      {"Hud/GameUI/SitButton", VirtualInput::kCrouch, ""},
+      {"Hud/GameUI/ItemButton", VirtualInput::kInventory, ""},
+      {"Hud/GameUI/Help", VirtualInput::kHelp, ""},
+      {"Hud/GameUI/Light", VirtualInput::kBattery, ""},
+      {"MenuCanvas/Open", VirtualInput::kPause, ""},
+      {"Story/Next", VirtualInput::kConfirm, "Story/Next"},
+      {"Story/Skip", VirtualInput::kPause, "Story/Skip"},
+      {"GameOverCanvas/Panel/Retry", VirtualInput::kConfirm, "GameOverCanvas/Panel"},
+  };
+  StartPlay();
+  for (const ControlCase& c : cases) {
+    SCOPED_TRACE(c.path);
+    Button& button = Get<Button>(c.path);
+    std::vector<EventBinding> bound = button.onClick.bindings;
+    button.onClick.bindings.clear();
+    int clicks = 0;
+    button.onClick.AddListener([&] { ++clicks; });
+    GameObject* shown = *c.show ? Find(c.show) : nullptr;
+    if (shown) {
+      for (GameObject* o = shown; o; o = o->parent()) o->SetActive(true);
+      Frames(1);
+    }
+    Tap(c.key);
+    EXPECT_EQ(clicks, 1) << "shown: the key presses it";
+    button.interactable = false;
+    Tap(c.key);
+    EXPECT_EQ(clicks, 1) << "not interactable: nothing";
+    button.interactable = true;
+    button.gameObject().SetActive(false);
+    Tap(c.key);
+    EXPECT_EQ(clicks, 1) << "hidden: nothing";
+    button.gameObject().SetActive(true);
+    if (shown) shown->SetActive(false);
+    button.onClick.RemoveAllListeners();
+    button.onClick.bindings = bound;
+    Frames(1);
+  }
+}
+
+// The narration box and the game-over panel cover the game's controls, so
+// E and Space turn the page or retry, and never also use the hand.
+TEST_F(ControlKeysTest, ACoveredControlDoesNotTakeTheKey) {
+  StartPlay();
+  Button& hand = Get<Button>("Hud/GameUI/HandButton");
+  hand.onClick.bindings.clear();
+  int uses = 0;
+  hand.onClick.AddListener([&] { ++uses; });
+  for (const char* cover : {"Story/Next", "GameOverCanvas"}) {
+    SCOPED_TRACE(cover);
+    for (GameObject* o = Find(cover); o; o = o->parent()) o->SetActive(true);
+    if (std::string(cover) == "GameOverCanvas") Find("GameOverCanvas/Panel")->SetActive(true);
+    Frames(1);
+    Tap(VirtualInput::kHand);
+    EXPECT_EQ(uses, 0);
+    Find(cover)->SetActive(false);
+    Frames(1);
+  }
+  Tap(VirtualInput::kHand);
+  EXPECT_EQ(uses, 1) << "uncovered again";
+}
+
+// The opening read with Space alone and the game-over screen left with it:
+// the keys do the whole job of the taps.
+TEST_F(ControlKeysTest, TheOpeningIsReadAndSkippedByKeys) {
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        if (!Paused()) return true;
+        Tap(VirtualInput::kConfirm);
+        return false;
+      },
+      240))
+      << "Space alone never got through the opening";
+  Load();
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        if (!Paused()) return true;
+        if (Shown("Story/Skip")) Tap(VirtualInput::kPause);
+        return false;
+      },
+      240))
+      << "Esc never skipped the opening";
+}
+
+// Esc (Start) opens the game's menu in play and closes it again; the menu
+// answers to the walking keys and the hand; during the opening, Esc skips
+// and the menu stays shut.
+TEST_F(ControlKeysTest, EscOpensTheMenuInPlayAndClosesIt) {
+  ASSERT_TRUE(RunUntil([&] { return Shown("Story/Skip"); }, 30));
+  Tap(VirtualInput::kPause);
+  Frames(2);
+  EXPECT_FALSE(Shown("MenuCanvas/Panel")) << "during the opening Esc skips, and only that";
+  StartPlay();
+  ASSERT_FALSE(Paused());
+  Tap(VirtualInput::kPause);
+  Frames(2);
+  ASSERT_TRUE(Shown("MenuCanvas/Panel")) << "Esc opens the menu";
+  EXPECT_TRUE(Paused()) << "and the menu stops the world";
+  // Down the page to the language buttons, right to English, and back.
+  for (int i = 0; i < 3; ++i) {
+    keys().SetKeyStick({0, -1});
+    Frames(1);
+    keys().SetKeyStick({0, 0});
+    Frames(1);
+  }
+  EXPECT_EQ(Get<KeyFocus>("MenuCanvas/Panel").focused(), 3) << "past the three sliders to the language buttons";
+  Tap(VirtualInput::kPause);
+  Frames(2);
+  EXPECT_FALSE(Shown("MenuCanvas/Panel")) << "Esc again closes it";
+  EXPECT_FALSE(Paused()) << "and play goes on";
+}
+
+struct RunOrder {
+  const char* name;
+  bool shiftFirst;
+};
+
+class HoldToRunTest : public ControlKeysTest, public testing::WithParamInterface<RunOrder> {};
+
+// Holding the run key while walking runs, letting go walks, in both orders;
+// stopping ends the run, and walking on with the key still held runs again.
+TEST_P(HoldToRunTest, RunsWhileTheKeyIsHeld) {
+  StartPlay();
+  if (GetParam().shiftFirst) {
+    Key(VirtualInput::kRun, true);
+    Frames(5);
+    EXPECT_FALSE(player->running()) << "standing still is no run";
+    Walk({0, 1});
+  } else {
+    Walk({0, 1});
+    Frames(5);
+    EXPECT_FALSE(player->running());
+    Key(VirtualInput::kRun, true);
+  }
+  Frames(2);
+  EXPECT_TRUE(player->running());
+  EXPECT_FLOAT_EQ(player->maxSpeed, player->runSpeed);
+  Walk({0, 0});
+  Frames(2);
+  EXPECT_FALSE(player->running()) << "standing still ends the run";
+  Walk({1, 0});
+  Frames(2);
+  EXPECT_TRUE(player->running()) << "the key still held: moving on runs again";
+  Key(VirtualInput::kRun, false);
+  Frames(1);
+  EXPECT_FALSE(player->running()) << "letting go walks";
+  EXPECT_FLOAT_EQ(player->maxSpeed, player->defaultSpeed);
+  Frames(30);
+  EXPECT_FALSE(player->running());
+  Walk({0, 0});
+}
+
+INSTANTIATE_TEST_SUITE_P(BothOrders, HoldToRunTest,
+                         testing::Values(RunOrder{"ShiftThenWalk", true}, RunOrder{"WalkThenShift", false}),
+                         [](const testing::TestParamInfo<RunOrder>& p) { return std::string(p.param.name); });
+
+// The on-screen run button still toggles (a finger cannot hold it while it
+// steers), and the key held while seated stands the player up to run.
+TEST_F(ControlKeysTest, TheTouchRunButtonStillTogglesAndTheKeyStandsUp) {
+  StartPlay();
+  Walk({0, 1});
+  ASSERT_TRUE(events().TapPath("Hud/GameUI/RunButton"));
+  Frames(30);
+  EXPECT_TRUE(player->running()) << "a tap runs without holding anything";
+  ASSERT_TRUE(events().TapPath("Hud/GameUI/SitButton"));
+  Frames(2);
+  EXPECT_TRUE(player->sitting());
+  Key(VirtualInput::kRun, true);
+  Frames(2);
+  EXPECT_TRUE(player->running());
+  EXPECT_FALSE(player->sitting());
+  Key(VirtualInput::kRun, false);
+  Walk({0, 0});
+}
+
+}  // namespace
+}  // namespace ky::test
