@@ -311,6 +311,7 @@ bool WindowRun::Step() {
     dt = std::clamp(std::chrono::duration<float>(start - prev).count(), 0.0f, o.maxDt);
   prev = start;
 
+  if (o.beforeFrame) o.beforeFrame(engine_, dt);
   if (Status s = engine_.Frame(dt); !s) {
     log.Error(s.error());
     rc = 2;

@@ -47,6 +47,9 @@ struct WindowOptions {
   // the first frame (load the first scene here, so components see the real
   // screen when they start). An error ends the loop with exit code 2.
   std::function<Status(Engine&)> onOpen;
+  // Run before each frame's step, with that frame's time (a player bot acts
+  // here, through the same controls as a finger).
+  std::function<void(Engine&, float dt)> beforeFrame;
 };
 
 // Parses "SECONDS:FILE.png" as given to --screenshot-at.

@@ -43,7 +43,9 @@ TEST(BotRuns, EveryEndingOneRunAfterAnotherOnEveryDifficulty) {
     StoredProgress stored;
     const RunReport rep = PlayRun(setup, &stored);
     ASSERT_TRUE(rep.finished) << r.name << ": no title after " << rep.simSeconds << " s; " << rep.where
-                              << "; waiting for " << rep.waitingFor;
+                              << "; waiting for " << rep.waitingFor << ". Its pictures: kurayami_bot_play --seed "
+                              << setup.seed << " --difficulty " << r.difficulty
+                              << " --record DIR (with the earlier runs' data folder for the same stored progress)";
     EXPECT_EQ(stored.difficulty, r.difficulty) << r.name << ": the level picked on the title screen";
     EXPECT_EQ(rep.title, r.title) << r.name;
     EXPECT_GT(rep.clearTime, 10) << r.name << ": a run takes a while";

@@ -378,6 +378,11 @@ void PlayerBot::Explore() {
 }
 
 bool PlayerBot::Step() {
+  Act();
+  return engine_.Frame(kDt).ok();
+}
+
+void PlayerBot::Act() {
   if (engine_.scene() != scene_) {  // a new scene: the old one's controls and fingers are gone
     scene_ = engine_.scene();
     player_ = nullptr;
@@ -411,7 +416,6 @@ bool PlayerBot::Step() {
     std::fprintf(stderr, "%7.1f s  %s  [%s]\n", report.simSeconds, traced_.c_str(), player_ ? Where().c_str() : "");
   }
   report.simSeconds += kDt;
-  return engine_.Frame(kDt).ok();
 }
 
 RunReport PlayerBot::Play(float maxSeconds) {
@@ -421,6 +425,10 @@ RunReport PlayerBot::Play(float maxSeconds) {
       report.waitingFor = "a frame that failed";
       break;
     }
+  return Conclude();
+}
+
+RunReport PlayerBot::Conclude() {
   if (report.finished) {
     for (int i = 0; i < 5; ++i)
       if (Shown(std::string(kEnd) + "Title" + std::to_string(i))) report.title = i;

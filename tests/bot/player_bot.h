@@ -71,6 +71,12 @@ class PlayerBot {
   // One frame: looks, decides, acts with its fingers, lets the world run.
   // False when the frame failed.
   bool Step();
+  // The same without the world's step, for a loop that runs the frames
+  // itself (the window's, when a run is watched or recorded).
+  void Act();
+  // The report of the run so far: the ending's title and clear time once
+  // it is over, where the bot is and what it waits for.
+  RunReport Conclude();
 
   // The level it picks on the title screen.
   int difficulty = 1;

@@ -3,6 +3,9 @@
 // GL 3.3 core and GLES 3.0 contexts, so they carry the "render" label.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 #include <stb/stb_image.h>
 
 #include <cstdlib>
@@ -428,6 +431,9 @@ TEST(WindowLoop, ScreenshotsAndRecordingOnSimulatedTime) {
   o.quitAfter = 0.5;
   o.screenshotDir = dir.path().string();
   int screenAtOpen = 0;
+  // The hook before each frame sees the frame's time before the world does.
+  std::vector<std::pair<float, double>> before;  // dt, the clock then
+  o.beforeFrame = [&](Engine& e, float dt) { before.emplace_back(dt, e.clock().time); };
   o.onOpen = [&](Engine& e) {
     screenAtOpen = e.screen.width;
     // F12 as the player would press it: a timestamped picture in screenshotDir.
@@ -444,6 +450,11 @@ TEST(WindowLoop, ScreenshotsAndRecordingOnSimulatedTime) {
   // Recording at 20 fps: 0.5 s of simulated time in 10 frames of 0.05 s.
   EXPECT_NEAR(engine.clock().time, 0.5, 1e-4);
   EXPECT_EQ(engine.clock().frameCount, 10u);
+  ASSERT_EQ(before.size(), 10u);
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    EXPECT_FLOAT_EQ(before[i].first, 0.05f);
+    EXPECT_NEAR(before[i].second, 0.05 * static_cast<double>(i), 1e-4) << "frame " << i;
+  }
   int w = 0, h = 0, n = 0;
   ASSERT_TRUE(stbi_info((dir.path() / "quarter.png").c_str(), &w, &h, &n));
   EXPECT_EQ(w, 640);
