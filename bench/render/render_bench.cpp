@@ -10,7 +10,6 @@
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <vector>
 
 #include "app_modules.h"
@@ -18,32 +17,14 @@
 #include "platform/core/game_object.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/view/camera.h"
+#include "testutil/offscreen_gl.h"
 
 namespace ky {
 namespace {
 
-struct Window {
-  SDL_Window* window = nullptr;
-  SDL_GLContext context = nullptr;
-  Window() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    window = SDL_CreateWindow("bench", 0, 0, 1280, 720, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (window) context = SDL_GL_CreateContext(window);
-  }
-  ~Window() {
-    if (context) SDL_GL_DeleteContext(context);
-    if (window) SDL_DestroyWindow(window);
-    SDL_Quit();
-  }
-};
-
 void RunFrames(benchmark::State& state, bool ui) {
-  Window w;
-  if (!w.context) {
+  test::OffscreenGl gl;
+  if (!gl.ok()) {
     state.SkipWithError(SDL_GetError());
     return;
   }

@@ -4,26 +4,19 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
 #include "app_modules.h"
 #include "platform/core/engine.h"
 #include "platform/render/gl_renderer.h"
 #include "testutil/alloc_counter.h"
+#include "testutil/offscreen_gl.h"
 
 namespace ky {
 namespace {
 
 TEST(RendererAllocations, AWalkThroughTheFacilityAllocatesNothingPerFrame) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_Window* window = SDL_CreateWindow("test", 0, 0, 320, 180, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-  ASSERT_TRUE(window) << SDL_GetError();
-  SDL_GLContext context = SDL_GL_CreateContext(window);
-  ASSERT_TRUE(context) << SDL_GetError();
+  test::OffscreenGl gl(false, 320, 180);
+  ASSERT_TRUE(gl.ok()) << SDL_GetError();
   {
     CaptureLog log;
     AppOptions options;
@@ -58,9 +51,6 @@ TEST(RendererAllocations, AWalkThroughTheFacilityAllocatesNothingPerFrame) {
     EXPECT_EQ(allocations, 0u);
     EXPECT_GT(drawn, 150u * 20);
   }
-  SDL_GL_DeleteContext(context);
-  SDL_DestroyWindow(window);
-  SDL_Quit();
 }
 
 }  // namespace

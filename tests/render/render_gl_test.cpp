@@ -27,36 +27,14 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_text.h"
 #include "platform/view/camera.h"
+#include "testutil/offscreen_gl.h"
 #include "testutil/temp_dir.h"
 #include "window_loop.h"
 
 namespace ky {
 namespace {
 
-// A hidden window with a current context of the asked profile.
-class GlContext {
- public:
-  explicit GlContext(bool gles) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
-    SDL_GL_ResetAttributes();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
-    window_ = SDL_CreateWindow("test", 0, 0, 1280, 720, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (window_) context_ = SDL_GL_CreateContext(window_);
-  }
-  ~GlContext() {
-    if (context_) SDL_GL_DeleteContext(context_);
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_Quit();
-  }
-  bool ok() const { return context_ != nullptr; }
-
- private:
-  SDL_Window* window_ = nullptr;
-  SDL_GLContext context_ = nullptr;
-};
+using test::OffscreenGl;
 
 double MeanLuma(const Bitmap& img, int x0, int y0, int size) {
   double sum = 0;
@@ -70,7 +48,7 @@ double MeanLuma(const Bitmap& img, int x0, int y0, int size) {
 
 TEST(Shaders, CompileInGlCoreAndGles) {
   for (bool gles : {false, true}) {
-    GlContext gl(gles);
+    OffscreenGl gl(gles);
     ASSERT_TRUE(gl.ok()) << (gles ? "GLES 3.0" : "GL 3.3 core") << ": " << SDL_GetError();
     for (const std::string& name : ShaderProgramNames()) {
       auto p = BuildShaderProgram(DefaultShaderDir(), name, gles);
@@ -83,7 +61,7 @@ struct LightingScene : ::testing::TestWithParam<bool> {};
 
 TEST_P(LightingScene, FlashlightConeIsBrighterThanTheCorners) {
   bool gles = GetParam();
-  GlContext gl(gles);
+  OffscreenGl gl(gles);
   ASSERT_TRUE(gl.ok()) << SDL_GetError();
   CaptureLog log;
   AppOptions options;
@@ -150,7 +128,7 @@ int BrightPixels(const Bitmap& img, Vec3 corners[4]) {
 }
 
 TEST(LightingSceneUi, JapaneseLabelIsDrawnInItsBox) {
-  GlContext gl(false);
+  OffscreenGl gl(false);
   ASSERT_TRUE(gl.ok()) << SDL_GetError();
   CaptureLog log;
   AppOptions options;
@@ -210,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(Profiles, LightingScene, ::testing::Values(false, true)
 // A box between a shadowed spot light and the floor darkens the floor
 // behind it; the same light without shadows does not.
 TEST(Shadows, ABoxShadowsTheFloorBehindIt) {
-  GlContext gl(false);
+  OffscreenGl gl(false);
   ASSERT_TRUE(gl.ok()) << SDL_GetError();
   CaptureLog log;
   AppOptions options;
@@ -296,7 +274,7 @@ TEST(Shadows, ABoxShadowsTheFloorBehindIt) {
 // The ripple material: a pulse starts when the game sets "_StartTime" and
 // grows from the centre to the edge over "_AnimationTime" seconds.
 TEST(UiMaterials, RipplePulseGrowsAndEnds) {
-  GlContext gl(false);
+  OffscreenGl gl(false);
   ASSERT_TRUE(gl.ok()) << SDL_GetError();
   CaptureLog log;
   AppOptions options;
@@ -343,7 +321,7 @@ TEST(UiMaterials, RipplePulseGrowsAndEnds) {
 // A full-screen image too faint to change a pixel (a fade at rest) is not
 // drawn; one step of 8-bit alpha is.
 TEST(UiPass, InvisibleFullScreenImagesAreSkipped) {
-  GlContext gl(false);
+  OffscreenGl gl(false);
   ASSERT_TRUE(gl.ok()) << SDL_GetError();
   CaptureLog log;
   AppOptions options;
@@ -375,7 +353,7 @@ TEST(UiPass, InvisibleFullScreenImagesAreSkipped) {
 // The curtain's blend shape reaches the screen: gathered, it uncovers the
 // middle of the view it filled when closed.
 TEST(SkinnedMesh, GatheredCurtainUncoversTheView) {
-  GlContext gl(false);
+  OffscreenGl gl(false);
   ASSERT_TRUE(gl.ok()) << SDL_GetError();
   CaptureLog log;
   AppOptions options;
@@ -555,7 +533,7 @@ INSTANTIATE_TEST_SUITE_P(Views, PictureUnchanged,
 // light off that object: the floor on this side of a wall stays as dark as
 // with the lamp off, and lights up once the wall is gone.
 TEST(Lamps, AWallKeepsTheirLightOut) {
-  GlContext gl(false);
+  OffscreenGl gl(false);
   ASSERT_TRUE(gl.ok()) << SDL_GetError();
   CaptureLog log;
   AppOptions options;
@@ -616,7 +594,7 @@ TEST(WindowLoop, ScreenshotOptionParsing) {
 // The flashlight's battery drives the picture: at one bar the lit patch is
 // darker and narrower than at five.
 TEST(FlashlightBattery, OneBarGivesADarkerNarrowerLightThanFive) {
-  GlContext gl(false);
+  OffscreenGl gl(false);
   ASSERT_TRUE(gl.ok()) << SDL_GetError();
   CaptureLog log;
   AppOptions options;

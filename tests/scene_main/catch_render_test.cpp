@@ -14,33 +14,12 @@
 #include "platform/render/gl_renderer.h"
 #include "platform/ui/controls.h"
 #include "platform/view/camera.h"
+#include "testutil/offscreen_gl.h"
 
 namespace ky {
 namespace {
 
-class GlWindow {
- public:
-  GlWindow() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return;
-    SDL_GL_ResetAttributes();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    window_ = SDL_CreateWindow("catch", 0, 0, 1280, 720, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (window_) context_ = SDL_GL_CreateContext(window_);
-  }
-  ~GlWindow() {
-    if (context_) SDL_GL_DeleteContext(context_);
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_Quit();
-  }
-  bool ok() const { return context_ != nullptr; }
-
- private:
-  SDL_Window* window_ = nullptr;
-  SDL_GLContext context_ = nullptr;
-};
+using test::OffscreenGl;
 
 // Mean brightness (0-255) of a picture.
 double MeanLuma(const Bitmap& img) {
@@ -51,7 +30,7 @@ double MeanLuma(const Bitmap& img) {
 }
 
 TEST(CatchPicture, TheFaceCoversTheMiddleOfThePicture) {
-  GlWindow gl;
+  OffscreenGl gl;
   ASSERT_TRUE(gl.ok()) << SDL_GetError();
   CaptureLog log;
   AppOptions options;
@@ -125,7 +104,7 @@ TEST(CatchPicture, TheFaceCoversTheMiddleOfThePicture) {
 }
 
 TEST(FinishPicture, GrainKeepsADarkFrameDarkAndTheVignetteDarkensTheCorners) {
-  GlWindow gl;
+  OffscreenGl gl;
   ASSERT_TRUE(gl.ok()) << SDL_GetError();
   CaptureLog log;
   AppOptions options;

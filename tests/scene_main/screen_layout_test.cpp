@@ -11,6 +11,7 @@
 #include "platform/text/string_tables.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_text.h"
+#include "testutil/shown_text.h"
 
 namespace ky::test {
 namespace {
@@ -60,19 +61,10 @@ TEST_F(ScreenLayoutTest, TheMenuButtonClearsTheSkipControls) {
 
 // Item names under small tiles and cards: a name broken over two lines
 // reads as two words (or leaves one kana alone on the second line).
-class OneLineLabelTest : public testing::TestWithParam<const char*> {};
+class OneLineLabelTest : public LanguageSceneTest {};
 
 TEST_P(OneLineLabelTest, ItemNamesFitTheirTiles) {
-  AppOptions o;
-  o.contentDir = KURAYAMI_CONTENT_DIR;
-  o.memoryPrefs = true;
-  o.headless = true;
-  o.lang = GetParam();
-  CaptureLog log;
-  App app{log, o};
-  Status s = app.engine().LoadScene("MainScene");
-  ASSERT_TRUE(s.ok()) << s.error();
-  Scene& scene = *app.engine().scene();
+  Open("MainScene");
   std::vector<std::string> labels;
   for (int i = 0; i < 5; ++i) {
     labels.push_back("GadgetsCanvas/Help/Item" + std::to_string(i) + "/Name");
@@ -80,11 +72,7 @@ TEST_P(OneLineLabelTest, ItemNamesFitTheirTiles) {
     labels.push_back("InventoryCanvas/Panel/Summary/Entry" + std::to_string(i) + "/Name");
   }
   for (const auto& path : labels) {
-    GameObject* obj = scene.Find(path);
-    ASSERT_NE(obj, nullptr) << path;
-    // Shown as the player sees it: a label takes its language when shown.
-    for (GameObject* up = obj; up; up = up->parent()) up->SetActive(true);
-    Text* text = obj->GetComponent<Text>();
+    Text* text = ShowText(path);
     ASSERT_NE(text, nullptr) << path;
     const TextLayout& l = text->layout();
     if (l.glyphs.empty()) GTEST_SKIP() << "no font for " << GetParam();
@@ -94,19 +82,11 @@ TEST_P(OneLineLabelTest, ItemNamesFitTheirTiles) {
 
 // Every achievement's name fits the popup that announces it.
 TEST_P(OneLineLabelTest, AchievementNamesFitThePopup) {
-  AppOptions o;
-  o.contentDir = KURAYAMI_CONTENT_DIR;
-  o.memoryPrefs = true;
-  o.headless = true;
-  o.lang = GetParam();
-  CaptureLog log;
-  App app{log, o};
-  Status s = app.engine().LoadScene("MainScene");
-  ASSERT_TRUE(s.ok()) << s.error();
-  GameObject* popup = app.engine().scene()->Find("AchievementCanvas/Popup");
+  Open("MainScene");
+  GameObject* popup = engine().scene()->Find("AchievementCanvas/Popup");
   ASSERT_NE(popup, nullptr);
   auto* list = popup->GetComponent<Achievements>();
-  auto* strings = app.engine().Service<StringTables>();
+  auto* strings = engine().Service<StringTables>();
   ASSERT_NE(list, nullptr);
   ASSERT_NE(list->_text, nullptr);
   ASSERT_NE(strings, nullptr);
