@@ -529,6 +529,54 @@ INSTANTIATE_TEST_SUITE_P(Views, PictureUnchanged,
                                            PictureCase{"Facility", "facility_walk.json", 2.0, "facility_walk_2s.png"}),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// Leaving out what the walls hide changes nothing on screen: along the
+// facility walk the picture with the occlusion tests (the camera's and the
+// flashlight's shadow) is the picture without them, pixel for pixel, while
+// fewer objects are drawn.
+TEST(Occlusion, TheFacilityLooksTheSameWithFewerDraws) {
+  OffscreenGl gl(false);
+  ASSERT_TRUE(gl.ok()) << SDL_GetError();
+  CaptureLog log;
+  AppOptions options;
+  options.contentDir = KURAYAMI_CONTENT_DIR;
+  options.memoryPrefs = true;
+  App app(log, options);
+  Engine& engine = app.engine();
+  engine.screen = {480, 270};
+  auto loaded = LoadSceneFile(engine, std::string(KURAYAMI_TEST_DATA_DIR) + "/facility_walk.json");
+  ASSERT_TRUE(loaded) << loaded.error();
+  engine.SetScene(std::move(*loaded));
+  GlRendererOptions culled, all;
+  all.occlusionCulling = false;
+  auto withTest = GlRenderer::Create(log, culled);
+  auto without = GlRenderer::Create(log, all);
+  ASSERT_TRUE(withTest && without);
+  int hidden = 0, casters = 0, views = 0;
+  for (int frame = 1; frame <= 60 * 12; ++frame) {
+    ASSERT_TRUE(engine.Frame(1.0f / 60));
+    if (frame % 45) continue;
+    Bitmap a, b;
+    (*withTest)->RenderFrame(engine, 480, 270);
+    ASSERT_TRUE((*withTest)->ReadFrame(a));
+    (*without)->RenderFrame(engine, 480, 270);
+    ASSERT_TRUE((*without)->ReadFrame(b));
+    int differ = 0;
+    for (std::size_t i = 0; i < a.rgba.size(); ++i) differ += a.rgba[i] != b.rgba[i];
+    EXPECT_EQ(differ, 0) << "at " << frame / 60.0 << " s";
+    // Each hidden object saves its lit draw, and its depth draw if opaque;
+    // each caster hidden from the flashlight its shadow draw.
+    const RenderStats& st = (*withTest)->stats();
+    int saved = (*without)->stats().drawCalls - st.drawCalls;
+    EXPECT_GE(saved, st.occluded + st.occludedCasters);
+    EXPECT_LE(saved, 2 * st.occluded + st.occludedCasters);
+    hidden += st.occluded;
+    casters += st.occludedCasters;
+    ++views;
+  }
+  EXPECT_GT(hidden, views * 10) << "the walls should hide dozens of objects along the walk";
+  EXPECT_GT(casters, views) << "and some casters from the flashlight";
+}
+
 // A lamp casts no shadow, but a wall between it and an object keeps its
 // light off that object: the floor on this side of a wall stays as dark as
 // with the lamp off, and lights up once the wall is gone.

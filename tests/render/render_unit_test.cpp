@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -11,6 +12,7 @@
 #include "platform/render/light.h"
 #include "platform/render/light_cull.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/occlusion.h"
 #include "platform/render/procedural_texture.h"
 #include "platform/render/render_module.h"
 #include "platform/render/render_world.h"
@@ -348,6 +350,79 @@ TEST(LightCuller, OnlyWallSizedBoxesOcclude) {
   EXPECT_NEAR(turned.max.z - turned.min.z, 8, 1e-4);
   EXPECT_NEAR(turned.max.x - turned.min.x, 0.1f, 1e-4);
   EXPECT_TRUE(IsOccluder(turned));
+}
+
+
+// The eye at head height looking along +z, as the facility's camera does.
+OcclusionBuffer EyeLookingNorth(Vec3 eye, float yaw = 0) {
+  Mat4 proj = glm::perspectiveLH_NO(glm::radians(60.0f), 16.0f / 9.0f, 0.05f, 40.0f);
+  Vec3 fwd(std::sin(glm::radians(yaw)), 0, std::cos(glm::radians(yaw)));
+  Mat4 view = glm::lookAtLH(eye, eye + fwd, Vec3(0, 1, 0));
+  OcclusionBuffer b;
+  b.Begin(proj * view, eye, 16.0f / 9.0f);
+  return b;
+}
+
+TEST(OcclusionBuffer, WallsHideOnlyWhatIsWhollyBehindThem) {
+  OcclusionBuffer b = EyeLookingNorth({0, 1.5f, 0});
+  // A wall at z = 5 with a doorway 1 m wide in the middle, a floor, and a
+  // side wall at x = -1 that runs from behind the eye far ahead.
+  b.AddOccluder(Box3{{-8, 0, 4.95f}, {-0.5f, 3, 5.05f}});
+  b.AddOccluder(Box3{{0.5f, 0, 4.95f}, {8, 3, 5.05f}});
+  b.AddOccluder(Box3{{-10, -0.2f, -2}, {10, 0, 20}});
+  b.AddOccluder(Box3{{-1.1f, 0, -5}, {-1, 3, 4}});
+  EXPECT_GT(b.coveredTiles(), b.columns() * b.rows() / 2);
+
+  struct Case {
+    const char* what;
+    Box3 box;
+    bool visible;
+  };
+  const Case cases[] = {
+      {"behind the wall, right of the doorway", {{2, 0.5f, 8}, {3, 1.5f, 9}}, false},
+      {"seen through the doorway", {{-0.3f, 0.5f, 8}, {0.3f, 1.5f, 9}}, true},
+      {"straddling the doorway's edge", {{0.2f, 0.5f, 8}, {1.2f, 1.5f, 9}}, true},
+      {"in front of the wall", {{2, 0.5f, 3}, {3, 1.5f, 4}}, true},
+      {"the wall itself", {{0.5f, 0, 4.95f}, {8, 3, 5.05f}}, true},
+      {"a notice flat on the wall's near face", {{2, 1, 4.93f}, {3, 2, 4.95f}}, true},
+      {"behind the wall and rising over its top", {{2, 2.5f, 8}, {3, 4.5f, 9}}, true},
+      {"under the floor, past the wall's foot", {{1, -1.5f, 6}, {2, -1, 7}}, false},
+      {"on the floor in front of the wall", {{1, 0, 2}, {2, 0.5f, 3}}, true},
+      {"behind the side wall, which reaches behind the eye", {{-4, 0.5f, 2}, {-3, 1.5f, 3}}, false},
+      {"between the side wall and the eye", {{-0.8f, 0.5f, 2}, {-0.3f, 1.5f, 3}}, true},
+      {"reaching behind the eye", {{2, 0.5f, -1}, {3, 1.5f, 9}}, true},
+      {"out of the picture", {{2, 0.5f, -9}, {3, 1.5f, -8}}, true},
+  };
+  for (const Case& k : cases) EXPECT_EQ(b.Visible(k.box), k.visible) << k.what;
+}
+
+TEST(OcclusionBuffer, ASliverNarrowerThanATileStillShowsWhatIsBehindIt) {
+  // Two walls 10 cm apart at 5 m: the gap is under a tile wide, so neither
+  // wall covers the tiles it crosses, and what lies behind it is drawn.
+  OcclusionBuffer b = EyeLookingNorth({0, 1.5f, 0});
+  b.AddOccluder(Box3{{-8, 0, 4.95f}, {-0.05f, 3, 5.05f}});
+  b.AddOccluder(Box3{{0.05f, 0, 4.95f}, {8, 3, 5.05f}});
+  EXPECT_TRUE(b.Visible(Box3{{-0.5f, 0.5f, 8}, {0.5f, 1.5f, 9}}));
+  EXPECT_FALSE(b.Visible(Box3{{2, 0.5f, 8}, {3, 1.5f, 9}}));
+  // The same with a slit between two floor slabs running away from the eye:
+  // in perspective its edges cross the tiles aslant.
+  OcclusionBuffer floor = EyeLookingNorth({0, 1.5f, 0});
+  floor.AddOccluder(Box3{{-8, -0.2f, 0}, {-0.05f, 0, 20}});
+  floor.AddOccluder(Box3{{0.05f, -0.2f, 0}, {8, 0, 20}});
+  EXPECT_TRUE(floor.Visible(Box3{{-0.2f, -3, 6}, {0.2f, -2.5f, 8}}));
+  EXPECT_FALSE(floor.Visible(Box3{{-3, -3, 6}, {-2, -2.5f, 8}}));
+}
+
+TEST(OcclusionBuffer, AnEyeInsideAWallsThicknessOrFacingItsEdgeIsNotBlinded) {
+  // Standing in a doorway, in the wall's plane: the wall is seen edge-on.
+  OcclusionBuffer inside = EyeLookingNorth({0, 1.5f, 5});
+  inside.AddOccluder(Box3{{0.5f, 0, 4.9f}, {8, 3, 5.1f}});
+  EXPECT_EQ(inside.coveredTiles(), 0);
+  // Looking along a wall's length from its end: only its thin end faces
+  // the eye, and that end covers nothing whole.
+  OcclusionBuffer along = EyeLookingNorth({0, 1.5f, 0});
+  along.AddOccluder(Box3{{-0.1f, 0, 2}, {0.1f, 3, 20}});
+  EXPECT_TRUE(along.Visible(Box3{{-0.5f, 0.5f, 10}, {0.5f, 1.5f, 11}}));
 }
 
 }  // namespace

@@ -18,6 +18,10 @@
 #include <sstream>
 #include <unordered_map>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -27,6 +31,7 @@
 #include "platform/render/light.h"
 #include "platform/render/light_cull.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/occlusion.h"
 #include "platform/render/render_world.h"
 #include "platform/render/small_sort.h"
 #include "platform/render/ui_pass.h"
@@ -230,6 +235,26 @@ struct ShaderLight {
   Vec4 posRange, dirCos, colCos;
 };
 
+// A solid box that can hide what is behind it from a camera.
+struct CameraOccluder {
+  Box3 box;
+  int layer;
+  bool castsShadow;
+};
+
+// True when the matrix turns only by quarter turns (with any scale), so the
+// world bounds of a box shape are the box itself.
+bool QuarterTurnsOnly(const Mat4& m) {
+  for (int c = 0; c < 3; ++c) {
+    Vec3 col(m[c]);
+    float big = std::max({std::abs(col.x), std::abs(col.y), std::abs(col.z)});
+    if (big <= 0) return false;
+    int n = (std::abs(col.x) > big * 1e-4f) + (std::abs(col.y) > big * 1e-4f) + (std::abs(col.z) > big * 1e-4f);
+    if (n != 1) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 struct GlRenderer::Impl {
@@ -263,6 +288,8 @@ struct GlRenderer::Impl {
   std::vector<Light*> frameLights;
   std::vector<ShaderLight> shaderLights;
   LightCuller culler;
+  std::vector<CameraOccluder> cameraOccluders;
+  OcclusionBuffer occlusion;
   std::vector<std::string> targetsDrawn;
   Mat4 shadowMatrix{1};
   int shadowIndex = -1;
@@ -513,15 +540,22 @@ struct GlRenderer::Impl {
       info.occludable = !(i == 0 && l.shadows && l.isSpot());
       culler.AddLight(info);
     }
-    // Wall-sized opaque surfaces stand in for the lamps' missing shadows.
+    // Wall-sized opaque surfaces stand in for the lamps' missing shadows;
+    // those that are solid boxes also hide what is behind them.
+    cameraOccluders.clear();
     for (MeshRenderer* r : world.renderers()) {
-      if (!r->castShadows) continue;
       const Material* mat = r->drawnMaterial();
       if (mat && mat->color.a < 0.999f) continue;
       GpuMesh* g = Mesh(*r);
       if (!g) continue;
-      Box3 b = TransformBox(r->transform().localToWorld(), g->min, g->max);
-      if (IsOccluder(b)) culler.AddOccluder(b, r->id());
+      const Mat4 m = r->transform().localToWorld();
+      Box3 b = TransformBox(m, g->min, g->max);
+      if (!IsOccluder(b)) continue;
+      if (r->castShadows) culler.AddOccluder(b, r->id());
+      const MeshShape* shape = r->shape();
+      if (opts.occlusionCulling && shape && shape->primitive == "box" && !dynamic_cast<SkinnedMeshRenderer*>(r) &&
+          QuarterTurnsOnly(m))
+        cameraOccluders.push_back(CameraOccluder{b, r->gameObject().layer(), r->castShadows});
     }
     culler.Prepare();
   }
@@ -560,6 +594,20 @@ struct GlRenderer::Impl {
     Vec3 apex = t.position(), axis = t.forward();
     float half = glm::radians(fov * 0.5f);
     float cosHalf = std::cos(half), sinHalf = std::sin(half);
+    // A caster the walls hide from the light throws its shadow only where
+    // the wall's own shadow already lies: it is left out. The walls that
+    // hide are those drawn here.
+    bool occlude = opts.occlusionCulling && !cameraOccluders.empty();
+    if (occlude) {
+      occlusion.Begin(vp, apex, 1.0f);
+      for (const CameraOccluder& o : cameraOccluders) {
+        Vec3 c = (o.box.min + o.box.max) * 0.5f;
+        float radius = glm::length(o.box.max - o.box.min) * 0.5f;
+        if (o.castsShadow && SphereVisible(planes, c, radius) &&
+            SphereTouchesCone(apex, axis, cosHalf, sinHalf, l.range, c, radius))
+          occlusion.AddOccluder(o.box);
+      }
+    }
     for (MeshRenderer* r : world.renderers()) {
       if (!r->castShadows) continue;
       GpuMesh* g = Mesh(*r);
@@ -569,6 +617,10 @@ struct GlRenderer::Impl {
       float radius = g->radius * MaxScale(m);
       if (!SphereVisible(planes, c, radius)) continue;
       if (!SphereTouchesCone(apex, axis, cosHalf, sinHalf, l.range, c, radius)) continue;
+      if (occlude && !occlusion.Visible(TransformBox(m, g->min, g->max))) {
+        ++stats.occludedCasters;
+        continue;
+      }
       glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(m));
       glBindVertexArray(g->vao);
       glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
@@ -677,6 +729,14 @@ struct GlRenderer::Impl {
     Vec4 planes[6];
     FrustumPlanes(viewProj, planes);
     Vec3 eye = cam.transform().position();
+    bool occlude = opts.occlusionCulling && !cameraOccluders.empty();
+    if (occlude) {
+      occlusion.Begin(viewProj, eye, static_cast<float>(viewW) / static_cast<float>(std::max(viewH, 1)));
+      for (const CameraOccluder& o : cameraOccluders)
+        if ((cam.cullingMask & (1 << o.layer)) &&
+            SphereVisible(planes, (o.box.min + o.box.max) * 0.5f, glm::length(o.box.max - o.box.min) * 0.5f))
+          occlusion.AddOccluder(o.box);
+    }
     opaque.clear();
     transparent.clear();
     std::uint32_t order = 0;
@@ -688,10 +748,15 @@ struct GlRenderer::Impl {
       Mat4 m = r->transform().localToWorld();
       Vec3 c = Vec3(m * Vec4(g->center, 1));
       if (!SphereVisible(planes, c, g->radius * MaxScale(m))) continue;
+      Box3 bounds = TransformBox(m, g->min, g->max);
+      if (occlude && !occlusion.Visible(bounds)) {
+        ++stats.occluded;
+        continue;
+      }
       const Material* mat = r->drawnMaterial();
       DrawItem item{r, g, m, glm::length(c - eye), order, 0, {}};
       if (!mat || mat->shader != "unlit")
-        item.lightCount = static_cast<std::uint8_t>(culler.Select(TransformBox(m, g->min, g->max), r->id(), item.lights));
+        item.lightCount = static_cast<std::uint8_t>(culler.Select(bounds, r->id(), item.lights));
       if (mat && mat->color.a < 0.999f)
         transparent.push_back(item);
       else
@@ -885,7 +950,28 @@ struct GlRenderer::Impl {
   }
 };
 
+namespace {
+
+// A software GL driver takes scratch memory for every draw and gives it
+// back at once; with glibc's default thresholds the heap's top is returned
+// to the kernel each time and faulted in again on the next draw, which cost
+// a third of the facility's frame on two cores. Keeping up to 256 MB of
+// freed top and serving large blocks from the heap makes that memory stay.
+void KeepDriverScratchMemory() {
+#if defined(__GLIBC__)
+  static const bool done = [] {
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    return true;
+  }();
+  (void)done;
+#endif
+}
+
+}  // namespace
+
 Result<std::unique_ptr<GlRenderer>> GlRenderer::Create(Log& log, const GlRendererOptions& options) {
+  KeepDriverScratchMemory();
   auto impl = std::make_unique<Impl>(log, options);
   Status s = impl->Init();
   if (!s) return Error{s.error()};

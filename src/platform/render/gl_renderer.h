@@ -23,6 +23,9 @@ struct GlRendererOptions {
   // pixel is lit once. Pays wherever objects hide one another, as a room
   // full of furniture does; the price is drawing the opaque objects twice.
   bool depthPrepass = true;
+  // Leaves out what walls, floors and ceilings hide from the camera (a
+  // coarse test that never drops anything that would show).
+  bool occlusionCulling = true;
   std::string shaderDir;  // empty: the shipped content's shaders folder
 };
 

@@ -14,6 +14,8 @@ struct RenderStats {
   int drawCalls = 0;
   int triangles = 0;
   int lights = 0;         // lights that lit the last frame
+  int occluded = 0;       // objects in view left out as hidden behind walls
+  int occludedCasters = 0;  // shadow casters left out as hidden from the light
   int internalWidth = 0;  // size of the low-resolution 3D target
   int internalHeight = 0;
 };
