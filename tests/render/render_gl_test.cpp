@@ -532,7 +532,7 @@ INSTANTIATE_TEST_SUITE_P(Views, PictureUnchanged,
 // Leaving out what the walls hide changes nothing on screen: along the
 // facility walk the picture with the occlusion tests (the camera's and the
 // flashlight's shadow) is the picture without them, pixel for pixel, while
-// fewer objects are drawn.
+// fewer objects are drawn; and so is the picture drawn with a depth pre-pass.
 TEST(Occlusion, TheFacilityLooksTheSameWithFewerDraws) {
   OffscreenGl gl(false);
   ASSERT_TRUE(gl.ok()) << SDL_GetError();
@@ -546,11 +546,13 @@ TEST(Occlusion, TheFacilityLooksTheSameWithFewerDraws) {
   auto loaded = LoadSceneFile(engine, std::string(KURAYAMI_TEST_DATA_DIR) + "/facility_walk.json");
   ASSERT_TRUE(loaded) << loaded.error();
   engine.SetScene(std::move(*loaded));
-  GlRendererOptions culled, all;
+  GlRendererOptions culled, all, prepass;
   all.occlusionCulling = false;
+  prepass.depthPrepass = true;
   auto withTest = GlRenderer::Create(log, culled);
   auto without = GlRenderer::Create(log, all);
-  ASSERT_TRUE(withTest && without);
+  auto withPrepass = GlRenderer::Create(log, prepass);
+  ASSERT_TRUE(withTest && without && withPrepass);
   int hidden = 0, casters = 0, views = 0;
   for (int frame = 1; frame <= 60 * 12; ++frame) {
     ASSERT_TRUE(engine.Frame(1.0f / 60));
@@ -563,6 +565,13 @@ TEST(Occlusion, TheFacilityLooksTheSameWithFewerDraws) {
     int differ = 0;
     for (std::size_t i = 0; i < a.rgba.size(); ++i) differ += a.rgba[i] != b.rgba[i];
     EXPECT_EQ(differ, 0) << "at " << frame / 60.0 << " s";
+    // Nor does laying the depth down first.
+    Bitmap c;
+    (*withPrepass)->RenderFrame(engine, 480, 270);
+    ASSERT_TRUE((*withPrepass)->ReadFrame(c));
+    differ = 0;
+    for (std::size_t i = 0; i < a.rgba.size(); ++i) differ += a.rgba[i] != c.rgba[i];
+    EXPECT_EQ(differ, 0) << "with the depth pre-pass, at " << frame / 60.0 << " s";
     // Each hidden object saves its lit draw, and its depth draw if opaque;
     // each caster hidden from the flashlight its shadow draw.
     const RenderStats& st = (*withTest)->stats();

@@ -20,9 +20,10 @@ struct GlRendererOptions {
   bool gles = false;         // the context is OpenGL ES 3.0
   int shadowMapSize = 512;  // enough for a 270-line picture
   // Lays the opaque objects' depth down before lighting them, so each visible
-  // pixel is lit once. Pays wherever objects hide one another, as a room
-  // full of furniture does; the price is drawing the opaque objects twice.
-  bool depthPrepass = true;
+  // pixel is lit once; the price is drawing the opaque objects twice. Off:
+  // with what the walls hide left out and the rest drawn near to far, the
+  // second round of draws costs a software renderer more than it saves.
+  bool depthPrepass = false;
   // Leaves out what walls, floors and ceilings hide from the camera (a
   // coarse test that never drops anything that would show).
   bool occlusionCulling = true;
