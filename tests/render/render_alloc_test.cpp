@@ -49,7 +49,7 @@ TEST(RendererAllocations, AWalkThroughTheFacilityAllocatesNothingPerFrame) {
       drawn += static_cast<std::uint64_t>((*r)->stats().drawCalls);
     }
     EXPECT_EQ(allocations, 0u);
-    EXPECT_GT(drawn, 150u * 20);
+    EXPECT_GT(drawn, 150u * 10);  // the walk did draw the facility
   }
 }
 

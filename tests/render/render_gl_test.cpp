@@ -533,6 +533,7 @@ INSTANTIATE_TEST_SUITE_P(Views, PictureUnchanged,
 // facility walk the picture with the occlusion tests (the camera's and the
 // flashlight's shadow) is the picture without them, pixel for pixel, while
 // fewer objects are drawn; and so is the picture drawn with a depth pre-pass.
+// Drawing small meshes together changes it only by rounding.
 TEST(Occlusion, TheFacilityLooksTheSameWithFewerDraws) {
   OffscreenGl gl(false);
   ASSERT_TRUE(gl.ok()) << SDL_GetError();
@@ -546,13 +547,16 @@ TEST(Occlusion, TheFacilityLooksTheSameWithFewerDraws) {
   auto loaded = LoadSceneFile(engine, std::string(KURAYAMI_TEST_DATA_DIR) + "/facility_walk.json");
   ASSERT_TRUE(loaded) << loaded.error();
   engine.SetScene(std::move(*loaded));
-  GlRendererOptions culled, all, prepass;
+  GlRendererOptions culled, all, prepass, batched;
+  culled.batchSmallMeshes = all.batchSmallMeshes = prepass.batchSmallMeshes = false;
   all.occlusionCulling = false;
   prepass.depthPrepass = true;
   auto withTest = GlRenderer::Create(log, culled);
   auto without = GlRenderer::Create(log, all);
   auto withPrepass = GlRenderer::Create(log, prepass);
-  ASSERT_TRUE(withTest && without && withPrepass);
+  auto withBatches = GlRenderer::Create(log, batched);
+  ASSERT_TRUE(withTest && without && withPrepass && withBatches);
+  int batchedOff = 0, batchedWorst = 0, batchedDraws = 0, unbatchedDraws = 0;
   int hidden = 0, casters = 0, views = 0;
   for (int frame = 1; frame <= 60 * 12; ++frame) {
     ASSERT_TRUE(engine.Frame(1.0f / 60));
@@ -572,6 +576,18 @@ TEST(Occlusion, TheFacilityLooksTheSameWithFewerDraws) {
     differ = 0;
     for (std::size_t i = 0; i < a.rgba.size(); ++i) differ += a.rgba[i] != c.rgba[i];
     EXPECT_EQ(differ, 0) << "with the depth pre-pass, at " << frame / 60.0 << " s";
+    // Small meshes drawn together, moved into the world on the CPU: the
+    // same picture but for rounding at a few edges.
+    (*withBatches)->RenderFrame(engine, 480, 270);
+    ASSERT_TRUE((*withBatches)->ReadFrame(c));
+    for (std::size_t i = 0; i < a.rgba.size(); i += 4) {
+      int d = 0;
+      for (int k = 0; k < 3; ++k) d = std::max(d, std::abs(a.rgba[i + k] - c.rgba[i + k]));
+      batchedOff += d > 2;
+      batchedWorst = std::max(batchedWorst, d);
+    }
+    batchedDraws += (*withBatches)->stats().drawCalls;
+    unbatchedDraws += (*withTest)->stats().drawCalls;
     // Each hidden object saves its lit draw, and its depth draw if opaque;
     // each caster hidden from the flashlight its shadow draw.
     const RenderStats& st = (*withTest)->stats();
@@ -584,6 +600,8 @@ TEST(Occlusion, TheFacilityLooksTheSameWithFewerDraws) {
   }
   EXPECT_GT(hidden, views * 10) << "the walls should hide dozens of objects along the walk";
   EXPECT_GT(casters, views) << "and some casters from the flashlight";
+  EXPECT_LT(batchedOff, views * 480 * 270 / 1000) << "batched pixels more than 2 levels off (worst " << batchedWorst << ")";
+  EXPECT_LT(batchedDraws, unbatchedDraws);
 }
 
 // A lamp casts no shadow, but a wall between it and an object keeps its

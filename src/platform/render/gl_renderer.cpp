@@ -275,6 +275,22 @@ struct GlRenderer::Impl {
   int targetW = 0, targetH = 0;
   GLuint shadowFbo = 0, shadowTex = 0;
   GLuint linesVao = 0, linesVbo = 0;
+  // Small meshes that share a material, lights and shadow are drawn as one:
+  // their vertices moved into the world on the CPU, one buffer per pass.
+  // A software renderer pays about as much for a draw as for a wall's pixels.
+  struct Batch {
+    int first;       // the nearest member (its item stands for the batch)
+    int members;
+    GLsizei indexStart, indexCount, cursor;
+  };
+  struct BatchGeometry {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    std::vector<float> vertices;
+    std::vector<std::uint32_t> indices;
+  };
+  BatchGeometry litBatch, shadowBatch;
+  std::vector<Batch> batches;
+  std::vector<int> batchOf;
   std::unordered_map<std::string, GLuint> textures;
   std::unordered_map<std::uint64_t, GpuMesh> meshes;
   std::unordered_map<std::string, RenderTarget> targets;
@@ -307,6 +323,11 @@ struct GlRenderer::Impl {
     if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
     if (shadowTex) glDeleteTextures(1, &shadowTex);
     if (linesVao) glDeleteVertexArrays(1, &linesVao);
+    for (BatchGeometry* b : {&litBatch, &shadowBatch}) {
+      if (b->vao) glDeleteVertexArrays(1, &b->vao);
+      if (b->vbo) glDeleteBuffers(1, &b->vbo);
+      if (b->ibo) glDeleteBuffers(1, &b->ibo);
+    }
     if (linesVbo) glDeleteBuffers(1, &linesVbo);
     for (Program* p : {&lit[0].p, &lit[1].p, &lit[2].p, &lit[3].p, &depth, &lines})
       if (p->id) glDeleteProgram(p->id);
@@ -393,6 +414,21 @@ struct GlRenderer::Impl {
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return Error{"shadow framebuffer incomplete"};
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
+    for (BatchGeometry* b : {&litBatch, &shadowBatch}) {
+      glGenVertexArrays(1, &b->vao);
+      glGenBuffers(1, &b->vbo);
+      glGenBuffers(1, &b->ibo);
+      glBindVertexArray(b->vao);
+      glBindBuffer(GL_ARRAY_BUFFER, b->vbo);
+      glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b->ibo);
+      glEnableVertexAttribArray(0);
+      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), nullptr);
+      glEnableVertexAttribArray(1);
+      glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+      glEnableVertexAttribArray(2);
+      glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(6 * sizeof(float)));
+      glBindVertexArray(0);
+    }
     glGenVertexArrays(1, &linesVao);
     glGenBuffers(1, &linesVbo);
     glBindVertexArray(linesVao);
@@ -611,6 +647,8 @@ struct GlRenderer::Impl {
           occlusion.AddOccluder(o.box);
       }
     }
+    shadowBatch.vertices.clear();
+    shadowBatch.indices.clear();
     for (MeshRenderer* r : world.renderers()) {
       if (!r->castShadows) continue;
       GpuMesh* g = Mesh(*r);
@@ -624,9 +662,24 @@ struct GlRenderer::Impl {
         ++stats.occludedCasters;
         continue;
       }
+      const MeshData* data = r->DrawnMesh();
+      if (opts.batchSmallMeshes && g->vertexCount <= kBatchVertices && data) {
+        // Depth alone: every small caster goes into one draw.
+        auto at = static_cast<GLsizei>(shadowBatch.indices.size());
+        shadowBatch.indices.resize(shadowBatch.indices.size() + data->indices.size());
+        AppendWorldMesh(shadowBatch, *data, m, at);
+        continue;
+      }
       glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(m));
       glBindVertexArray(g->vao);
       glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+      ++stats.drawCalls;
+    }
+    if (!shadowBatch.indices.empty()) {
+      Upload(shadowBatch);
+      glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(Mat4(1)));
+      glBindVertexArray(shadowBatch.vao);
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(shadowBatch.indices.size()), GL_UNSIGNED_INT, nullptr);
       ++stats.drawCalls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -685,7 +738,11 @@ struct GlRenderer::Impl {
     lp.sentCount = n;
   }
 
-  void Draw(const DrawItem& it) {
+  void Draw(const DrawItem& it) { Draw(it, it.model, it.mesh->vao, it.mesh->indexCount, 0); }
+
+  // A draw of the item's material and lights over the given geometry: its
+  // own mesh, or a batch's range whose vertices are already in the world.
+  void Draw(const DrawItem& it, const Mat4& model, GLuint vao, GLsizei count, GLsizei firstIndex) {
     static const Material kDefault = [] {
       Material m;
       m.color = Color{0.6f, 0.6f, 0.6f, 1};
@@ -693,12 +750,12 @@ struct GlRenderer::Impl {
     }();
     const Material* mat = it.renderer->drawnMaterial();
     if (!mat) mat = &kDefault;
-    bool shadowed = shadowIndex == 0 && it.lightCount > 0 && it.lights[0] == 0 && it.renderer->receiveShadows;
+    bool shadowed = Shadowed(it);
     LitProgram& lp = lit[(mat->GetFloat("_Noise", 0) > 0 ? 1 : 0) | (shadowed ? 2 : 0)];
     if (currentProgram != lp.p.id) glUseProgram(lp.p.id);
     currentProgram = lp.p.id;
-    glUniformMatrix4fv(lp.model, 1, GL_FALSE, glm::value_ptr(it.model));
-    glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(it.model)));
+    glUniformMatrix4fv(lp.model, 1, GL_FALSE, glm::value_ptr(model));
+    glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
     glUniformMatrix3fv(lp.normal, 1, GL_FALSE, glm::value_ptr(nm));
     glUniform4f(lp.color, mat->color.r, mat->color.g, mat->color.b, mat->color.a);
     glUniform3f(lp.emission, mat->emission.r, mat->emission.g, mat->emission.b);
@@ -711,10 +768,101 @@ struct GlRenderer::Impl {
       glDisable(GL_CULL_FACE);
     else
       glEnable(GL_CULL_FACE);
-    glBindVertexArray(it.mesh->vao);
-    glDrawElements(GL_TRIANGLES, it.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(vao);
+    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(static_cast<std::uintptr_t>(firstIndex) * sizeof(std::uint32_t)));
     ++stats.drawCalls;
-    stats.triangles += it.mesh->indexCount / 3;
+    stats.triangles += count / 3;
+  }
+
+  // Meshes this small are worth moving on the CPU to save their draw.
+  static constexpr std::size_t kBatchVertices = 256;
+
+  bool Batchable(const DrawItem& it) const {
+    return opts.batchSmallMeshes && it.mesh->vertexCount <= kBatchVertices && it.renderer->DrawnMesh();
+  }
+
+  bool Shadowed(const DrawItem& it) const {
+    return shadowIndex == 0 && it.lightCount > 0 && it.lights[0] == 0 && it.renderer->receiveShadows;
+  }
+
+  // Two items draw alike: the same material, the same lights in the same
+  // order, and the same shadow lookup.
+  bool SameBatch(const DrawItem& a, const DrawItem& b) const {
+    return a.renderer->drawnMaterial() == b.renderer->drawnMaterial() && a.lightCount == b.lightCount &&
+           std::equal(a.lights, a.lights + a.lightCount, b.lights) && Shadowed(a) == Shadowed(b);
+  }
+
+  // Appends a mesh moved by its model matrix; its triangles go at `at` in
+  // the index array (which is already sized).
+  static void AppendWorldMesh(BatchGeometry& g, const MeshData& data, const Mat4& m, GLsizei& at) {
+    auto base = static_cast<std::uint32_t>(g.vertices.size() / 8);
+    glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
+    for (std::size_t i = 0; i < data.positions.size(); ++i) {
+      Vec3 p = Vec3(m * Vec4(data.positions[i], 1));
+      Vec3 n = nm * (i < data.normals.size() ? data.normals[i] : Vec3(0, 1, 0));
+      Vec2 uv = i < data.uvs.size() ? data.uvs[i] : Vec2(0);
+      g.vertices.insert(g.vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
+    }
+    for (std::uint32_t k : data.indices) g.indices[static_cast<std::size_t>(at++)] = base + k;
+  }
+
+  static void Upload(BatchGeometry& g) {
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.vertices.size() * sizeof(float)), g.vertices.data(),
+                 GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.indices.size() * sizeof(std::uint32_t)),
+                 g.indices.data(), GL_STREAM_DRAW);
+    glBindVertexArray(0);
+  }
+
+  // The opaque items in their order, those that draw alike gathered into
+  // one draw at the place of their nearest member.
+  void DrawOpaque() {
+    batches.clear();
+    batchOf.assign(opaque.size(), -1);
+    GLsizei total = 0;
+    for (std::size_t i = 0; i < opaque.size(); ++i) {
+      const DrawItem& it = opaque[i];
+      if (!Batchable(it)) continue;
+      int found = -1;
+      for (std::size_t b = 0; b < batches.size() && found < 0; ++b)
+        if (SameBatch(opaque[static_cast<std::size_t>(batches[b].first)], it)) found = static_cast<int>(b);
+      if (found < 0) {
+        found = static_cast<int>(batches.size());
+        batches.push_back(Batch{static_cast<int>(i), 0, 0, 0, 0});
+      }
+      batchOf[i] = found;
+      ++batches[static_cast<std::size_t>(found)].members;
+      batches[static_cast<std::size_t>(found)].indexCount += it.mesh->indexCount;
+    }
+    for (Batch& b : batches) {
+      if (b.members < 2) continue;
+      b.indexStart = b.cursor = total;
+      total += b.indexCount;
+    }
+    litBatch.vertices.clear();
+    litBatch.indices.resize(static_cast<std::size_t>(total));
+    if (total > 0) {
+      for (std::size_t i = 0; i < opaque.size(); ++i) {
+        int b = batchOf[i];
+        if (b < 0 || batches[static_cast<std::size_t>(b)].members < 2) continue;
+        AppendWorldMesh(litBatch, *opaque[i].renderer->DrawnMesh(), opaque[i].model,
+                        batches[static_cast<std::size_t>(b)].cursor);
+      }
+      Upload(litBatch);
+    }
+    for (std::size_t i = 0; i < opaque.size(); ++i) {
+      int b = batchOf[i];
+      if (b < 0 || batches[static_cast<std::size_t>(b)].members < 2) {
+        Draw(opaque[i]);
+      } else if (batches[static_cast<std::size_t>(b)].first == static_cast<int>(i)) {
+        const Batch& batch = batches[static_cast<std::size_t>(b)];
+        Draw(opaque[i], Mat4(1), litBatch.vao, batch.indexCount, batch.indexStart);
+      }
+    }
   }
 
   void DrawCamera(RenderWorld& world, Camera& cam, bool first) {
@@ -779,11 +927,11 @@ struct GlRenderer::Impl {
       DepthPrepass(viewProj);
       glDepthFunc(GL_LEQUAL);
       glDepthMask(GL_FALSE);
-      for (const DrawItem& it : opaque) Draw(it);
+      DrawOpaque();
       glDepthMask(GL_TRUE);
     } else {
       glDepthFunc(GL_LEQUAL);
-      for (const DrawItem& it : opaque) Draw(it);
+      DrawOpaque();
     }
     if (!transparent.empty()) {
       std::sort(transparent.begin(), transparent.end(), [](const DrawItem& a, const DrawItem& b) {

@@ -27,6 +27,9 @@ struct GlRendererOptions {
   // Leaves out what walls, floors and ceilings hide from the camera (a
   // coarse test that never drops anything that would show).
   bool occlusionCulling = true;
+  // Draws small meshes that share a material and lights as one, their
+  // vertices moved on the CPU (the picture differs only by rounding).
+  bool batchSmallMeshes = true;
   std::string shaderDir;  // empty: the shipped content's shaders folder
 };
 
