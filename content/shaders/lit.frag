@@ -2,11 +2,18 @@
 // lights (the first of them may have a shadow map), emission and distance
 // fog. Each draw is given only the lights that reach its object.
 //
-// Written for a renderer that may run on the CPU, where both sides of a
-// branch usually run: the per-light work is branch-free, and the shadow
-// lookup (KY_SHADOW: the first light is the shadowed one) and the
-// television's static (KY_NOISE) are separate builds of this shader rather
-// than branches every pixel pays for.
+// Written for a renderer that may run on the CPU: the per-light work is
+// branch-free, and whatever holds for a whole draw or frame is a separate
+// build of this shader rather than a branch:
+//   KY_SHADOW  the first light is the shadowed spot
+//   KY_NOISE   the television's static
+//   KY_UNLIT   colour and emission only
+//   KY_FOG     0 none, 1 linear, 2 exponential, 3 exponential squared
+//   KY_FINISH  the camera's grain and vignette
+//   KY_GAMMA   the player's brightness is not 1
+#ifndef KY_FOG
+#define KY_FOG 0
+#endif
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUv;
@@ -29,7 +36,6 @@ uniform vec4 uFogParams;  // start, end, density, mode (0 off, 1 linear, 2 exp, 
 uniform sampler2D uMainTex;
 uniform vec4 uColor;
 uniform vec3 uEmission;
-uniform int uUnlit;
 uniform float uTime;   // seconds since the program started
 uniform float uGamma;  // the player's brightness: colours are raised to 1 / uGamma
 uniform vec4 uFinish;   // grain, vignette, frame number, aspect (width / height)
@@ -54,7 +60,6 @@ float ShadowFactor() {
 // that changes with every pixel and frame, so a dark frame stays as dark on
 // average and black stays black; the vignette darkens toward the corners.
 vec3 Finish(vec3 c) {
-  if (uFinish.x <= 0.0 && uFinish.y <= 0.0) return c;
   vec2 px = floor(gl_FragCoord.xy);
   float n = fract(sin(dot(px + uFinish.z * vec2(17.0, 59.0), vec2(12.9898, 78.233))) * 43758.5453);
   c *= 1.0 + uFinish.x * (2.0 * n - 1.0);
@@ -65,14 +70,16 @@ vec3 Finish(vec3 c) {
 }
 
 float FogFactor(float dist) {
-  int mode = int(uFogParams.w + 0.5);
-  if (mode == 1) return clamp((uFogParams.y - dist) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
-  if (mode == 2) return exp(-uFogParams.z * dist);
-  if (mode == 3) {
-    float d = uFogParams.z * dist;
-    return exp(-d * d);
-  }
+#if KY_FOG == 1
+  return clamp((uFogParams.y - dist) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
+#elif KY_FOG == 2
+  return exp(-uFogParams.z * dist);
+#elif KY_FOG == 3
+  float d = uFogParams.z * dist;
+  return exp(-d * d);
+#else
   return 1.0;
+#endif
 }
 
 void main() {
@@ -84,9 +91,10 @@ void main() {
   emission += vec3(noise) * clamp(_Noise, 0.0, 1.0);
 #endif
   vec3 color;
-  if (uUnlit != 0) {
-    color = albedo.rgb + emission;
-  } else {
+#ifdef KY_UNLIT
+  color = albedo.rgb + emission;
+#else
+  {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     vec3 light = uAmbient;
@@ -111,6 +119,14 @@ void main() {
     }
     color = albedo.rgb * light + emission;
   }
-  float f = FogFactor(length(vWorldPos - uCameraPos));
-  fragColor = vec4(pow(max(Finish(mix(uFogColor.rgb, color, f)), vec3(0.0)), vec3(1.0 / uGamma)), albedo.a);
+#endif
+  vec3 c = mix(uFogColor.rgb, color, FogFactor(length(vWorldPos - uCameraPos)));
+#ifdef KY_FINISH
+  c = Finish(c);
+#endif
+  c = max(c, vec3(0.0));
+#ifdef KY_GAMMA
+  c = pow(c, vec3(1.0 / uGamma));
+#endif
+  fragColor = vec4(c, albedo.a);
 }

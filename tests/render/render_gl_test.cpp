@@ -54,6 +54,13 @@ TEST(Shaders, CompileInGlCoreAndGles) {
       auto p = BuildShaderProgram(DefaultShaderDir(), name, gles);
       EXPECT_TRUE(p) << p.error();
     }
+    // Every frame-wide choice (fog mode, finish, brightness) with all the
+    // per-draw choices on and with all off: each define beside each other.
+    for (int frameBits = 0; frameBits < kLitBuilds; frameBits += 8)
+      for (int drawBits : {0, 7}) {
+        auto p = BuildShaderProgram(DefaultShaderDir(), "lit", gles, LitShaderDefines(frameBits | drawBits));
+        EXPECT_TRUE(p) << LitShaderDefines(frameBits | drawBits) << p.error();
+      }
   }
 }
 

@@ -52,6 +52,17 @@ std::string ShaderHeader(bool gles) {
   return "#version 330 core\n";
 }
 
+std::string LitShaderDefines(int key) {
+  std::string d;
+  if (key & 1) d += "#define KY_NOISE 1\n";
+  if (key & 2) d += "#define KY_SHADOW 1\n";
+  if (key & 4) d += "#define KY_UNLIT 1\n";
+  if (key & 8) d += "#define KY_FINISH 1\n";
+  if (key & 16) d += "#define KY_GAMMA 1\n";
+  d += "#define KY_FOG " + std::to_string((key >> 5) & 3) + "\n";
+  return d;
+}
+
 const std::vector<std::string>& ShaderProgramNames() {
   static const std::vector<std::string> names = {"lit", "depth", "lines", "ui"};
   return names;
@@ -160,11 +171,13 @@ struct Program {
 // The lit program and the uniforms set per draw.
 struct LitProgram {
   Program p;
-  GLint model = -1, normal = -1, color = -1, emission = -1, texST = -1, unlit = -1, lightCount = -1,
+  GLint model = -1, normal = -1, color = -1, emission = -1, texST = -1, lightCount = -1,
         posRange = -1, dirCos = -1, colCos = -1;
   // The light list last sent (a draw with the same list sends nothing).
   std::uint8_t sent[LightCuller::kMaxPerObject] = {};
   int sentCount = -1;
+  // The camera drawing for which the shared uniforms were last sent.
+  std::uint64_t frameSent = 0;
 
   void Init(GLuint program) {
     p.Init(program);
@@ -173,7 +186,6 @@ struct LitProgram {
     color = p["uColor"];
     emission = p["uEmission"];
     texST = p["uTexST"];
-    unlit = p["uUnlit"];
     lightCount = p["uLightCount"];
     posRange = p["uLightPosRange"];
     dirCos = p["uLightDirCos"];
@@ -264,9 +276,21 @@ struct GlRenderer::Impl {
   std::vector<Overlay> overlays;
   std::unique_ptr<UiPass> ui;
 
-  // The builds of the lit program: bit 0 the television's static, bit 1 the
-  // shadow lookup.
-  LitProgram lit[4];
+  // The builds of the lit program (see LitShaderDefines), made on first use.
+  LitProgram lit[kLitBuilds];
+  std::string shaderDir;
+  // What every lit draw of the camera being drawn shares.
+  struct FrameUniforms {
+    Mat4 viewProj{1};
+    Vec3 eye{0};
+    float time = 0, gamma = 1;
+    Vec4 finish{0};
+    Vec2 viewport{1};
+    Vec3 ambient{0};
+    Vec4 fogColor{0}, fogParams{0};
+  } fu;
+  int frameKey = 0;               // the build bits the whole camera shares
+  std::uint64_t cameraDraws = 0;  // counts camera drawings, to know what was sent
   Program depth, lines;
   GLint depthModel = -1, depthViewProj = -1;
   GLuint currentProgram = 0;
@@ -329,7 +353,9 @@ struct GlRenderer::Impl {
       if (b->ibo) glDeleteBuffers(1, &b->ibo);
     }
     if (linesVbo) glDeleteBuffers(1, &linesVbo);
-    for (Program* p : {&lit[0].p, &lit[1].p, &lit[2].p, &lit[3].p, &depth, &lines})
+    for (LitProgram& l : lit)
+      if (l.p.id) glDeleteProgram(l.p.id);
+    for (Program* p : {&depth, &lines})
       if (p->id) glDeleteProgram(p->id);
   }
 
@@ -379,12 +405,12 @@ struct GlRenderer::Impl {
       if (!p) return Error{p.error()};
       prog->Init(*p);
     }
-    for (int v = 0; v < 4; ++v) {
-      std::string defines = std::string(v & 1 ? "#define KY_NOISE 1\n" : "") + (v & 2 ? "#define KY_SHADOW 1\n" : "");
-      auto p = BuildShaderProgram(dir, "lit", opts.gles, defines);
-      if (!p) return Error{p.error()};
-      lit[v].Init(*p);
-    }
+    shaderDir = dir;
+    // The plainest build now, so a broken shader is reported at start; the
+    // others as they are first needed.
+    auto litProgram = BuildShaderProgram(dir, "lit", opts.gles, LitShaderDefines(0));
+    if (!litProgram) return Error{litProgram.error()};
+    lit[0].Init(*litProgram);
     auto uiPass = UiPass::Create(dir, opts.gles, [this](const std::string& name) -> unsigned {
       auto it = targets.find(name);
       return it == targets.end() ? 0u : it->second.color;
@@ -687,33 +713,60 @@ struct GlRenderer::Impl {
   }
 
   void SetFrameUniforms(RenderWorld& world, Camera& cam, const Mat4& viewProj) {
-    Vec3 eye = cam.transform().position();
     RenderSettings* rs = world.settings();
     Color amb = rs ? rs->ambientColor : Color{1, 1, 1, 1};
     float ai = rs ? rs->ambientIntensity : 0.05f;
-    float mode = 0;
-    if (rs && rs->fog) mode = rs->fogMode == FogMode::Exp ? 2.0f : rs->fogMode == FogMode::Exp2 ? 3.0f : 1.0f;
+    int fog = 0;
+    if (rs && rs->fog) fog = rs->fogMode == FogMode::Exp ? 2 : rs->fogMode == FogMode::Exp2 ? 3 : 1;
     Color fc = rs ? rs->fogColor : Color{0, 0, 0, 1};
-    for (LitProgram& lp : lit) {
-      const Program& p = lp.p;
-      glUseProgram(p.id);
-      glUniformMatrix4fv(p["uViewProj"], 1, GL_FALSE, glm::value_ptr(viewProj));
-      glUniform3f(p["uCameraPos"], eye.x, eye.y, eye.z);
-      glUniform1f(p["uTime"], static_cast<float>(cam.engine().clock().time));
-      glUniform1f(p["uGamma"], cam.engine().gamma > 0 ? cam.engine().gamma : 1.0f);
-      glUniform4f(p["uFinish"], cam.grain, cam.vignette, static_cast<float>(frame % 4096),
-                  static_cast<float>(viewW) / static_cast<float>(std::max(viewH, 1)));
-      glUniform2f(p["uViewport"], static_cast<float>(viewW), static_cast<float>(viewH));
-      glUniform3f(p["uAmbient"], amb.r * ai, amb.g * ai, amb.b * ai);
-      glUniform4f(p["uFogColor"], fc.r, fc.g, fc.b, fc.a);
-      glUniform4f(p["uFogParams"], rs ? rs->fogStart : 0, rs ? rs->fogEnd : 1, rs ? rs->fogDensity : 0, mode);
-      glUniformMatrix4fv(p["uShadowMatrix"], 1, GL_FALSE, glm::value_ptr(shadowMatrix));
-      lp.sentCount = -1;
-    }
-    currentProgram = lit[3].p.id;
+    fu.viewProj = viewProj;
+    fu.eye = cam.transform().position();
+    fu.time = static_cast<float>(cam.engine().clock().time);
+    fu.gamma = cam.engine().gamma > 0 ? cam.engine().gamma : 1.0f;
+    fu.finish = Vec4(cam.grain, cam.vignette, static_cast<float>(frame % 4096),
+                     static_cast<float>(viewW) / static_cast<float>(std::max(viewH, 1)));
+    fu.viewport = Vec2(static_cast<float>(viewW), static_cast<float>(viewH));
+    fu.ambient = Vec3(amb.r * ai, amb.g * ai, amb.b * ai);
+    fu.fogColor = Vec4(fc.r, fc.g, fc.b, fc.a);
+    fu.fogParams = Vec4(rs ? rs->fogStart : 0, rs ? rs->fogEnd : 1, rs ? rs->fogDensity : 0, static_cast<float>(fog));
+    frameKey = (cam.grain > 0 || cam.vignette > 0 ? 8 : 0) | (fu.gamma != 1.0f ? 16 : 0) | (fog << 5);
+    ++cameraDraws;
+    currentProgram = 0;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTex);
     glActiveTexture(GL_TEXTURE0);
+  }
+
+  // A build of the lit program in use: made on its first call, and given
+  // the camera's shared uniforms if it has not had them yet.
+  LitProgram* UseLit(int key) {
+    LitProgram& lp = lit[key];
+    if (!lp.p.id) {
+      auto p = BuildShaderProgram(shaderDir, "lit", opts.gles, LitShaderDefines(key));
+      if (!p) {
+        log.Error(p.error());
+        return nullptr;
+      }
+      lp.Init(*p);
+    }
+    if (currentProgram != lp.p.id) glUseProgram(lp.p.id);
+    currentProgram = lp.p.id;
+    if (lp.frameSent != cameraDraws) {
+      const Program& p = lp.p;
+      glUniformMatrix4fv(p["uViewProj"], 1, GL_FALSE, glm::value_ptr(fu.viewProj));
+      glUniform3f(p["uCameraPos"], fu.eye.x, fu.eye.y, fu.eye.z);
+      glUniform1f(p["uTime"], fu.time);
+      glUniform1f(p["uGamma"], fu.gamma);
+      glUniform4fv(p["uFinish"], 1, glm::value_ptr(fu.finish));
+      glUniform2fv(p["uViewport"], 1, glm::value_ptr(fu.viewport));
+      glUniform3fv(p["uAmbient"], 1, glm::value_ptr(fu.ambient));
+      glUniform4fv(p["uFogColor"], 1, glm::value_ptr(fu.fogColor));
+      glUniform4fv(p["uFogParams"], 1, glm::value_ptr(fu.fogParams));
+      glUniformMatrix4fv(p["uShadowMatrix"], 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+      lp.sentCount = -1;
+      lp.frameSent = cameraDraws;
+    }
+    return &lp;
   }
 
   // The object's lights, in the shader's arrays; the shadowed spot, when it
@@ -750,17 +803,17 @@ struct GlRenderer::Impl {
     }();
     const Material* mat = it.renderer->drawnMaterial();
     if (!mat) mat = &kDefault;
-    bool shadowed = Shadowed(it);
-    LitProgram& lp = lit[(mat->GetFloat("_Noise", 0) > 0 ? 1 : 0) | (shadowed ? 2 : 0)];
-    if (currentProgram != lp.p.id) glUseProgram(lp.p.id);
-    currentProgram = lp.p.id;
+    bool unlit = mat->shader == "unlit";
+    bool shadowed = !unlit && Shadowed(it);
+    LitProgram* found = UseLit(frameKey | (mat->GetFloat("_Noise", 0) > 0 ? 1 : 0) | (shadowed ? 2 : 0) | (unlit ? 4 : 0));
+    if (!found) return;
+    LitProgram& lp = *found;
     glUniformMatrix4fv(lp.model, 1, GL_FALSE, glm::value_ptr(model));
     glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
     glUniformMatrix3fv(lp.normal, 1, GL_FALSE, glm::value_ptr(nm));
     glUniform4f(lp.color, mat->color.r, mat->color.g, mat->color.b, mat->color.a);
     glUniform3f(lp.emission, mat->emission.r, mat->emission.g, mat->emission.b);
     glUniform4f(lp.texST, mat->textureScale.x, mat->textureScale.y, mat->textureOffset.x, mat->textureOffset.y);
-    glUniform1i(lp.unlit, mat->shader == "unlit" ? 1 : 0);
     SendLights(lp, it);
     for (auto& [name, loc] : lp.p.properties) glUniform1f(loc, mat->GetFloat(name, 0));
     glBindTexture(GL_TEXTURE_2D, Texture(mat->texture));

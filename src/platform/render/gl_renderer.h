@@ -72,6 +72,13 @@ const std::vector<std::string>& ShaderProgramNames();
 // the program.
 Result<unsigned> BuildShaderProgram(const std::string& shaderDir, const std::string& name, bool gles,
                                     const std::string& defines = "");
+// The builds of the lit program, by a key of bits: 1 the television's
+// static, 2 the shadow lookup, 4 unlit, 8 the camera's grain and vignette,
+// 16 a brightness other than 1, and the fog mode times 32 (0 none, 1 linear,
+// 2 exponential, 3 exponential squared).
+constexpr int kLitBuilds = 128;
+// The define lines that select one build.
+std::string LitShaderDefines(int key);
 // The shipped shader folder.
 std::string DefaultShaderDir();
 
