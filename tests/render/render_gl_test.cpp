@@ -536,6 +536,12 @@ INSTANTIATE_TEST_SUITE_P(Views, PictureUnchanged,
                                            PictureCase{"Facility", "facility_walk.json", 2.0, "facility_walk_2s.png"}),
                          [](const auto& param) { return std::string(param.param.name); });
 
+int DifferingBytes(const Bitmap& a, const Bitmap& b) {
+  int n = 0;
+  for (std::size_t i = 0; i < std::min(a.rgba.size(), b.rgba.size()); ++i) n += a.rgba[i] != b.rgba[i];
+  return n + static_cast<int>(std::max(a.rgba.size(), b.rgba.size()) - std::min(a.rgba.size(), b.rgba.size()));
+}
+
 // Leaving out what the walls hide changes nothing on screen: along the
 // facility walk the picture with the occlusion tests (the camera's and the
 // flashlight's shadow) is the picture without them, pixel for pixel, while
@@ -573,16 +579,12 @@ TEST(Occlusion, TheFacilityLooksTheSameWithFewerDraws) {
     ASSERT_TRUE((*withTest)->ReadFrame(a));
     (*without)->RenderFrame(engine, 480, 270);
     ASSERT_TRUE((*without)->ReadFrame(b));
-    int differ = 0;
-    for (std::size_t i = 0; i < a.rgba.size(); ++i) differ += a.rgba[i] != b.rgba[i];
-    EXPECT_EQ(differ, 0) << "at " << frame / 60.0 << " s";
+    EXPECT_EQ(DifferingBytes(a, b), 0) << "at " << frame / 60.0 << " s";
     // Nor does laying the depth down first.
     Bitmap c;
     (*withPrepass)->RenderFrame(engine, 480, 270);
     ASSERT_TRUE((*withPrepass)->ReadFrame(c));
-    differ = 0;
-    for (std::size_t i = 0; i < a.rgba.size(); ++i) differ += a.rgba[i] != c.rgba[i];
-    EXPECT_EQ(differ, 0) << "with the depth pre-pass, at " << frame / 60.0 << " s";
+    EXPECT_EQ(DifferingBytes(a, c), 0) << "with the depth pre-pass, at " << frame / 60.0 << " s";
     // Small meshes drawn together, moved into the world on the CPU: the
     // same picture but for rounding at a few edges.
     (*withBatches)->RenderFrame(engine, 480, 270);

@@ -247,6 +247,28 @@ struct ShaderLight {
   Vec4 posRange, dirCos, colCos;
 };
 
+// Writes vertex i of a mesh in the renderer's layout: position, normal,
+// texture coordinate (a mesh without normals or coordinates gets up and 0).
+constexpr std::size_t kVertexFloats = 8;
+void PackVertex(const MeshData& d, std::size_t i, float* v) {
+  Vec3 p = d.positions[i];
+  Vec3 n = i < d.normals.size() ? d.normals[i] : Vec3(0, 1, 0);
+  Vec2 uv = i < d.uvs.size() ? d.uvs[i] : Vec2(0);
+  v[0] = p.x, v[1] = p.y, v[2] = p.z, v[3] = n.x, v[4] = n.y, v[5] = n.z, v[6] = uv.x, v[7] = uv.y;
+}
+
+// Points the bound vertex array's attributes at that layout in the bound
+// buffer.
+void SetVertexLayout() {
+  constexpr GLsizei stride = kVertexFloats * sizeof(float);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+}
+
 // A solid box that can hide what is behind it from a camera.
 struct CameraOccluder {
   Box3 box;
@@ -447,12 +469,7 @@ struct GlRenderer::Impl {
       glBindVertexArray(b->vao);
       glBindBuffer(GL_ARRAY_BUFFER, b->vbo);
       glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b->ibo);
-      glEnableVertexAttribArray(0);
-      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), nullptr);
-      glEnableVertexAttribArray(1);
-      glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
-      glEnableVertexAttribArray(2);
-      glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(6 * sizeof(float)));
+      SetVertexLayout();
       glBindVertexArray(0);
     }
     glGenVertexArrays(1, &linesVao);
@@ -522,14 +539,8 @@ struct GlRenderer::Impl {
       glGenBuffers(1, &g.ibo);
     }
     std::size_t n = data->positions.size();
-    scratch.resize(n * 8);
-    for (std::size_t i = 0; i < n; ++i) {
-      float* v = &scratch[i * 8];
-      Vec3 p = data->positions[i];
-      Vec3 nn = i < data->normals.size() ? data->normals[i] : Vec3(0, 1, 0);
-      Vec2 uv = i < data->uvs.size() ? data->uvs[i] : Vec2(0);
-      v[0] = p.x, v[1] = p.y, v[2] = p.z, v[3] = nn.x, v[4] = nn.y, v[5] = nn.z, v[6] = uv.x, v[7] = uv.y;
-    }
+    scratch.resize(n * kVertexFloats);
+    for (std::size_t i = 0; i < n; ++i) PackVertex(*data, i, &scratch[i * kVertexFloats]);
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     auto bytes = static_cast<GLsizeiptr>(scratch.size() * sizeof(float));
@@ -540,12 +551,7 @@ struct GlRenderer::Impl {
       glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
       glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data->indices.size() * sizeof(std::uint32_t)),
                    data->indices.data(), GL_STATIC_DRAW);
-      glEnableVertexAttribArray(0);
-      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), nullptr);
-      glEnableVertexAttribArray(1);
-      glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
-      glEnableVertexAttribArray(2);
-      glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float), reinterpret_cast<void*>(6 * sizeof(float)));
+      SetVertexLayout();
     }
     glBindVertexArray(0);
     g.vertexCount = n;
@@ -849,13 +855,14 @@ struct GlRenderer::Impl {
   // Appends a mesh moved by its model matrix; its triangles go at `at` in
   // the index array (which is already sized).
   static void AppendWorldMesh(BatchGeometry& g, const MeshData& data, const Mat4& m, GLsizei& at) {
-    auto base = static_cast<std::uint32_t>(g.vertices.size() / 8);
+    auto base = static_cast<std::uint32_t>(g.vertices.size() / kVertexFloats);
     glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
-    for (std::size_t i = 0; i < data.positions.size(); ++i) {
-      Vec3 p = Vec3(m * Vec4(data.positions[i], 1));
-      Vec3 n = nm * (i < data.normals.size() ? data.normals[i] : Vec3(0, 1, 0));
-      Vec2 uv = i < data.uvs.size() ? data.uvs[i] : Vec2(0);
-      g.vertices.insert(g.vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
+    g.vertices.resize(g.vertices.size() + data.positions.size() * kVertexFloats);
+    float* v = g.vertices.data() + static_cast<std::size_t>(base) * kVertexFloats;
+    for (std::size_t i = 0; i < data.positions.size(); ++i, v += kVertexFloats) {
+      PackVertex(data, i, v);
+      Vec3 p = Vec3(m * Vec4(v[0], v[1], v[2], 1)), n = nm * Vec3(v[3], v[4], v[5]);
+      v[0] = p.x, v[1] = p.y, v[2] = p.z, v[3] = n.x, v[4] = n.y, v[5] = n.z;
     }
     for (std::uint32_t k : data.indices) g.indices[static_cast<std::size_t>(at++)] = base + k;
   }
