@@ -24,9 +24,9 @@ CASES = [
 ]
 
 
-def run(binary, scene, lines, two_cores, args):
+def run(binary, content, scene, lines, two_cores, args):
     env = dict(os.environ, SDL_VIDEODRIVER=os.environ.get("SDL_VIDEODRIVER", "offscreen"))
-    cmd = [binary, "--content", args.content, "--scene", scene, "--fixed-dt", str(1 / 60),
+    cmd = [binary, "--content", content, "--scene", scene, "--fixed-dt", str(1 / 60),
            "--bench-frames", str(args.frames), "--internal-height", str(lines), "--width", "1280", "--height", "720"]
     if two_cores:
         env["LP_NUM_THREADS"] = "2"
@@ -44,29 +44,30 @@ def main():
     p.add_argument("--new", required=True, help="the kurayami binary under test")
     p.add_argument("--base", help="a previous build's kurayami binary to alternate with")
     p.add_argument("--content", default=os.path.normpath(os.path.join(here, "..", "..", "content")))
+    p.add_argument("--base-content", help="the content folder for --base (its shaders live there); default --content")
     p.add_argument("--frames", type=int, default=600)
     p.add_argument("--rounds", type=int, default=3)
     p.add_argument("--cores", default="2,3", help="the two cores for the two-core cases (taskset -c)")
     p.add_argument("--only", help="run only the cases whose scene name contains this")
     args = p.parse_args()
 
-    bins = [("new", args.new)] + ([("base", args.base)] if args.base else [])
+    bins = [("new", args.new, args.content)] + ([("base", args.base, args.base_content or args.content)] if args.base else [])
     print("frames per run %d, rounds %d, two-core cases on cores %s (LP_NUM_THREADS=2)" %
           (args.frames, args.rounds, args.cores))
     for name, scene, lines, two in CASES:
         if args.only and args.only not in scene:
             continue
-        got = {b: ([], []) for b, _ in bins}
+        got = {b: ([], []) for b, _, _ in bins}
         for r in range(args.rounds):
             order = bins if r % 2 == 0 else list(reversed(bins))
-            for b, path in order:
-                med, p95 = run(path, scene, lines, two, args)
+            for b, path, content in order:
+                med, p95 = run(path, content, scene, lines, two, args)
                 got[b][0].append(med)
                 got[b][1].append(p95)
         where = "2 cores" if two else "all cores"
         res = "%d lines" % lines if lines else "full resolution"
         print("%s (%s, %s):" % (name, res, where))
-        for b, _ in bins:
+        for b, _, _ in bins:
             med, p95 = statistics.median(got[b][0]), statistics.median(got[b][1])
             print("  %-4s median %6.2f ms  p95 %6.2f ms   (runs: %s)" %
                   (b, med, p95, " ".join("%.1f" % x for x in got[b][0])))

@@ -1,10 +1,12 @@
 // Forward lighting for a dark scene: ambient, up to eight spot and point
 // lights (the first of them may have a shadow map), emission and distance
-// fog. Each draw is given only the lights that reach its object.
+// fog. Each draw is given only the lights that reach its object, spots
+// first.
 //
 // Written for a renderer that may run on the CPU: the per-light work is
 // branch-free, and whatever holds for a whole draw or frame is a separate
-// build of this shader rather than a branch:
+// build of this shader rather than a branch or a loop of varying length:
+//   KY_SPOTS, KY_POINTS  how many spot and point lights the draw has
 //   KY_SHADOW  the first light is the shadowed spot
 //   KY_NOISE   the television's static
 //   KY_UNLIT   colour and emission only
@@ -14,6 +16,12 @@
 #ifndef KY_FOG
 #define KY_FOG 0
 #endif
+#ifndef KY_SPOTS
+#define KY_SPOTS 0
+#endif
+#ifndef KY_POINTS
+#define KY_POINTS 0
+#endif
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUv;
@@ -22,7 +30,6 @@ in vec4 vShadowPos;  // the shadowed light's texture space, before the divide
 layout(location = 0) out vec4 fragColor;
 
 #define MAX_LIGHTS 8
-uniform int uLightCount;
 uniform vec4 uLightPosRange[MAX_LIGHTS];  // position, 1 / range^2
 uniform vec4 uLightDirCos[MAX_LIGHTS];    // direction, cos of the outer half-angle (point: 0 and -1)
 uniform vec4 uLightColorCos[MAX_LIGHTS];  // colour x intensity, 1 / (cos inner - cos outer) (point: 1)
@@ -69,6 +76,17 @@ vec3 Finish(vec3 c) {
   return c;
 }
 
+// How much of light i reaches this point at full strength, before its
+// cone, and the unit direction toward it.
+float Falloff(int i, out vec3 l) {
+  vec3 toLight = uLightPosRange[i].xyz - vWorldPos;
+  float d2 = max(dot(toLight, toLight), 1e-8);
+  l = toLight * inversesqrt(d2);
+  float r2 = d2 * uLightPosRange[i].w;  // (distance / range)^2
+  float fade = clamp(1.0 - r2, 0.0, 1.0);
+  return fade * fade / (1.0 + 4.0 * r2);
+}
+
 float FogFactor(float dist) {
 #if KY_FOG == 1
   return clamp((uFogParams.y - dist) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
@@ -103,19 +121,19 @@ void main() {
 #else
     float shadow = 1.0;
 #endif
-    for (int i = 0; i < MAX_LIGHTS; ++i) {
-      if (i >= uLightCount) break;
-      vec3 toLight = uLightPosRange[i].xyz - vWorldPos;
-      float d2 = max(dot(toLight, toLight), 1e-8);
-      vec3 l = toLight * inversesqrt(d2);
-      float r2 = d2 * uLightPosRange[i].w;  // (distance / range)^2
-      float fade = clamp(1.0 - r2, 0.0, 1.0);
-      fade = fade * fade / (1.0 + 4.0 * r2);
-      // smoothstep from the outer to the inner cone; always 1 for a point light
+    for (int i = 0; i < KY_SPOTS; ++i) {
+      vec3 l;
+      float fade = Falloff(i, l);
+      // smoothstep from the outer to the inner cone
       float t = clamp((dot(-l, uLightDirCos[i].xyz) - uLightDirCos[i].w) * uLightColorCos[i].w, 0.0, 1.0);
       float cone = t * t * (3.0 - 2.0 * t);
       float lambert = max(dot(n, l), 0.0);
       light += uLightColorCos[i].rgb * (lambert * fade * cone * (i == 0 ? shadow : 1.0));
+    }
+    for (int i = KY_SPOTS; i < KY_SPOTS + KY_POINTS; ++i) {
+      vec3 l;
+      float fade = Falloff(i, l);
+      light += uLightColorCos[i].rgb * (max(dot(n, l), 0.0) * fade);
     }
     color = albedo.rgb * light + emission;
   }

@@ -353,11 +353,16 @@ bool WindowRun::Step() {
     frameMs.push_back(ms);
     if (static_cast<int>(frameMs.size()) >= o.benchFrames) {
       const RenderStats& st = renderer->stats();
-      std::printf("bench: %d frames at %dx%d, 3D at %dx%d, renderer %s: median %.2f ms, p95 %.2f ms"
+      // The slowest frame and which it was: a shader made on first use
+      // shows up here as a hitch.
+      auto slowest = std::max_element(frameMs.begin(), frameMs.end());
+      std::printf("bench: %d frames at %dx%d, 3D at %dx%d, renderer %s: median %.2f ms, p95 %.2f ms,"
+                  " max %.2f ms at frame %d"
                   " (last frame: %d draws, %d triangles, %d lights, %d hidden by walls, %d casters hidden)\n",
                   o.benchFrames, engine_.screen.width, engine_.screen.height, st.internalWidth, st.internalHeight,
-                  renderer->name().c_str(), Percentile(frameMs, 0.5), Percentile(frameMs, 0.95), st.drawCalls,
-                  st.triangles, st.lights, st.occluded, st.occludedCasters);
+                  renderer->name().c_str(), Percentile(frameMs, 0.5), Percentile(frameMs, 0.95), *slowest,
+                  static_cast<int>(slowest - frameMs.begin()), st.drawCalls, st.triangles, st.lights, st.occluded,
+                  st.occludedCasters);
       std::fflush(stdout);
       return false;
     }

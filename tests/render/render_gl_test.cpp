@@ -4,6 +4,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 #include <stb/stb_image.h>
@@ -46,6 +48,20 @@ double MeanLuma(const Bitmap& img, int x0, int y0, int size) {
   return sum / (size * size);
 }
 
+TEST(Shaders, EveryMixOfLightsHasABuildOfItsOwn) {
+  std::set<int> mixes;
+  for (int spots = 0; spots <= kLitMaxLights; ++spots)
+    for (int points = 0; spots + points <= kLitMaxLights; ++points) {
+      int mix = LitLightMix(spots, points);
+      EXPECT_TRUE(mixes.insert(mix).second) << spots << " spots, " << points << " points";
+      EXPECT_LT(mix, kLitLightMixes);
+      std::string d = LitShaderDefines(3 | mix << 7);
+      EXPECT_NE(d.find("#define KY_SPOTS " + std::to_string(spots) + "\n"), std::string::npos) << d;
+      EXPECT_NE(d.find("#define KY_POINTS " + std::to_string(points) + "\n"), std::string::npos) << d;
+      EXPECT_NE(d.find("KY_SHADOW"), std::string::npos) << d;
+    }
+}
+
 TEST(Shaders, CompileInGlCoreAndGles) {
   for (bool gles : {false, true}) {
     OffscreenGl gl(gles);
@@ -55,12 +71,17 @@ TEST(Shaders, CompileInGlCoreAndGles) {
       EXPECT_TRUE(p) << p.error();
     }
     // Every frame-wide choice (fog mode, finish, brightness) with all the
-    // per-draw choices on and with all off: each define beside each other.
-    for (int frameBits = 0; frameBits < kLitBuilds; frameBits += 8)
-      for (int drawBits : {0, 7}) {
-        auto p = BuildShaderProgram(DefaultShaderDir(), "lit", gles, LitShaderDefines(frameBits | drawBits));
-        EXPECT_TRUE(p) << LitShaderDefines(frameBits | drawBits) << p.error();
-      }
+    // per-draw choices on and with all off, and every mix of lights: each
+    // define beside each other.
+    std::vector<int> keys;
+    for (int frameBits = 0; frameBits < 128; frameBits += 8)
+      for (int drawBits : {0, 7 | LitLightMix(1, 7) << 7}) keys.push_back(frameBits | drawBits);
+    for (int spots = 0; spots <= kLitMaxLights; ++spots)
+      for (int points = 0; spots + points <= kLitMaxLights; ++points) keys.push_back(2 | LitLightMix(spots, points) << 7);
+    for (int key : keys) {
+      auto p = BuildShaderProgram(DefaultShaderDir(), "lit", gles, LitShaderDefines(key));
+      EXPECT_TRUE(p) << LitShaderDefines(key) << p.error();
+    }
   }
 }
 

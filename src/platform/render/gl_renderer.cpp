@@ -60,6 +60,11 @@ std::string LitShaderDefines(int key) {
   if (key & 8) d += "#define KY_FINISH 1\n";
   if (key & 16) d += "#define KY_GAMMA 1\n";
   d += "#define KY_FOG " + std::to_string((key >> 5) & 3) + "\n";
+  int mix = key >> 7, lights = 0;
+  while (LitLightMix(0, lights + 1) <= mix) ++lights;
+  int spots = mix - LitLightMix(0, lights);
+  d += "#define KY_SPOTS " + std::to_string(spots) + "\n";
+  d += "#define KY_POINTS " + std::to_string(lights - spots) + "\n";
   return d;
 }
 
@@ -136,6 +141,7 @@ namespace {
 // LightCuller::kMaxPerObject of them, those that reach its object.
 constexpr int kMaxFrameLights = 32;
 constexpr int kMaxLights = LightCuller::kMaxPerObject;
+static_assert(kMaxLights == kLitMaxLights);
 
 // A linked program and the locations of its uniforms. Uniforms whose names
 // do not start with "u" are material properties, read from the material's
@@ -171,7 +177,7 @@ struct Program {
 // The lit program and the uniforms set per draw.
 struct LitProgram {
   Program p;
-  GLint model = -1, normal = -1, color = -1, emission = -1, texST = -1, lightCount = -1,
+  GLint model = -1, normal = -1, color = -1, emission = -1, texST = -1,
         posRange = -1, dirCos = -1, colCos = -1;
   // The light list last sent (a draw with the same list sends nothing).
   std::uint8_t sent[LightCuller::kMaxPerObject] = {};
@@ -186,7 +192,6 @@ struct LitProgram {
     color = p["uColor"];
     emission = p["uEmission"];
     texST = p["uTexST"];
-    lightCount = p["uLightCount"];
     posRange = p["uLightPosRange"];
     dirCos = p["uLightDirCos"];
     colCos = p["uLightColorCos"];
@@ -239,6 +244,7 @@ struct DrawItem {
   float distance;
   std::uint32_t order;  // registration order: ties keep it, so the picture is stable
   std::uint8_t lightCount;
+  std::uint8_t spotCount;           // the first this many lights are spots
   std::uint8_t lights[kMaxLights];  // indices into the frame's lights
 };
 
@@ -299,7 +305,7 @@ struct GlRenderer::Impl {
   std::unique_ptr<UiPass> ui;
 
   // The builds of the lit program (see LitShaderDefines), made on first use.
-  LitProgram lit[kLitBuilds];
+  std::unique_ptr<LitProgram> lit[kLitBuilds];
   std::string shaderDir;
   // What every lit draw of the camera being drawn shares.
   struct FrameUniforms {
@@ -375,8 +381,8 @@ struct GlRenderer::Impl {
       if (b->ibo) glDeleteBuffers(1, &b->ibo);
     }
     if (linesVbo) glDeleteBuffers(1, &linesVbo);
-    for (LitProgram& l : lit)
-      if (l.p.id) glDeleteProgram(l.p.id);
+    for (auto& l : lit)
+      if (l && l->p.id) glDeleteProgram(l->p.id);
     for (Program* p : {&depth, &lines})
       if (p->id) glDeleteProgram(p->id);
   }
@@ -428,11 +434,13 @@ struct GlRenderer::Impl {
       prog->Init(*p);
     }
     shaderDir = dir;
-    // The plainest build now, so a broken shader is reported at start; the
-    // others as they are first needed.
-    auto litProgram = BuildShaderProgram(dir, "lit", opts.gles, LitShaderDefines(0));
+    // A build with both light loops and the shadow now, so a broken shader
+    // is reported at start; the others as they are first needed.
+    constexpr int kFirstBuild = 2 | LitLightMix(1, 1) << 7;
+    auto litProgram = BuildShaderProgram(dir, "lit", opts.gles, LitShaderDefines(kFirstBuild));
     if (!litProgram) return Error{litProgram.error()};
-    lit[0].Init(*litProgram);
+    lit[kFirstBuild] = std::make_unique<LitProgram>();
+    lit[kFirstBuild]->Init(*litProgram);
     auto uiPass = UiPass::Create(dir, opts.gles, [this](const std::string& name) -> unsigned {
       auto it = targets.find(name);
       return it == targets.end() ? 0u : it->second.color;
@@ -746,15 +754,18 @@ struct GlRenderer::Impl {
   // A build of the lit program in use: made on its first call, and given
   // the camera's shared uniforms if it has not had them yet.
   LitProgram* UseLit(int key) {
-    LitProgram& lp = lit[key];
-    if (!lp.p.id) {
+    if (!lit[key]) {
+      // A build that fails is reported once and left empty, not retried
+      // on every draw.
+      lit[key] = std::make_unique<LitProgram>();
       auto p = BuildShaderProgram(shaderDir, "lit", opts.gles, LitShaderDefines(key));
-      if (!p) {
+      if (!p)
         log.Error(p.error());
-        return nullptr;
-      }
-      lp.Init(*p);
+      else
+        lit[key]->Init(*p);
     }
+    LitProgram& lp = *lit[key];
+    if (!lp.p.id) return nullptr;
     if (currentProgram != lp.p.id) glUseProgram(lp.p.id);
     currentProgram = lp.p.id;
     if (lp.frameSent != cameraDraws) {
@@ -787,7 +798,6 @@ struct GlRenderer::Impl {
       dirCos[i] = l.dirCos;
       colCos[i] = l.colCos;
     }
-    glUniform1i(lp.lightCount, n);
     if (n > 0) {
       glUniform4fv(lp.posRange, n, glm::value_ptr(posRange[0]));
       glUniform4fv(lp.dirCos, n, glm::value_ptr(dirCos[0]));
@@ -811,7 +821,9 @@ struct GlRenderer::Impl {
     if (!mat) mat = &kDefault;
     bool unlit = mat->shader == "unlit";
     bool shadowed = !unlit && Shadowed(it);
-    LitProgram* found = UseLit(frameKey | (mat->GetFloat("_Noise", 0) > 0 ? 1 : 0) | (shadowed ? 2 : 0) | (unlit ? 4 : 0));
+    int mix = unlit ? 0 : LitLightMix(it.spotCount, it.lightCount - it.spotCount);
+    LitProgram* found = UseLit(frameKey | (mat->GetFloat("_Noise", 0) > 0 ? 1 : 0) | (shadowed ? 2 : 0) |
+                               (unlit ? 4 : 0) | mix << 7);
     if (!found) return;
     LitProgram& lp = *found;
     glUniformMatrix4fv(lp.model, 1, GL_FALSE, glm::value_ptr(model));
@@ -925,6 +937,23 @@ struct GlRenderer::Impl {
     }
   }
 
+  // Puts the item's spot lights before its point lights, each in the order
+  // they came (the shadowed spot stays first of all), so the shader skips
+  // the cone for the points in a loop of their own.
+  void SpotsFirst(DrawItem& item) const {
+    std::uint8_t points[kMaxLights];
+    int spots = 0, nPoints = 0;
+    for (int i = 0; i < item.lightCount; ++i) {
+      std::uint8_t l = item.lights[i];
+      if (frameLights[l]->isSpot())
+        item.lights[spots++] = l;
+      else
+        points[nPoints++] = l;
+    }
+    std::copy(points, points + nPoints, item.lights + spots);
+    item.spotCount = static_cast<std::uint8_t>(spots);
+  }
+
   void DrawCamera(RenderWorld& world, Camera& cam, bool first) {
     Mat4 viewProj = cam.projectionMatrix() * cam.viewMatrix();
     if (first || cam.clearFlags != CameraClear::Depth) {
@@ -965,9 +994,11 @@ struct GlRenderer::Impl {
         continue;
       }
       const Material* mat = r->drawnMaterial();
-      DrawItem item{r, g, m, glm::length(c - eye), order, 0, {}};
-      if (!mat || mat->shader != "unlit")
+      DrawItem item{r, g, m, glm::length(c - eye), order, 0, 0, {}};
+      if (!mat || mat->shader != "unlit") {
         item.lightCount = static_cast<std::uint8_t>(culler.Select(bounds, r->id(), item.lights));
+        SpotsFirst(item);
+      }
       if (mat && mat->color.a < 0.999f)
         transparent.push_back(item);
       else
