@@ -55,12 +55,15 @@ uniform float _Noise;  // 0 clean .. 1 a surface of flickering static (a televis
 // the four nearest texels, which keeps the edge soft. At the picture's low
 // resolution a wider filter changes nothing a player can see, and each
 // lookup is four texel reads on a software renderer.
+//
+// No bounds are checked: the map's frustum holds the whole cone and reaches
+// as far as the light, so wherever the lookup would fall outside it the
+// cone or the distance has already made the light dark. w is only kept off
+// zero, so that behind the light the coordinates stay finite.
 float ShadowFactor() {
-  if (vShadowPos.w <= 0.0) return 1.0;
-  vec3 p = vShadowPos.xyz / vShadowPos.w;
-  if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
   float bias = 0.0015;
-  return texture(uShadowMap, vec3(p.xy, p.z - bias));
+  float w = max(vShadowPos.w, 1e-6);
+  return textureProj(uShadowMap, vec4(vShadowPos.xy, vShadowPos.z - bias * w, w));
 }
 
 // The camera's finish. The grain scales the colour by a factor around 1
