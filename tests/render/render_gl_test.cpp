@@ -567,7 +567,8 @@ int DifferingBytes(const Bitmap& a, const Bitmap& b) {
 // facility walk the picture with the occlusion tests (the camera's and the
 // flashlight's shadow) is the picture without them, pixel for pixel, while
 // fewer objects are drawn; and so is the picture drawn with a depth pre-pass.
-// Drawing small meshes together changes it only by rounding.
+// Drawing small meshes together, and large faces as tiles, changes it only
+// by rounding.
 TEST(Occlusion, TheFacilityLooksTheSameWithFewerDraws) {
   OffscreenGl gl(false);
   ASSERT_TRUE(gl.ok()) << SDL_GetError();
@@ -581,16 +582,27 @@ TEST(Occlusion, TheFacilityLooksTheSameWithFewerDraws) {
   auto loaded = LoadSceneFile(engine, std::string(KURAYAMI_TEST_DATA_DIR) + "/facility_walk.json");
   ASSERT_TRUE(loaded) << loaded.error();
   engine.SetScene(std::move(*loaded));
-  GlRendererOptions culled, all, prepass, batched;
-  culled.batchSmallMeshes = all.batchSmallMeshes = prepass.batchSmallMeshes = false;
+  GlRendererOptions culled, all, prepass, batched, whole;
+  culled.batchSmallMeshes = all.batchSmallMeshes = prepass.batchSmallMeshes = whole.batchSmallMeshes = false;
   all.occlusionCulling = false;
   prepass.depthPrepass = true;
+  whole.tileLargeFaces = false;
   auto withTest = GlRenderer::Create(log, culled);
   auto without = GlRenderer::Create(log, all);
   auto withPrepass = GlRenderer::Create(log, prepass);
   auto withBatches = GlRenderer::Create(log, batched);
-  ASSERT_TRUE(withTest && without && withPrepass && withBatches);
-  int batchedOff = 0, batchedWorst = 0, batchedDraws = 0, unbatchedDraws = 0;
+  auto untiled = GlRenderer::Create(log, whole);
+  ASSERT_TRUE(withTest && without && withPrepass && withBatches && untiled);
+  // Pixels more than 2 levels off, and the worst difference.
+  auto offBy = [](const Bitmap& x, const Bitmap& y, int& off, int& worst) {
+    for (std::size_t i = 0; i < x.rgba.size(); i += 4) {
+      int d = 0;
+      for (int k = 0; k < 3; ++k) d = std::max(d, std::abs(x.rgba[i + k] - y.rgba[i + k]));
+      off += d > 2;
+      worst = std::max(worst, d);
+    }
+  };
+  int batchedOff = 0, batchedWorst = 0, batchedDraws = 0, unbatchedDraws = 0, tiledOff = 0, tiledWorst = 0;
   int hidden = 0, casters = 0, views = 0;
   for (int frame = 1; frame <= 60 * 12; ++frame) {
     ASSERT_TRUE(engine.Frame(1.0f / 60));
@@ -610,12 +622,11 @@ TEST(Occlusion, TheFacilityLooksTheSameWithFewerDraws) {
     // same picture but for rounding at a few edges.
     (*withBatches)->RenderFrame(engine, 480, 270);
     ASSERT_TRUE((*withBatches)->ReadFrame(c));
-    for (std::size_t i = 0; i < a.rgba.size(); i += 4) {
-      int d = 0;
-      for (int k = 0; k < 3; ++k) d = std::max(d, std::abs(a.rgba[i + k] - c.rgba[i + k]));
-      batchedOff += d > 2;
-      batchedWorst = std::max(batchedWorst, d);
-    }
+    offBy(a, c, batchedOff, batchedWorst);
+    // Large faces drawn whole instead of as tiles: the same but for rounding.
+    (*untiled)->RenderFrame(engine, 480, 270);
+    ASSERT_TRUE((*untiled)->ReadFrame(c));
+    offBy(a, c, tiledOff, tiledWorst);
     batchedDraws += (*withBatches)->stats().drawCalls;
     unbatchedDraws += (*withTest)->stats().drawCalls;
     // Each hidden object saves its lit draw, and its depth draw if opaque;
@@ -632,6 +643,7 @@ TEST(Occlusion, TheFacilityLooksTheSameWithFewerDraws) {
   EXPECT_GT(casters, views) << "and some casters from the flashlight";
   EXPECT_LT(batchedOff, views * 480 * 270 / 1000) << "batched pixels more than 2 levels off (worst " << batchedWorst << ")";
   EXPECT_LT(batchedDraws, unbatchedDraws);
+  EXPECT_LT(tiledOff, views * 480 * 270 / 1000) << "tiled pixels more than 2 levels off (worst " << tiledWorst << ")";
 }
 
 // A lamp casts no shadow, but a wall between it and an object keeps its

@@ -3,6 +3,9 @@
 // loading and running with the null renderer.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <map>
+
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -12,6 +15,7 @@
 #include "platform/render/light.h"
 #include "platform/render/light_cull.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/mesh_tiles.h"
 #include "platform/render/occlusion.h"
 #include "platform/render/procedural_texture.h"
 #include "platform/render/render_module.h"
@@ -423,6 +427,95 @@ TEST(OcclusionBuffer, AnEyeInsideAWallsThicknessOrFacingItsEdgeIsNotBlinded) {
   OcclusionBuffer along = EyeLookingNorth({0, 1.5f, 0});
   along.AddOccluder(Box3{{-0.1f, 0, 2}, {0.1f, 3, 20}});
   EXPECT_TRUE(along.Visible(Box3{{-0.5f, 0.5f, 10}, {0.5f, 1.5f, 11}}));
+}
+
+}  // namespace
+}  // namespace ky
+
+namespace ky {
+namespace {
+
+float TriangleArea(const MeshData& m, std::size_t t) {
+  Vec3 a = m.positions[m.indices[t * 3]], b = m.positions[m.indices[t * 3 + 1]], c = m.positions[m.indices[t * 3 + 2]];
+  return glm::length(glm::cross(b - a, c - a)) * 0.5f;
+}
+
+TEST(MeshTiles, AHallFloorIsCutIntoCellsThatStillCloseWithoutCracks) {
+  const MeshData box = MakeBox(Vec3(20, 0.2f, 16));
+  MeshData out;
+  std::vector<MeshTile> tiles;
+  ASSERT_TRUE(TileRectangleMesh(box, Vec3(8), out, tiles));
+  ASSERT_EQ(tiles.size(), 6u);  // 3 across, 2 deep, 1 high
+  std::uint32_t next = 0;
+  for (const MeshTile& t : tiles) {
+    EXPECT_EQ(t.firstIndex, next) << "tiles follow one another";
+    next += t.indexCount;
+    EXPECT_LE(t.max.x - t.min.x, 20.0f / 3 + 1e-4f);
+    EXPECT_LE(t.max.z - t.min.z, 8.0f + 1e-4f);
+  }
+  EXPECT_EQ(next, out.indices.size());
+
+  // The same surface, facing the same way.
+  float before = 0, after = 0;
+  for (std::size_t t = 0; t < box.triangleCount(); ++t) before += TriangleArea(box, t);
+  for (std::size_t t = 0; t < out.triangleCount(); ++t) {
+    after += TriangleArea(out, t);
+    Vec3 a = out.positions[out.indices[t * 3]], b = out.positions[out.indices[t * 3 + 1]],
+         c = out.positions[out.indices[t * 3 + 2]];
+    // The box maker winds its faces so that this is against the normal.
+    EXPECT_LT(glm::dot(glm::cross(b - a, c - a), out.normals[out.indices[t * 3]]), 0) << "triangle " << t;
+  }
+  EXPECT_NEAR(after, before, before * 1e-5f);
+
+  // Closed: every edge is met by exactly one edge running the other way,
+  // so no point of one face lies on the middle of another's edge.
+  std::map<std::pair<std::array<float, 3>, std::array<float, 3>>, int> edges;
+  auto key = [](Vec3 p) { return std::array<float, 3>{p.x, p.y, p.z}; };
+  for (std::size_t t = 0; t < out.triangleCount(); ++t)
+    for (int k = 0; k < 3; ++k) {
+      Vec3 p = out.positions[out.indices[t * 3 + k]], q = out.positions[out.indices[t * 3 + (k + 1) % 3]];
+      ++edges[{key(p), key(q)}];
+    }
+  for (const auto& [e, count] : edges) {
+    EXPECT_EQ(count, 1);
+    auto back = edges.find({e.second, e.first});
+    EXPECT_TRUE(back != edges.end() && back->second == 1) << "an edge without its twin";
+  }
+
+  // Texture coordinates run on as before: the top face's are its position
+  // from the corner, in metres.
+  int top = 0;
+  for (std::size_t i = 0; i < out.positions.size(); ++i)
+    if (out.normals[i] == Vec3(0, 1, 0)) {
+      ++top;
+      EXPECT_NEAR(out.uvs[i].x, out.positions[i].x + 10, 1e-4f);
+      EXPECT_NEAR(out.uvs[i].y, out.positions[i].z + 8, 1e-4f);
+    }
+  EXPECT_EQ(top, 6 * 4);
+}
+
+TEST(MeshTiles, LeavesWholeWhatItCannotOrNeedNotCut) {
+  MeshData tilted = MakePlane(Vec2(20, 20));
+  for (Vec3& p : tilted.positions) p.y = p.x * 0.5f;
+  MeshData reordered = MakeBox(Vec3(20, 1, 20));
+  std::swap(reordered.indices[1], reordered.indices[2]);
+  MeshData bare = MakeBox(Vec3(20, 1, 20));
+  bare.uvs.clear();
+  const std::pair<const char*, MeshData> cases[] = {
+      {"fits one cell", MakeBox(Vec3(4, 3, 0.2f))},
+      {"not rectangles", MakeCylinder(12, 3)},
+      {"a rectangle not along the axes", tilted},
+      {"triangles in another order", reordered},
+      {"no texture coordinates", bare},
+      {"empty", MeshData{}},
+  };
+  for (const auto& [name, mesh] : cases) {
+    MeshData out = MakeBox(Vec3(1));
+    std::vector<MeshTile> tiles(2);
+    EXPECT_FALSE(TileRectangleMesh(mesh, Vec3(5), out, tiles)) << name;
+    EXPECT_EQ(out.positions.size(), 24u) << name << ": the output is left alone";
+    EXPECT_EQ(tiles.size(), 2u) << name;
+  }
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "platform/geometry/mesh_shape.h"
 #include "platform/render/light.h"
 #include "platform/render/light_cull.h"
+#include "platform/render/mesh_tiles.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/occlusion.h"
 #include "platform/render/render_world.h"
@@ -141,6 +142,9 @@ namespace {
 // LightCuller::kMaxPerObject of them, those that reach its object.
 constexpr int kMaxFrameLights = 32;
 constexpr int kMaxLights = LightCuller::kMaxPerObject;
+// The size of a large face's tiles: about a lamp's reach, so a tile of a
+// hall's floor is lit by two or three lamps instead of all of them.
+constexpr float kTileMetres = 8.0f;
 static_assert(kMaxLights == kLitMaxLights);
 
 // A linked program and the locations of its uniforms. Uniforms whose names
@@ -210,6 +214,9 @@ struct GpuMesh {
   Vec3 center{0};
   float radius = 0;
   Vec3 min{0}, max{0};  // local bounds
+  // A large face's parts (empty: drawn whole); the index buffer holds them
+  // one after another.
+  std::vector<MeshTile> tiles;
 };
 
 // Frustum planes from a view-projection matrix (OpenGL clip space).
@@ -243,6 +250,7 @@ struct DrawItem {
   Mat4 model;
   float distance;
   std::uint32_t order;  // registration order: ties keep it, so the picture is stable
+  int tile;  // the mesh's tile this item draws, -1 the whole mesh
   std::uint8_t lightCount;
   std::uint8_t spotCount;           // the first this many lights are spots
   std::uint8_t lights[kMaxLights];  // indices into the frame's lights
@@ -352,6 +360,7 @@ struct GlRenderer::Impl {
   int viewW = 1, viewH = 1;
 
   std::vector<float> scratch;
+  MeshData tiledScratch;
   std::vector<DrawItem> opaque, transparent;
   std::vector<Light*> frameLights;
   std::vector<ShaderLight> shaderLights;
@@ -546,24 +555,33 @@ struct GlRenderer::Impl {
       glGenBuffers(1, &g.vbo);
       glGenBuffers(1, &g.ibo);
     }
-    std::size_t n = data->positions.size();
+    // Large static faces are cut into tiles once, when their mesh comes.
+    const MeshData* upload = data;
+    g.tiles.clear();
+    if (opts.tileLargeFaces && data->blendShapes.empty() && !dynamic_cast<SkinnedMeshRenderer*>(&r)) {
+      const Mat4 m = r.transform().localToWorld();
+      Vec3 scale(glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2])));
+      if (TileRectangleMesh(*data, Vec3(kTileMetres) / glm::max(scale, Vec3(1e-4f)), tiledScratch, g.tiles))
+        upload = &tiledScratch;
+    }
+    std::size_t n = upload->positions.size();
     scratch.resize(n * kVertexFloats);
-    for (std::size_t i = 0; i < n; ++i) PackVertex(*data, i, &scratch[i * kVertexFloats]);
+    for (std::size_t i = 0; i < n; ++i) PackVertex(*upload, i, &scratch[i * kVertexFloats]);
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     auto bytes = static_cast<GLsizeiptr>(scratch.size() * sizeof(float));
-    if (!fresh && n == g.vertexCount && static_cast<GLsizei>(data->indices.size()) == g.indexCount) {
+    if (!fresh && n == g.vertexCount && static_cast<GLsizei>(upload->indices.size()) == g.indexCount) {
       glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, scratch.data());
     } else {
       glBufferData(GL_ARRAY_BUFFER, bytes, scratch.data(), GL_DYNAMIC_DRAW);
       glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data->indices.size() * sizeof(std::uint32_t)),
-                   data->indices.data(), GL_STATIC_DRAW);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload->indices.size() * sizeof(std::uint32_t)),
+                   upload->indices.data(), GL_STATIC_DRAW);
       SetVertexLayout();
     }
     glBindVertexArray(0);
     g.vertexCount = n;
-    g.indexCount = static_cast<GLsizei>(data->indices.size());
+    g.indexCount = static_cast<GLsizei>(upload->indices.size());
     g.version = version;
     Vec3 mn, mx;
     data->Bounds(mn, mx);
@@ -807,7 +825,15 @@ struct GlRenderer::Impl {
     lp.sentCount = n;
   }
 
-  void Draw(const DrawItem& it) { Draw(it, it.model, it.mesh->vao, it.mesh->indexCount, 0); }
+  // The item's index range: one tile's, or the whole mesh's.
+  static GLsizei Count(const DrawItem& it) {
+    return it.tile < 0 ? it.mesh->indexCount : static_cast<GLsizei>(it.mesh->tiles[static_cast<std::size_t>(it.tile)].indexCount);
+  }
+  static GLsizei FirstIndex(const DrawItem& it) {
+    return it.tile < 0 ? 0 : static_cast<GLsizei>(it.mesh->tiles[static_cast<std::size_t>(it.tile)].firstIndex);
+  }
+
+  void Draw(const DrawItem& it) { Draw(it, it.model, it.mesh->vao, Count(it), FirstIndex(it)); }
 
   // A draw of the item's material and lights over the given geometry: its
   // own mesh, or a batch's range whose vertices are already in the world.
@@ -850,7 +876,8 @@ struct GlRenderer::Impl {
   static constexpr std::size_t kBatchVertices = 256;
 
   bool Batchable(const DrawItem& it) const {
-    return opts.batchSmallMeshes && it.mesh->vertexCount <= kBatchVertices && it.renderer->DrawnMesh();
+    return opts.batchSmallMeshes && it.tile < 0 && it.mesh->tiles.empty() && it.mesh->vertexCount <= kBatchVertices &&
+           it.renderer->DrawnMesh();
   }
 
   bool Shadowed(const DrawItem& it) const {
@@ -954,6 +981,19 @@ struct GlRenderer::Impl {
     item.spotCount = static_cast<std::uint8_t>(spots);
   }
 
+  // A draw of an object (or of one tile of it) with the lights that reach
+  // these bounds.
+  DrawItem MakeItem(MeshRenderer& r, GpuMesh* g, const Mat4& m, const Box3& bounds, float distance,
+                    std::uint32_t order, int tile) const {
+    DrawItem item{&r, g, m, distance, order, tile, 0, 0, {}};
+    const Material* mat = r.drawnMaterial();
+    if (!mat || mat->shader != "unlit") {
+      item.lightCount = static_cast<std::uint8_t>(culler.Select(bounds, r.id(), item.lights));
+      SpotsFirst(item);
+    }
+    return item;
+  }
+
   void DrawCamera(RenderWorld& world, Camera& cam, bool first) {
     Mat4 viewProj = cam.projectionMatrix() * cam.viewMatrix();
     if (first || cam.clearFlags != CameraClear::Depth) {
@@ -994,12 +1034,24 @@ struct GlRenderer::Impl {
         continue;
       }
       const Material* mat = r->drawnMaterial();
-      DrawItem item{r, g, m, glm::length(c - eye), order, 0, 0, {}};
-      if (!mat || mat->shader != "unlit") {
-        item.lightCount = static_cast<std::uint8_t>(culler.Select(bounds, r->id(), item.lights));
-        SpotsFirst(item);
+      bool seeThrough = mat && mat->color.a < 0.999f;
+      if (!g->tiles.empty() && !seeThrough) {
+        // Each tile on its own: its own bounds for the view, the walls and
+        // the lights. (See-through faces stay whole, to blend in one order.)
+        for (std::size_t t = 0; t < g->tiles.size(); ++t) {
+          Box3 tb = TransformBox(m, g->tiles[t].min, g->tiles[t].max);
+          Vec3 tc = (tb.min + tb.max) * 0.5f;
+          if (!SphereVisible(planes, tc, glm::length(tb.max - tb.min) * 0.5f)) continue;
+          if (occlude && !occlusion.Visible(tb)) {
+            ++stats.occluded;
+            continue;
+          }
+          opaque.push_back(MakeItem(*r, g, m, tb, glm::length(tc - eye), order, static_cast<int>(t)));
+        }
+        continue;
       }
-      if (mat && mat->color.a < 0.999f)
+      DrawItem item = MakeItem(*r, g, m, bounds, glm::length(c - eye), order, -1);
+      if (seeThrough)
         transparent.push_back(item);
       else
         opaque.push_back(item);
@@ -1010,7 +1062,8 @@ struct GlRenderer::Impl {
     // Near to far (ties in the order the objects came), so the depth test
     // turns hidden pixels away before they are lit.
     std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
-      return a.distance != b.distance ? a.distance < b.distance : a.order < b.order;
+      if (a.distance != b.distance) return a.distance < b.distance;
+      return a.order != b.order ? a.order < b.order : a.tile < b.tile;
     });
     if (opts.depthPrepass && !opaque.empty()) {
       // Depth first, then light only the pixels that stay in front: each
@@ -1054,7 +1107,8 @@ struct GlRenderer::Impl {
         glEnable(GL_CULL_FACE);
       glUniformMatrix4fv(depthModel, 1, GL_FALSE, glm::value_ptr(it.model));
       glBindVertexArray(it.mesh->vao);
-      glDrawElements(GL_TRIANGLES, it.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+      glDrawElements(GL_TRIANGLES, Count(it), GL_UNSIGNED_INT,
+                     reinterpret_cast<const void*>(static_cast<std::uintptr_t>(FirstIndex(it)) * sizeof(std::uint32_t)));
       ++stats.drawCalls;
     }
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

@@ -30,6 +30,10 @@ struct GlRendererOptions {
   // Draws small meshes that share a material and lights as one, their
   // vertices moved on the CPU (the picture differs only by rounding).
   bool batchSmallMeshes = true;
+  // Draws large opaque faces made of rectangles (floors, walls, ceilings)
+  // as tiles of a few metres, each lit only by the lights that reach it
+  // (the picture differs only by rounding).
+  bool tileLargeFaces = true;
   std::string shaderDir;  // empty: the shipped content's shaders folder
 };
 
