@@ -110,11 +110,14 @@ bench-web: web
 BENCH_REF      ?= main
 BENCH_BASE_DIR ?= build-bench-base
 BENCH_BASE     ?= $(wildcard $(BENCH_BASE_DIR)/build/kurayami)
+# The shaders live in the content folder: the base build reads its own.
+BENCH_BASE_SHADERS ?= $(wildcard $(BENCH_BASE_DIR)/src/content/shaders)
 
 bench: build
 	@for b in $(BUILD)/kurayami_bench_*; do echo "== $$b"; ./$$b || exit 1; done
 	@echo "== frames (bench/README.md)"
-	@python3 bench/render/frame_bench.py --new $(BUILD)/kurayami $(if $(BENCH_BASE),--base $(BENCH_BASE))
+	@python3 bench/render/frame_bench.py --new $(BUILD)/kurayami $(if $(BENCH_BASE),--base $(BENCH_BASE)) \
+	  $(if $(BENCH_BASE_SHADERS),--base-shaders $(BENCH_BASE_SHADERS))
 
 bench-base: deps
 	rm -rf $(BENCH_BASE_DIR)/src && mkdir -p $(BENCH_BASE_DIR)/src

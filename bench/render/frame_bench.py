@@ -12,6 +12,7 @@ import re
 import statistics
 import subprocess
 import sys
+import tempfile
 
 LINE = re.compile(r"median ([0-9.]+) ms, p95 ([0-9.]+) ms")
 
@@ -44,14 +45,23 @@ def main():
     p.add_argument("--new", required=True, help="the kurayami binary under test")
     p.add_argument("--base", help="a previous build's kurayami binary to alternate with")
     p.add_argument("--content", default=os.path.normpath(os.path.join(here, "..", "..", "content")))
-    p.add_argument("--base-content", help="the content folder for --base (its shaders live there); default --content")
+    p.add_argument("--base-shaders", help="the shaders folder of the --base build's own tree: both builds then play "
+                   "this tree's scenes, each with its own shaders (default: both use --content's)")
     p.add_argument("--frames", type=int, default=600)
     p.add_argument("--rounds", type=int, default=3)
     p.add_argument("--cores", default="2,3", help="the two cores for the two-core cases (taskset -c)")
     p.add_argument("--only", help="run only the cases whose scene name contains this")
     args = p.parse_args()
 
-    bins = [("new", args.new, args.content)] + ([("base", args.base, args.base_content or args.content)] if args.base else [])
+    base_content = args.content
+    if args.base and args.base_shaders:
+        # This tree's content with the base's shaders in place of its own.
+        base_content = tempfile.mkdtemp(prefix="frame_bench_")
+        for name in os.listdir(args.content):
+            if name != "shaders":
+                os.symlink(os.path.abspath(os.path.join(args.content, name)), os.path.join(base_content, name))
+        os.symlink(os.path.abspath(args.base_shaders), os.path.join(base_content, "shaders"))
+    bins = [("new", args.new, args.content)] + ([("base", args.base, base_content)] if args.base else [])
     print("frames per run %d, rounds %d, two-core cases on cores %s (LP_NUM_THREADS=2)" %
           (args.frames, args.rounds, args.cores))
     for name, scene, lines, two in CASES:
