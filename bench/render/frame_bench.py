@@ -7,8 +7,10 @@ load on a shared machine; the ratio of their medians is the figure to trust.
 See bench/README.md.
 """
 import argparse
+import atexit
 import os
 import re
+import shutil
 import statistics
 import subprocess
 import sys
@@ -57,6 +59,7 @@ def main():
     if args.base and args.base_shaders:
         # This tree's content with the base's shaders in place of its own.
         base_content = tempfile.mkdtemp(prefix="frame_bench_")
+        atexit.register(shutil.rmtree, base_content, True)  # the links only, not what they point at
         for name in os.listdir(args.content):
             if name != "shaders":
                 os.symlink(os.path.abspath(os.path.join(args.content, name)), os.path.join(base_content, name))

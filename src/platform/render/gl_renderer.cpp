@@ -143,7 +143,7 @@ namespace {
 constexpr int kMaxFrameLights = 32;
 constexpr int kMaxLights = LightCuller::kMaxPerObject;
 // The size of a large face's tiles: about a lamp's reach, so a tile of a
-// hall's floor is lit by two or three lamps instead of all of them.
+// hall's floor is lit by two to four lamps instead of all of them.
 constexpr float kTileMetres = 8.0f;
 static_assert(kMaxLights == kLitMaxLights);
 
@@ -235,6 +235,17 @@ bool SphereVisible(const Vec4 planes[6], Vec3 c, float r) {
   for (int i = 0; i < 6; ++i)
     if (glm::dot(Vec3(planes[i]), c) + planes[i].w < -r) return false;
   return true;
+}
+
+// The same for the sphere around a box.
+bool BoxVisible(const Vec4 planes[6], const Box3& b) {
+  return SphereVisible(planes, (b.min + b.max) * 0.5f, glm::length(b.max - b.min) * 0.5f);
+}
+
+// Draws `count` indices of the bound vertex array from index `first` on.
+void DrawIndexRange(GLsizei count, GLsizei first) {
+  glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                 reinterpret_cast<const void*>(static_cast<std::uintptr_t>(first) * sizeof(std::uint32_t)));
 }
 
 // A camera's own render texture.
@@ -721,7 +732,8 @@ struct GlRenderer::Impl {
         continue;
       }
       const MeshData* data = r->DrawnMesh();
-      if (opts.batchSmallMeshes && g->vertexCount <= kBatchVertices && data) {
+      // (The mesh as made, which a tiled face's upload is not.)
+      if (opts.batchSmallMeshes && data && data->positions.size() <= kBatchVertices) {
         // Depth alone: every small caster goes into one draw.
         auto at = static_cast<GLsizei>(shadowBatch.indices.size());
         shadowBatch.indices.resize(shadowBatch.indices.size() + data->indices.size());
@@ -866,8 +878,7 @@ struct GlRenderer::Impl {
     else
       glEnable(GL_CULL_FACE);
     glBindVertexArray(vao);
-    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
-                   reinterpret_cast<const void*>(static_cast<std::uintptr_t>(firstIndex) * sizeof(std::uint32_t)));
+    DrawIndexRange(count, firstIndex);
     ++stats.drawCalls;
     stats.triangles += count / 3;
   }
@@ -876,7 +887,7 @@ struct GlRenderer::Impl {
   static constexpr std::size_t kBatchVertices = 256;
 
   bool Batchable(const DrawItem& it) const {
-    return opts.batchSmallMeshes && it.tile < 0 && it.mesh->tiles.empty() && it.mesh->vertexCount <= kBatchVertices &&
+    return opts.batchSmallMeshes && it.mesh->tiles.empty() && it.mesh->vertexCount <= kBatchVertices &&
            it.renderer->DrawnMesh();
   }
 
@@ -1013,9 +1024,7 @@ struct GlRenderer::Impl {
     if (occlude) {
       occlusion.Begin(viewProj, eye, static_cast<float>(viewW) / static_cast<float>(std::max(viewH, 1)));
       for (const CameraOccluder& o : cameraOccluders)
-        if ((cam.cullingMask & (1 << o.layer)) &&
-            SphereVisible(planes, (o.box.min + o.box.max) * 0.5f, glm::length(o.box.max - o.box.min) * 0.5f))
-          occlusion.AddOccluder(o.box);
+        if ((cam.cullingMask & (1 << o.layer)) && BoxVisible(planes, o.box)) occlusion.AddOccluder(o.box);
     }
     opaque.clear();
     transparent.clear();
@@ -1040,13 +1049,13 @@ struct GlRenderer::Impl {
         // the lights. (See-through faces stay whole, to blend in one order.)
         for (std::size_t t = 0; t < g->tiles.size(); ++t) {
           Box3 tb = TransformBox(m, g->tiles[t].min, g->tiles[t].max);
-          Vec3 tc = (tb.min + tb.max) * 0.5f;
-          if (!SphereVisible(planes, tc, glm::length(tb.max - tb.min) * 0.5f)) continue;
+          if (!BoxVisible(planes, tb)) continue;
           if (occlude && !occlusion.Visible(tb)) {
             ++stats.occluded;
             continue;
           }
-          opaque.push_back(MakeItem(*r, g, m, tb, glm::length(tc - eye), order, static_cast<int>(t)));
+          float distance = glm::length((tb.min + tb.max) * 0.5f - eye);
+          opaque.push_back(MakeItem(*r, g, m, tb, distance, order, static_cast<int>(t)));
         }
         continue;
       }
@@ -1107,8 +1116,7 @@ struct GlRenderer::Impl {
         glEnable(GL_CULL_FACE);
       glUniformMatrix4fv(depthModel, 1, GL_FALSE, glm::value_ptr(it.model));
       glBindVertexArray(it.mesh->vao);
-      glDrawElements(GL_TRIANGLES, Count(it), GL_UNSIGNED_INT,
-                     reinterpret_cast<const void*>(static_cast<std::uintptr_t>(FirstIndex(it)) * sizeof(std::uint32_t)));
+      DrawIndexRange(Count(it), FirstIndex(it));
       ++stats.drawCalls;
     }
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

@@ -45,16 +45,19 @@ bool TileRectangleMesh(const MeshData& mesh, Vec3 cell, MeshData& out, std::vect
   Vec3 mn, mx;
   mesh.Bounds(mn, mx);
   int count[3];
-  std::vector<float> lines[3];
   bool any = false;
   for (int a = 0; a < 3; ++a) {
     float extent = mx[a] - mn[a];
     count[a] = cell[a] > 0 && extent > cell[a] ? static_cast<int>(std::ceil(extent / cell[a])) : 1;
     any = any || count[a] > 1;
-    for (int k = 0; k <= count[a]; ++k)
-      lines[a].push_back(k == count[a] ? mx[a] : mn[a] + extent * static_cast<float>(k) / static_cast<float>(count[a]));
   }
+  // (Before anything is allocated: small meshes may be uploaded every frame.)
   if (!any) return false;
+  std::vector<float> lines[3];
+  for (int a = 0; a < 3; ++a)
+    for (int k = 0; k <= count[a]; ++k)
+      lines[a].push_back(k == count[a] ? mx[a]
+                                       : mn[a] + (mx[a] - mn[a]) * static_cast<float>(k) / static_cast<float>(count[a]));
 
   std::vector<Piece> pieces;
   std::vector<float> us, vs;
