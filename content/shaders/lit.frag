@@ -45,8 +45,8 @@ uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform float uTime;   // seconds since the program started
 uniform float uGamma;  // the player's brightness: colours are raised to 1 / uGamma
-uniform vec4 uFinish;   // grain, vignette, frame number, aspect (width / height)
-uniform vec2 uViewport; // the picture's size in pixels
+uniform vec4 uFinish;    // grain, vignette, frame number
+uniform vec4 uVignette;  // a pixel to its distance from the middle, 1 in the corners: scale xy, offset zw
 
 // Material properties (set per material, 0 when it has none):
 uniform float _Noise;  // 0 clean .. 1 a surface of flickering static (a television)
@@ -69,12 +69,23 @@ float ShadowFactor() {
 // The camera's finish. The grain scales the colour by a factor around 1
 // that changes with every pixel and frame, so a dark frame stays as dark on
 // average and black stays black; the vignette darkens toward the corners.
+//
+// The grain's hash is integer arithmetic (a few multiplies and shifts),
+// which on a renderer that runs on the CPU costs a fraction of a sine.
+float Grain() {
+  uvec2 p = uvec2(gl_FragCoord.xy);
+  uint h = (p.x * 0x8da6b343u) ^ (p.y * 0xd8163841u) ^ (uint(uFinish.z) * 0xcb1ab31fu);
+  h ^= h >> 16;
+  h *= 0x7feb352du;
+  h ^= h >> 15;
+  h *= 0x846ca68bu;
+  h ^= h >> 16;
+  return float(int(h >> 8)) * (1.0 / 16777216.0);
+}
+
 vec3 Finish(vec3 c) {
-  vec2 px = floor(gl_FragCoord.xy);
-  float n = fract(sin(dot(px + uFinish.z * vec2(17.0, 59.0), vec2(12.9898, 78.233))) * 43758.5453);
-  c *= 1.0 + uFinish.x * (2.0 * n - 1.0);
-  vec2 q = (gl_FragCoord.xy / max(uViewport, vec2(1.0)) - 0.5) * vec2(uFinish.w, 1.0);
-  float r = length(q) / length(vec2(0.5 * uFinish.w, 0.5));
+  c *= 1.0 + uFinish.x * (2.0 * Grain() - 1.0);
+  float r = length(gl_FragCoord.xy * uVignette.xy + uVignette.zw);
   c *= 1.0 - uFinish.y * smoothstep(0.45, 1.0, r);
   return c;
 }

@@ -332,7 +332,7 @@ struct GlRenderer::Impl {
     Vec3 eye{0};
     float time = 0, gamma = 1;
     Vec4 finish{0};
-    Vec2 viewport{1};
+    Vec4 vignette{0};  // a pixel to its distance from the middle: scale xy, offset zw
     Vec3 ambient{0};
     Vec4 fogColor{0}, fogParams{0};
   } fu;
@@ -767,9 +767,14 @@ struct GlRenderer::Impl {
     fu.eye = cam.transform().position();
     fu.time = static_cast<float>(cam.engine().clock().time);
     fu.gamma = cam.engine().gamma > 0 ? cam.engine().gamma : 1.0f;
-    fu.finish = Vec4(cam.grain, cam.vignette, static_cast<float>(frame % 4096),
-                     static_cast<float>(viewW) / static_cast<float>(std::max(viewH, 1)));
-    fu.viewport = Vec2(static_cast<float>(viewW), static_cast<float>(viewH));
+    fu.finish = Vec4(cam.grain, cam.vignette, static_cast<float>(frame % 4096), 0);
+    {
+      // The vignette's distance, 0 in the middle and 1 in the corners, as
+      // one multiply-add of the pixel's position.
+      float vw = static_cast<float>(std::max(viewW, 1)), vh = static_cast<float>(std::max(viewH, 1));
+      float aspect = vw / vh, corner = glm::length(Vec2(0.5f * aspect, 0.5f));
+      fu.vignette = Vec4(aspect / (vw * corner), 1 / (vh * corner), -0.5f * aspect / corner, -0.5f / corner);
+    }
     fu.ambient = Vec3(amb.r * ai, amb.g * ai, amb.b * ai);
     fu.fogColor = Vec4(fc.r, fc.g, fc.b, fc.a);
     fu.fogParams = Vec4(rs ? rs->fogStart : 0, rs ? rs->fogEnd : 1, rs ? rs->fogDensity : 0, static_cast<float>(fog));
@@ -805,7 +810,7 @@ struct GlRenderer::Impl {
       glUniform1f(p["uTime"], fu.time);
       glUniform1f(p["uGamma"], fu.gamma);
       glUniform4fv(p["uFinish"], 1, glm::value_ptr(fu.finish));
-      glUniform2fv(p["uViewport"], 1, glm::value_ptr(fu.viewport));
+      glUniform4fv(p["uVignette"], 1, glm::value_ptr(fu.vignette));
       glUniform3fv(p["uAmbient"], 1, glm::value_ptr(fu.ambient));
       glUniform4fv(p["uFogColor"], 1, glm::value_ptr(fu.fogColor));
       glUniform4fv(p["uFogParams"], 1, glm::value_ptr(fu.fogParams));
