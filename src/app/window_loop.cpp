@@ -63,34 +63,42 @@ struct SdlSession {
   }
 };
 
-// Makes the window and a context of the first profile that works.
+// Makes the window and a context of the first profile that works. A depth
+// buffer of the window's own lets a full-resolution picture be drawn
+// straight into it; a window without one still plays.
 bool OpenWindow(SdlSession& s, const WindowOptions& o, Log& log) {
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  for (bool es : {o.gles, !o.gles}) {
-    SDL_GL_ResetAttributes();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    s.window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
-                                flags);
-    if (!s.window) {
-      log.Error(std::string("cannot open a window: ") + SDL_GetError());
-      return false;
+  for (int depthBits : {24, 0}) {
+    for (bool es : {o.gles, !o.gles}) {
+      SDL_GL_ResetAttributes();
+      SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+      SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+      SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+      SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+      SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depthBits);
+      SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+      SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+      SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+      s.window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
+                                  o.height, flags);
+      if (!s.window) {
+        if (depthBits == 0) {
+          log.Error(std::string("cannot open a window: ") + SDL_GetError());
+          return false;
+        }
+        break;  // no window with a depth buffer: try one without
+      }
+      s.context = SDL_GL_CreateContext(s.window);
+      if (s.context) {
+        s.gles = es;
+        return true;
+      }
+      log.Warn(std::string("no ") + (es ? "OpenGL ES 3.0" : "OpenGL 3.3 core") + " context" +
+               (depthBits ? " with a depth buffer: " : ": ") + SDL_GetError());
+      SDL_DestroyWindow(s.window);
+      s.window = nullptr;
     }
-    s.context = SDL_GL_CreateContext(s.window);
-    if (s.context) {
-      s.gles = es;
-      return true;
-    }
-    log.Warn(std::string("no ") + (es ? "OpenGL ES 3.0" : "OpenGL 3.3 core") + " context: " + SDL_GetError());
-    SDL_DestroyWindow(s.window);
-    s.window = nullptr;
   }
   return false;
 }
@@ -356,11 +364,11 @@ bool WindowRun::Step() {
       // The slowest frame and which it was: a shader made on first use
       // shows up here as a hitch.
       auto slowest = std::max_element(frameMs.begin(), frameMs.end());
-      std::printf("bench: %d frames at %dx%d, 3D at %dx%d, renderer %s: median %.2f ms, p95 %.2f ms,"
+      std::printf("bench: %d frames at %dx%d, 3D at %dx%d%s, renderer %s: median %.2f ms, p95 %.2f ms,"
                   " max %.2f ms at frame %d"
                   " (last frame: %d draws, %d triangles, %d lights, %d hidden by walls, %d casters hidden)\n",
                   o.benchFrames, engine_.screen.width, engine_.screen.height, st.internalWidth, st.internalHeight,
-                  renderer->name().c_str(), Percentile(frameMs, 0.5), Percentile(frameMs, 0.95), *slowest,
+                  st.drawnInWindow ? " (in the window)" : "", renderer->name().c_str(), Percentile(frameMs, 0.5), Percentile(frameMs, 0.95), *slowest,
                   static_cast<int>(slowest - frameMs.begin()), st.drawCalls, st.triangles, st.lights, st.occluded,
                   st.occludedCasters);
       std::fflush(stdout);

@@ -646,6 +646,64 @@ TEST(Occlusion, TheFacilityLooksTheSameWithFewerDraws) {
   EXPECT_LT(tiledOff, views * 480 * 270 / 1000) << "tiled pixels more than 2 levels off (worst " << tiledWorst << ")";
 }
 
+// A picture as large as the window goes straight into it (when the window
+// has a fine enough depth buffer) and looks as it does drawn into the
+// target and copied; a window with a coarser depth buffer keeps the target,
+// so the depth test is never coarser.
+TEST(FullSizePicture, DrawnStraightIntoTheWindowLooksTheSame) {
+  for (auto [gles, depthBits] : {std::pair{false, 24}, std::pair{true, 24}, std::pair{false, 16}}) {
+    SCOPED_TRACE(std::string(gles ? "GLES" : "GL") + ", window depth " + std::to_string(depthBits));
+    OffscreenGl gl(gles, 480, 270, depthBits);
+    ASSERT_TRUE(gl.ok()) << SDL_GetError();
+    CaptureLog log;
+    AppOptions options;
+    options.contentDir = KURAYAMI_CONTENT_DIR;
+    options.memoryPrefs = true;
+    App app(log, options);
+    Engine& engine = app.engine();
+    engine.screen = {480, 270};
+    auto loaded = LoadSceneFile(engine, std::string(KURAYAMI_TEST_DATA_DIR) + "/facility_walk.json");
+    ASSERT_TRUE(loaded) << loaded.error();
+    engine.SetScene(std::move(*loaded));
+    GlRendererOptions direct, copied;
+    direct.gles = copied.gles = gles;
+    direct.internalHeight = copied.internalHeight = 0;
+    copied.drawFullSizeInWindow = false;
+    auto a = GlRenderer::Create(log, direct);
+    auto b = GlRenderer::Create(log, copied);
+    ASSERT_TRUE(a && b);
+    for (int frame = 1; frame <= 60 * 6; ++frame) {
+      ASSERT_TRUE(engine.Frame(1.0f / 60));
+      if (frame % 90) continue;
+      Bitmap x, y;
+      (*a)->RenderFrame(engine, 480, 270);
+      ASSERT_TRUE((*a)->ReadFrame(x));
+      (*b)->RenderFrame(engine, 480, 270);
+      ASSERT_TRUE((*b)->ReadFrame(y));
+      EXPECT_EQ((*a)->stats().drawnInWindow, depthBits >= 24);
+      EXPECT_FALSE((*b)->stats().drawnInWindow);
+      // The window's rows are stored the other way up, so a pixel whose
+      // centre lies exactly on an edge may go to the other triangle: a few
+      // pixels at edges differ, as many as drawing small meshes together
+      // moves (fewer than 0.1 % more than 2 levels off).
+      int off = 0;
+      for (std::size_t i = 0; i < x.rgba.size(); i += 4) {
+        int d = 0;
+        for (int k = 0; k < 3; ++k) d = std::max(d, std::abs(x.rgba[i + k] - y.rgba[i + k]));
+        off += d > 2;
+      }
+      EXPECT_LT(off, 480 * 270 / 1000) << "at " << frame / 60.0 << " s";
+      if (depthBits < 24) {
+        EXPECT_EQ(DifferingBytes(x, y), 0) << "the same path: the same picture";
+      }
+    }
+    // A picture smaller than the window is still drawn into the target.
+    (*a)->SetInternalHeight(135);
+    (*a)->RenderFrame(engine, 480, 270);
+    EXPECT_FALSE((*a)->stats().drawnInWindow);
+  }
+}
+
 // A lamp casts no shadow, but a wall between it and an object keeps its
 // light off that object: the floor on this side of a wall stays as dark as
 // with the lamp off, and lights up once the wall is gone.

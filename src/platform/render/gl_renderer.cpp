@@ -344,6 +344,7 @@ struct GlRenderer::Impl {
 
   GLuint targetFbo = 0, targetColor = 0, targetDepth = 0;
   int targetW = 0, targetH = 0;
+  int windowDepthBits = 0;  // of the window's own depth buffer (0: it has none)
   GLuint shadowFbo = 0, shadowTex = 0;
   GLuint linesVao = 0, linesVbo = 0;
   // Small meshes that share a material, lights and shadow are drawn as one:
@@ -489,6 +490,7 @@ struct GlRenderer::Impl {
     glReadBuffer(GL_NONE);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return Error{"shadow framebuffer incomplete"};
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    windowDepthBits = WindowDepthBits();
 
     for (BatchGeometry* b : {&litBatch, &shadowBatch}) {
       glGenVertexArrays(1, &b->vao);
@@ -530,6 +532,19 @@ struct GlRenderer::Impl {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     textures.emplace(name, t);
     return t;
+  }
+
+  // The bits of the window's depth buffer, 0 when it has none (then the
+  // query of its size is an error, cleared here).
+  static int WindowDepthBits() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint type = GL_NONE, bits = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+    if (type != GL_NONE)
+      glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &bits);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    return type == GL_NONE ? 0 : bits;
   }
 
   void EnsureTarget(int w, int h) {
@@ -1159,9 +1174,17 @@ struct GlRenderer::Impl {
     if (w <= 0 || h <= 0) return;
     int ih = opts.internalHeight > 0 ? std::min(opts.internalHeight, h) : h;
     int iw = std::max(1, static_cast<int>(std::lround(static_cast<double>(ih) * w / h)));
-    EnsureTarget(iw, ih);
+    // A picture as large as the window is drawn straight into it, when its
+    // depth buffer is as fine as the target's: one copy of every pixel less.
+    bool inWindow = opts.drawFullSizeInWindow && iw == w && ih == h && windowDepthBits >= 24;
+    GLuint pictureFbo = inWindow ? 0 : targetFbo;
+    if (!inWindow) {
+      EnsureTarget(iw, ih);
+      pictureFbo = targetFbo;
+    }
     stats.internalWidth = iw;
     stats.internalHeight = ih;
+    stats.drawnInWindow = inWindow;
 
     Scene* scene = engine.scene();
     RenderWorld* world = scene ? RenderWorld::Of(*scene) : nullptr;
@@ -1194,7 +1217,7 @@ struct GlRenderer::Impl {
         DrawCamera(*world, *c, first);
       }
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, pictureFbo);
     glViewport(0, 0, iw, ih);
     viewW = iw;
     viewH = ih;
@@ -1211,10 +1234,12 @@ struct GlRenderer::Impl {
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
 
-    // Scale the low-resolution picture up to the window, without smoothing.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, iw, ih, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (!inWindow) {
+      // Scale the low-resolution picture up to the window, without smoothing.
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+      glBlitFramebuffer(0, 0, iw, ih, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, w, h);
     glDisable(GL_DEPTH_TEST);

@@ -34,6 +34,11 @@ struct GlRendererOptions {
   // as tiles of a few metres, each lit only by the lights that reach it
   // (the picture differs only by rounding).
   bool tileLargeFaces = true;
+  // At the window's own size (internalHeight 0, or as many lines as the
+  // window), draws the 3D picture straight into the window instead of into
+  // a target copied to it, when the window's depth buffer has 24 bits or
+  // more (the same picture, one full-screen copy less).
+  bool drawFullSizeInWindow = true;
   std::string shaderDir;  // empty: the shipped content's shaders folder
 };
 

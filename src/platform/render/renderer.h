@@ -18,6 +18,7 @@ struct RenderStats {
   int occludedCasters = 0;  // shadow casters left out as hidden from the light
   int internalWidth = 0;  // size of the low-resolution 3D target
   int internalHeight = 0;
+  bool drawnInWindow = false;  // the 3D picture went straight into the window, not through the target
 };
 
 class Renderer {
