@@ -8,8 +8,9 @@ along the north corridor looking back at the creature close behind it.
 BenchRoom: a 12 m room of 300 boxes, four lamps and the shadowed flashlight,
 the view panning slowly (played at full resolution).
 
-The creature is copied from MainScene.json (only what draws it), so rerun
-this after the creature's look changes.
+The creature is copied from MainScene.json (only what draws it), and the walk
+and the chase film through the player's camera finish (its grain and
+vignette), so rerun this after either changes.
 """
 import json
 import os
@@ -50,17 +51,33 @@ def controller(clip):
     return {"clips": [clip], "states": [{"name": clip["name"], "clip": clip["name"]}], "entry": clip["name"]}
 
 
-def camera(name, start, animator):
+def camera(name, start, animator, finish=None):
+    cam = {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.05, "farClipPlane": 40,
+           "backgroundColor": [0, 0, 0], "cullingMask": -257}
+    cam.update(finish or {})
     return {
         "name": name,
         "position": start,
-        "components": [
-            {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.05, "farClipPlane": 40,
-             "backgroundColor": [0, 0, 0], "cullingMask": -257},
-            {"type": "Animator", "controller": animator},
-        ],
+        "components": [cam, {"type": "Animator", "controller": animator}],
         "children": [FLASHLIGHT],
     }
+
+
+def player_finish(main):
+    """The grain and vignette of the game's own camera, found anywhere in the scene."""
+    def walk(objects):
+        for o in objects:
+            for c in o.get("components", []):
+                if c.get("type") == "Camera" and ("grain" in c or "vignette" in c):
+                    return {k: c[k] for k in ("grain", "vignette") if k in c}
+            found = walk(o.get("children", []))
+            if found:
+                return found
+        return None
+    found = walk(main["objects"])
+    if not found:
+        raise SystemExit("MainScene.json: no camera with a grain or vignette")
+    return found
 
 
 DRAWN = {"MeshShape", "MeshRenderer", "SkinnedMeshRenderer", "Animator", "Light"}
@@ -92,6 +109,7 @@ def main():
         main_scene = json.load(f)
     materials = {k: v for k, v in main_scene["assets"]["material"].items() if k.startswith("Creature")}
     animators = {"CreatureModel": main_scene["assets"]["animator"]["CreatureModel"]}
+    finish = player_finish(main_scene)
 
     # Ten seconds (600 frames at 60 per second): hall, east corridor, kitchen.
     walk = path_clip("Walk", [
@@ -101,7 +119,7 @@ def main():
     write("BenchWalk", {
         "include": ["MainScene/level.json"],
         "assets": {"animator": {"BenchWalk": controller(walk)}},
-        "objects": [camera("Camera", [0, 1.6, -2.5], "BenchWalk")],
+        "objects": [camera("Camera", [0, 1.6, -2.5], "BenchWalk", finish)],
     })
 
     # The camera runs at the player's run speed looking back; the creature
@@ -119,7 +137,7 @@ def main():
         "assets": {"material": materials,
                    "animator": dict(animators, BenchChase=controller(chase), BenchFollow=controller(follow))},
         "objects": [
-            camera("Camera", [-12, 1.6, -4], "BenchChase"),
+            camera("Camera", [-12, 1.6, -4], "BenchChase", finish),
             {"name": "Chaser", "position": [-12, 0, -6.5],
              "components": [{"type": "Animator", "controller": "BenchFollow"}], "children": [beast]},
         ],
