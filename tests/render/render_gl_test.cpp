@@ -704,6 +704,63 @@ TEST(FullSizePicture, DrawnStraightIntoTheWindowLooksTheSame) {
   }
 }
 
+// The low-resolution picture scaled up to the window without smoothing:
+// every window pixel is the picture's pixel under its centre, whatever the
+// scale, in GL and in GLES.
+TEST(Upscale, EachWindowPixelIsThePictureTexelUnderItsCentre) {
+  struct Case {
+    bool gles;
+    int width, height;
+  };
+  for (Case c : {Case{false, 960, 540}, Case{false, 1280, 720}, Case{true, 1280, 720}, Case{false, 1000, 563}}) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + (c.gles ? " GLES" : " GL"));
+    OffscreenGl gl(c.gles, c.width, c.height);
+    ASSERT_TRUE(gl.ok()) << SDL_GetError();
+    CaptureLog log;
+    AppOptions options;
+    options.contentDir = KURAYAMI_CONTENT_DIR;
+    options.memoryPrefs = true;
+    App app(log, options);
+    Engine& engine = app.engine();
+    auto loaded = LoadSceneFile(engine, std::string(KURAYAMI_TEST_DATA_DIR) + "/facility_walk.json");
+    ASSERT_TRUE(loaded) << loaded.error();
+    engine.SetScene(std::move(*loaded));
+    for (int frame = 0; frame < 60; ++frame) ASSERT_TRUE(engine.Frame(1.0f / 60));
+    GlRendererOptions ro;
+    ro.gles = c.gles;
+    auto r = GlRenderer::Create(log, ro);
+    ASSERT_TRUE(r);
+    // The same picture at the size it is drawn (through the target, as the
+    // window's depth buffer is too coarse to draw into), then scaled up.
+    int ih = 270, iw = static_cast<int>(std::lround(270.0 * c.width / c.height));
+    Bitmap small, large;
+    (*r)->RenderFrame(engine, iw, ih);
+    ASSERT_TRUE((*r)->ReadFrame(small));
+    ASSERT_FALSE((*r)->stats().drawnInWindow);
+    (*r)->RenderFrame(engine, c.width, c.height);
+    ASSERT_TRUE((*r)->ReadFrame(large));
+    ASSERT_EQ((*r)->stats().internalWidth, iw);
+    // A centre exactly on the line between two texels may take either.
+    auto same = [&](int x, int y, int sx, int sy) {
+      const unsigned char* p = &large.rgba[static_cast<std::size_t>((y * c.width + x) * 4)];
+      const unsigned char* q = &small.rgba[static_cast<std::size_t>((sy * iw + sx) * 4)];
+      return p[0] == q[0] && p[1] == q[1] && p[2] == q[2];
+    };
+    int lit = 0, wrong = 0;
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) {
+        int sx = (2 * x + 1) * iw / (2 * c.width), sy = (2 * y + 1) * ih / (2 * c.height);
+        bool onX = (2 * x + 1) * iw % (2 * c.width) == 0, onY = (2 * y + 1) * ih % (2 * c.height) == 0;
+        wrong += !(same(x, y, sx, sy) || (onX && same(x, y, sx - 1, sy)) || (onY && same(x, y, sx, sy - 1)) ||
+                   (onX && onY && same(x, y, sx - 1, sy - 1)));
+        const unsigned char* q = &small.rgba[static_cast<std::size_t>((sy * iw + sx) * 4)];
+        lit += q[0] + q[1] + q[2] > 30;
+      }
+    EXPECT_GT(lit, c.width * c.height / 20) << "next to nothing on screen to compare";
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 // A lamp casts no shadow, but a wall between it and an object keeps its
 // light off that object: the floor on this side of a wall stays as dark as
 // with the lamp off, and lights up once the wall is gone.

@@ -1,0 +1,7 @@
+// One texel of the picture per window pixel, nearest, nothing else: a
+// software renderer copies such a draw along rows instead of shading it.
+in vec2 vUv;
+uniform sampler2D uPicture;
+layout(location = 0) out vec4 fragColor;
+
+void main() { fragColor = texture(uPicture, vUv); }
