@@ -73,8 +73,8 @@ float ShadowFactor() {
 // The grain's hash is integer arithmetic (a few multiplies and shifts),
 // which on a renderer that runs on the CPU costs a fraction of a sine.
 float Grain() {
-  uvec2 p = uvec2(gl_FragCoord.xy);
-  uint h = (p.x * 0x8da6b343u) ^ (p.y * 0xd8163841u) ^ (uint(uFinish.z) * 0xcb1ab31fu);
+  uvec2 p = uvec2(ivec2(gl_FragCoord.xy));
+  uint h = (p.x * 0x8da6b343u) ^ (p.y * 0xd8163841u) ^ (uint(int(uFinish.z)) * 0xcb1ab31fu);
   h ^= h >> 16;
   h *= 0x7feb352du;
   h ^= h >> 15;
