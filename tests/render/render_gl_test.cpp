@@ -563,6 +563,27 @@ int DifferingBytes(const Bitmap& a, const Bitmap& b) {
   return n + static_cast<int>(std::max(a.rgba.size(), b.rgba.size()) - std::min(a.rgba.size(), b.rgba.size()));
 }
 
+// An app with the game's modules whose scene is the frozen copy of the
+// facility along the bench walk: what the picture tests below draw.
+struct FacilityWalkApp {
+  CaptureLog log;
+  App app{log, Options()};
+  Engine& engine = app.engine();
+
+  static AppOptions Options() {
+    AppOptions o;
+    o.contentDir = KURAYAMI_CONTENT_DIR;
+    o.memoryPrefs = true;
+    return o;
+  }
+  ::testing::AssertionResult Load() {
+    auto loaded = LoadSceneFile(engine, std::string(KURAYAMI_TEST_DATA_DIR) + "/facility_walk.json");
+    if (!loaded) return ::testing::AssertionFailure() << loaded.error();
+    engine.SetScene(std::move(*loaded));
+    return ::testing::AssertionSuccess();
+  }
+};
+
 // Leaving out what the walls hide changes nothing on screen: along the
 // facility walk the picture with the occlusion tests (the camera's and the
 // flashlight's shadow) is the picture without them, pixel for pixel, while
@@ -572,16 +593,11 @@ int DifferingBytes(const Bitmap& a, const Bitmap& b) {
 TEST(Occlusion, TheFacilityLooksTheSameWithFewerDraws) {
   OffscreenGl gl(false);
   ASSERT_TRUE(gl.ok()) << SDL_GetError();
-  CaptureLog log;
-  AppOptions options;
-  options.contentDir = KURAYAMI_CONTENT_DIR;
-  options.memoryPrefs = true;
-  App app(log, options);
-  Engine& engine = app.engine();
+  FacilityWalkApp walk;
+  ASSERT_TRUE(walk.Load());
+  Engine& engine = walk.engine;
+  CaptureLog& log = walk.log;
   engine.screen = {480, 270};
-  auto loaded = LoadSceneFile(engine, std::string(KURAYAMI_TEST_DATA_DIR) + "/facility_walk.json");
-  ASSERT_TRUE(loaded) << loaded.error();
-  engine.SetScene(std::move(*loaded));
   GlRendererOptions culled, all, prepass, batched, whole;
   culled.batchSmallMeshes = all.batchSmallMeshes = prepass.batchSmallMeshes = whole.batchSmallMeshes = false;
   all.occlusionCulling = false;
@@ -655,16 +671,11 @@ TEST(FullSizePicture, DrawnStraightIntoTheWindowLooksTheSame) {
     SCOPED_TRACE(std::string(gles ? "GLES" : "GL") + ", window depth " + std::to_string(depthBits));
     OffscreenGl gl(gles, 480, 270, depthBits);
     ASSERT_TRUE(gl.ok()) << SDL_GetError();
-    CaptureLog log;
-    AppOptions options;
-    options.contentDir = KURAYAMI_CONTENT_DIR;
-    options.memoryPrefs = true;
-    App app(log, options);
-    Engine& engine = app.engine();
+    FacilityWalkApp walk;
+    ASSERT_TRUE(walk.Load());
+    Engine& engine = walk.engine;
+    CaptureLog& log = walk.log;
     engine.screen = {480, 270};
-    auto loaded = LoadSceneFile(engine, std::string(KURAYAMI_TEST_DATA_DIR) + "/facility_walk.json");
-    ASSERT_TRUE(loaded) << loaded.error();
-    engine.SetScene(std::move(*loaded));
     GlRendererOptions direct, copied;
     direct.gles = copied.gles = gles;
     direct.internalHeight = copied.internalHeight = 0;
@@ -716,15 +727,10 @@ TEST(Upscale, EachWindowPixelIsThePictureTexelUnderItsCentre) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + (c.gles ? " GLES" : " GL"));
     OffscreenGl gl(c.gles, c.width, c.height);
     ASSERT_TRUE(gl.ok()) << SDL_GetError();
-    CaptureLog log;
-    AppOptions options;
-    options.contentDir = KURAYAMI_CONTENT_DIR;
-    options.memoryPrefs = true;
-    App app(log, options);
-    Engine& engine = app.engine();
-    auto loaded = LoadSceneFile(engine, std::string(KURAYAMI_TEST_DATA_DIR) + "/facility_walk.json");
-    ASSERT_TRUE(loaded) << loaded.error();
-    engine.SetScene(std::move(*loaded));
+    FacilityWalkApp walk;
+    ASSERT_TRUE(walk.Load());
+    Engine& engine = walk.engine;
+    CaptureLog& log = walk.log;
     for (int frame = 0; frame < 60; ++frame) ASSERT_TRUE(engine.Frame(1.0f / 60));
     GlRendererOptions ro;
     ro.gles = c.gles;
