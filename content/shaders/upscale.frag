@@ -1,5 +1,4 @@
-// One texel of the picture per window pixel, nearest, nothing else: a
-// software renderer copies such a draw along rows instead of shading it.
+// One texel of the picture per window pixel, nearest, nothing else.
 in vec2 vUv;
 uniform sampler2D uPicture;
 layout(location = 0) out vec4 fragColor;

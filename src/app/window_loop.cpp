@@ -368,9 +368,9 @@ bool WindowRun::Step() {
                   " max %.2f ms at frame %d"
                   " (last frame: %d draws, %d triangles, %d lights, %d hidden by walls, %d casters hidden)\n",
                   o.benchFrames, engine_.screen.width, engine_.screen.height, st.internalWidth, st.internalHeight,
-                  st.drawnInWindow ? " (in the window)" : "", renderer->name().c_str(), Percentile(frameMs, 0.5), Percentile(frameMs, 0.95), *slowest,
-                  static_cast<int>(slowest - frameMs.begin()), st.drawCalls, st.triangles, st.lights, st.occluded,
-                  st.occludedCasters);
+                  st.drawnInWindow ? " (in the window)" : "", renderer->name().c_str(), Percentile(frameMs, 0.5),
+                  Percentile(frameMs, 0.95), *slowest, static_cast<int>(slowest - frameMs.begin()), st.drawCalls,
+                  st.triangles, st.lights, st.occluded, st.occludedCasters);
       std::fflush(stdout);
       return false;
     }

@@ -340,7 +340,6 @@ struct GlRenderer::Impl {
   std::uint64_t cameraDraws = 0;  // counts camera drawings, to know what was sent
   Program depth, lines, upscale;
   GLuint upscaleVao = 0;  // no buffers: the quad's corners come from the vertex number
-  GLint upscalePicture = -1;
   GLint depthModel = -1, depthViewProj = -1;
   GLuint currentProgram = 0;
 
@@ -407,7 +406,7 @@ struct GlRenderer::Impl {
     if (linesVbo) glDeleteBuffers(1, &linesVbo);
     for (auto& l : lit)
       if (l && l->p.id) glDeleteProgram(l->p.id);
-    for (Program* p : {&depth, &lines})
+    for (Program* p : {&depth, &lines, &upscale})
       if (p->id) glDeleteProgram(p->id);
   }
 
@@ -472,9 +471,12 @@ struct GlRenderer::Impl {
     if (!uiPass) return Error{uiPass.error()};
     ui = std::move(*uiPass);
     depthModel = depth["uModel"];
-    upscalePicture = upscale["uPicture"];
-    glGenVertexArrays(1, &upscaleVao);
     depthViewProj = depth["uViewProj"];
+    // The upscale reads the picture from texture unit 0.
+    glUseProgram(upscale.id);
+    glUniform1i(upscale["uPicture"], 0);
+    glUseProgram(0);
+    glGenVertexArrays(1, &upscaleVao);
 
     // Shadow map: a depth texture compared on lookup.
     int s = std::max(opts.shadowMapSize, 64);
@@ -549,7 +551,7 @@ struct GlRenderer::Impl {
       glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &bits);
     while (glGetError() != GL_NO_ERROR) {
     }
-    return type == GL_NONE ? 0 : bits;
+    return bits;
   }
 
   void EnsureTarget(int w, int h) {
@@ -867,12 +869,13 @@ struct GlRenderer::Impl {
   }
 
   // The item's index range: one tile's, or the whole mesh's.
+  static const MeshTile* Tile(const DrawItem& it) {
+    return it.tile < 0 ? nullptr : &it.mesh->tiles[static_cast<std::size_t>(it.tile)];
+  }
   static GLsizei Count(const DrawItem& it) {
-    return it.tile < 0 ? it.mesh->indexCount : static_cast<GLsizei>(it.mesh->tiles[static_cast<std::size_t>(it.tile)].indexCount);
+    return Tile(it) ? static_cast<GLsizei>(Tile(it)->indexCount) : it.mesh->indexCount;
   }
-  static GLsizei FirstIndex(const DrawItem& it) {
-    return it.tile < 0 ? 0 : static_cast<GLsizei>(it.mesh->tiles[static_cast<std::size_t>(it.tile)].firstIndex);
-  }
+  static GLsizei FirstIndex(const DrawItem& it) { return Tile(it) ? static_cast<GLsizei>(Tile(it)->firstIndex) : 0; }
 
   void Draw(const DrawItem& it) { Draw(it, it.model, it.mesh->vao, Count(it), FirstIndex(it)); }
 
@@ -1186,11 +1189,7 @@ struct GlRenderer::Impl {
     // A picture as large as the window is drawn straight into it, when its
     // depth buffer is as fine as the target's: one copy of every pixel less.
     bool inWindow = opts.drawFullSizeInWindow && iw == w && ih == h && windowDepthBits >= 24;
-    GLuint pictureFbo = inWindow ? 0 : targetFbo;
-    if (!inWindow) {
-      EnsureTarget(iw, ih);
-      pictureFbo = targetFbo;
-    }
+    if (!inWindow) EnsureTarget(iw, ih);
     stats.internalWidth = iw;
     stats.internalHeight = ih;
     stats.drawnInWindow = inWindow;
@@ -1226,7 +1225,7 @@ struct GlRenderer::Impl {
         DrawCamera(*world, *c, first);
       }
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, pictureFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, inWindow ? 0 : targetFbo);
     glViewport(0, 0, iw, ih);
     viewW = iw;
     viewH = ih;
@@ -1257,7 +1256,6 @@ struct GlRenderer::Impl {
       currentProgram = upscale.id;
       glActiveTexture(GL_TEXTURE0);
       glBindTexture(GL_TEXTURE_2D, targetColor);
-      glUniform1i(upscalePicture, 0);
       glBindVertexArray(upscaleVao);
       glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
       glBindVertexArray(0);
