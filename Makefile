@@ -24,7 +24,7 @@ WEB_PORT    ?= 8080
 export NODE_PATH := /usr/share/nodejs
 
 .PHONY: play test deps build build-asan build-fuzz test-normal test-asan test-fuzz fuzz test-web web serve-web \
-        bench bench-base bench-web clean
+        bench bench-base bench-web clean install uninstall deb
 
 deps:
 	@bash scripts/install-deps
@@ -37,6 +37,22 @@ build: deps $(BUILD)/build.ninja
 
 play: build
 	./$(BUILD)/kurayami $(ARGS)
+
+# make install: the game under PREFIX (default /usr/local; DESTDIR is
+# honoured); make uninstall removes what the last install wrote; make deb
+# writes the Debian package into $(BUILD)/.
+PREFIX ?= /usr/local
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+uninstall:
+	@test -f $(BUILD)/install_manifest.txt || { echo "uninstall: nothing installed from $(BUILD)"; exit 1; }
+	@while IFS= read -r f; do rm -f -- "$$f"; done < $(BUILD)/install_manifest.txt
+	@d="$(DESTDIR)$(PREFIX)/share/kurayami"; if [ -d "$$d" ]; then find "$$d" -depth -type d -empty -delete; fi
+	@echo "uninstall: removed $$(wc -l < $(BUILD)/install_manifest.txt) files"
+
+deb: build
+	cd $(BUILD) && cpack -G DEB
 
 $(ASAN_BUILD)/build.ninja:
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKURAYAMI_SANITIZE=ON \

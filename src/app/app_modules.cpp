@@ -118,8 +118,13 @@ App::App(Log& log, const AppOptions& o) {
   InstallAnim(e);
   AudioOptions ao;
   ao.headless = o.headless;
+  // An installed game carries its sounds in its content folder; a build
+  // finds them where it synthesized them.
   ao.soundDir = DefaultSoundDir();
-  ao.extraSoundDirs = {(o.contentDir / "sounds").string()};
+  if (!o.contentDir.empty()) {
+    ao.soundDir = (o.contentDir / "sounds").string();
+    ao.extraSoundDirs = {DefaultSoundDir()};
+  }
   audio_ = InstallAudio(e, ao);
   // Headless services; the window loop swaps in the GL renderer and SDL
   // rumble while it runs.

@@ -71,6 +71,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, const std:
   o.contentDir = contentDir;
   WindowOptions& window = o.window;
   CLI::App cli{"kurayami - a first-person horror escape game"};
+  cli.set_version_flag("--version", "kurayami " KURAYAMI_VERSION, "The game's version, and exit");
   std::string seedText;
   std::vector<std::string> screenshots;
   cli.add_flag("--headless", o.headless, "Run without a window, GPU or sound card, at a fixed frame time");
@@ -90,7 +91,9 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, const std:
   cli.add_option("--data-dir", o.dataDir, "Folder of the saved progress (default $XDG_DATA_HOME/kurayami)");
   cli.add_option("--lang", o.lang, "Language of the texts: ja or en (default: saved setting, then system locale)")
       ->check(CLI::IsMember({"ja", "en"}));
-  cli.add_option("--content", o.contentDir, "Folder of the game's content (scenes, texts, sounds, shaders)")
+  cli.add_option("--content", o.contentDir,
+                 "Folder of the game's content (scenes, texts, sounds, shaders; default: $KURAYAMI_CONTENT, "
+                 "then share/kurayami beside the binary's folder, then the source tree)")
       ->check(CLI::ExistingDirectory);
   cli.add_option("--screenshot-at", screenshots, "Save a PNG at a simulated time: SECONDS:FILE.png (repeatable)");
   cli.add_option("--record", window.recordDir, "Save every frame as PNG into this folder");
@@ -120,6 +123,10 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, const std:
   };
   try {
     cli.parse(argc, argv);
+  } catch (const CLI::CallForVersion&) {
+    parsed.exitCode = 0;
+    parsed.output = std::string("kurayami ") + KURAYAMI_VERSION + "\n";
+    return parsed;
   } catch (const CLI::CallForHelp& e) {
     std::ostringstream out, err;
     cli.exit(e, out, err);

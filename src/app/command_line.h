@@ -36,7 +36,8 @@ struct ParsedCommandLine {
 };
 
 // Parses the arguments (argv[0] is the program's name). `contentDir` is the
-// default of --content.
+// default of --content (the program passes none and looks for the content
+// afterwards, content_dir.h).
 ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, const std::string& contentDir);
 
 }  // namespace ky

@@ -10,6 +10,7 @@
 
 #include "app_modules.h"
 #include "command_line.h"
+#include "content_dir.h"
 #include "headless_loop.h"
 #include "web_status.h"
 #include "window_loop.h"
@@ -17,19 +18,35 @@
 
 namespace {
 
-std::filesystem::path DefaultContentDir() {
-  if (const char* env = std::getenv("KURAYAMI_CONTENT")) return env;
-  return KURAYAMI_CONTENT_DIR;
+// The content folder: in the browser it is a fixed path of the packed data;
+// on the desktop it is looked for (content_dir.h says where).
+ky::Result<std::filesystem::path> ContentDir(const std::string& flag) {
+#ifdef __EMSCRIPTEN__
+  return std::filesystem::path(flag.empty() ? KURAYAMI_CONTENT_DIR : flag);
+#else
+  ky::ContentSearch search;
+  search.flag = flag;
+  if (const char* env = std::getenv("KURAYAMI_CONTENT")) search.env = env;
+  search.executable = ky::RunningExecutable();
+  search.sourceTree = KURAYAMI_CONTENT_DIR;
+  return ky::FindContentDir(search);
+#endif
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  ky::ParsedCommandLine parsed = ky::ParseCommandLine(argc, argv, DefaultContentDir().string());
+  ky::ParsedCommandLine parsed = ky::ParseCommandLine(argc, argv, "");
   if (parsed.exitCode) {
     std::fputs(parsed.output.c_str(), *parsed.exitCode == 0 ? stdout : stderr);
     return *parsed.exitCode;
   }
+  auto content = ContentDir(parsed.options.contentDir);
+  if (!content) {
+    std::fprintf(stderr, "kurayami: %s\n", content.error().c_str());
+    return 2;
+  }
+  parsed.options.contentDir = content.value().string();
   const ky::CommandLine& cl = parsed.options;
   bool headless = cl.headless;
   std::string dataDir = cl.dataDir;

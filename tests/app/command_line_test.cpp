@@ -32,6 +32,9 @@ TEST(CommandLine, SensibleValuesAreTaken) {
   EXPECT_EQ(p.options.seed, 18446744073709551615ull);
   EXPECT_DOUBLE_EQ(p.options.window.quitAfter, 3);
   EXPECT_EQ(Parse({"--help"}).exitCode, 0);
+  auto version = Parse({"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.output.rfind("kurayami ", 0), 0u) << version.output;
 }
 
 // Values that used to run zero frames, never quit, wrap around or abort are
