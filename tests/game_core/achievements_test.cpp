@@ -105,7 +105,9 @@ TEST_F(AchievementsTest, GrantsInOneFrameShowOneAfterAnotherEachTimedFromThePrev
   EXPECT_NEAR(starts[2] - t0, 4.5, kDt + 1e-6);
 }
 
-TEST_F(AchievementsTest, AGrantWhileTheLastPopupClosesStartsAtOnceAndAgainWhenTheCloseEnds) {
+// One grant gives one popup and one sound: a grant that arrives while the
+// last popup is closing waits for the close to end, then opens afresh.
+TEST_F(AchievementsTest, AGrantWhileTheLastPopupClosesOpensOnceWhenTheCloseEnds) {
   GrantAchievement(engine, "初めの一歩");
   Frames(16, kDt);
   ASSERT_TRUE(table().queue().empty());
@@ -113,16 +115,20 @@ TEST_F(AchievementsTest, AGrantWhileTheLastPopupClosesStartsAtOnceAndAgainWhenTh
   Frames(1, kDt);
 
   GrantAchievement(engine, "安心の光");
-  EXPECT_EQ(SoundStarts().size(), 2u) << "sound at once";
-  EXPECT_EQ(PopupText(), Localized("安心の光"));
+  EXPECT_EQ(SoundStarts().size(), 1u) << "no sound while the last one closes";
+  EXPECT_EQ(PopupText(), Localized("初めの一歩")) << "the closing popup keeps its text";
   EXPECT_TRUE(Get<Animator>("UI/Popup").IsInState("Close")) << "the close goes on";
 
-  Frames(3, kDt);  // the close ends: hidden, then the same entry started again
-  EXPECT_EQ(SoundStarts().size(), 3u);
+  Frames(3, kDt);  // the close ends: the waiting entry opens, once
+  EXPECT_EQ(SoundStarts().size(), 2u);
+  EXPECT_EQ(PopupText(), Localized("安心の光"));
   EXPECT_TRUE(popup().activeSelf());
   EXPECT_EQ(table().queue(), std::vector<int>{2});
   Frames(1, kDt);
-  EXPECT_TRUE(Get<Animator>("UI/Popup").IsInState("Open")) << "restarted at the entry state";
+  EXPECT_TRUE(Get<Animator>("UI/Popup").IsInState("Open")) << "opened at the entry state";
+  Frames(40, kDt);
+  EXPECT_EQ(SoundStarts().size(), 2u) << "and never again";
+  EXPECT_FALSE(popup().activeSelf());
 }
 
 TEST_F(AchievementsTest, TheTimerRestsWhileNothingIsQueued) {

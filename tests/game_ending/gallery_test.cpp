@@ -62,7 +62,7 @@ TEST_F(GalleryTest, SeenEndingsUnlockTheirButtonsAndHints) {
 TEST_F(GalleryTest, AChosenEndingIsToldOnceThoughChosenTwice) {
   prefs().SetInt(kEndingTitles[0], 1);
   Open();
-  auto& fade = Get<Fade>("Gallery/Fade");
+  auto& fade = Get<Fade>("Gallery/Panel/Fade");
   ASSERT_TRUE(events().TapPath("Gallery/Panel/Button0"));
   EXPECT_EQ(prefs().GetInt("end", -1), 0);
   for (int i = 0; i < 240 && fade.fadeIn; ++i) Frames(1);

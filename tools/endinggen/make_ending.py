@@ -404,27 +404,30 @@ def gallery_canvas():
             lock_kids += [ui("Hint", [rect((0, 0), (1, 0.45))] + text(key, 30, (0.8, 0.75, 0.6, 1)), active=False),
                           ui("NoHint", [rect((0, 0), (1, 0.45))] + text("", 30, localized=False))]
         rows.append(ui(f"Lock{i}", [centred((0, y), (1100, 120)), image((0.04, 0.04, 0.05, 0.9))], lock_kids))
+    # The black of a choice lies over the list and goes with it: the list
+    # canvas sorts above the ending canvas, so a black left standing there
+    # would hide the whole ending.
+    fade = ui("Fade", [full(), image((0, 0, 0, 1)),
+                       {"type": "Fade", "maxAlpha": 1, "fadeInTime": 1.0, "fadeOutTime": 1.0,
+                        "FadeInEnd": [call("Gallery/Select", "EndingTest", "EndingStart")]}])
     panel = ui("Panel", [full(), image((0.02, 0.02, 0.04, 1)), {"type": "Animator", "controller": "GalleryPanel"}], [
         ui("Heading", [centred((0, 440), (1200, 120))] + text("エンディング", 72, (0.95, 0.92, 0.85, 1))),
         ui("Back", [rect((0, 1), (0, 1), (170, -80), (280, 90)), image((0, 0, 0, 0.45), ray=True),
                     {"type": "Button", "onClick": [call("Ending/Switch", "TitleScript", "TitleButton")]}],
            [ui("Glyph", [full()] + text("戻る", 36))]),
-    ] + rows)
-    fade = ui("Fade", [full(), image((0, 0, 0, 1)),
-                       {"type": "Fade", "maxAlpha": 1, "fadeInTime": 1.0, "fadeOutTime": 1.0,
-                        "FadeInEnd": [call("Gallery/Select", "EndingTest", "EndingStart")]}])
+    ] + rows + [fade])
     hint = []
     for lock, (k, _) in HINTS.items():
         hint += [f"Gallery/Panel/Lock{lock}/Hint", f"Gallery/Panel/Lock{lock}/NoHint"]
     select = ui("Select", [{
-        "type": "EndingTest", "fade": "Gallery/Fade", "panel": "Gallery/Panel", "endText": "Ending/Director",
+        "type": "EndingTest", "fade": "Gallery/Panel/Fade", "panel": "Gallery/Panel", "endText": "Ending/Director",
         "_achieveName": TITLES, "_lock": [f"Gallery/Panel/Lock{i}" for i in range(5)],
         "_button": [f"Gallery/Panel/Button{i}" for i in range(5)], "_hint": hint,
         "_yes": ["EndCanvas/Choice1/Open", "EndCanvas/Choice1/OpenLocked"],
         "_no": ["EndCanvas/Choice1/LookAway", "EndCanvas/Choice1/LookAwayLocked"]},
         {"type": "EndingAudio", "music": ["Ending/Music", "Ending/Outside"],
          "se": ["Ending/Sound", "Ending/CreatureVoice", "Ending/Stage/Ring"]}])
-    return ui("Gallery", [{"type": "Canvas", "sortingOrder": 7}, {"type": "RectTransform"}], [panel, select, fade])
+    return ui("Gallery", [{"type": "Canvas", "sortingOrder": 7}, {"type": "RectTransform"}], [panel, select])
 
 def write(name, doc):
     path = os.path.join(SCENES, name)

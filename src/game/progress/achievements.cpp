@@ -37,7 +37,12 @@ void Achievements::GetAchievement(std::string_view name) {
 
 void Achievements::Achieve(int n) {
   list_.push_back(n);
-  if (list_.size() == 1) AnimationStart(n);
+  // While the last popup is still closing, the new one waits for the close
+  // to end: starting it now would be undone by the hide at the close's end
+  // and started a second time, sound and all. A popup hidden by anything
+  // else is not closing any more.
+  if (closing_ && !(_achievement && _achievement->gameObject().activeInHierarchy())) closing_ = false;
+  if (list_.size() == 1 && !closing_) AnimationStart(n);
 }
 
 void Achievements::AnimationStart(int n) {
@@ -72,9 +77,11 @@ void Achievements::Close(int n) {
   auto it = std::find(list_.begin(), list_.end(), n);
   if (it != list_.end()) list_.erase(it);
   if (_achievement) _achievement->Play("Close");
+  closing_ = _achievement != nullptr;
 }
 
 void Achievements::AnimationEnd() {
+  closing_ = false;
   if (_achievement) _achievement->gameObject().SetActive(false);
   if (!list_.empty()) AnimationStart(list_[0]);
 }

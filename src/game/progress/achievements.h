@@ -56,6 +56,7 @@ class Achievements : public Component {
 
   float time_ = 0;
   std::vector<int> list_;
+  bool closing_ = false;  // the closing animation runs, its AnimationEnd still to come
 };
 
 // The scene's access point to its Achievements.
