@@ -136,5 +136,36 @@ TEST_F(FinaleTest, OnlyTheAdvancingImageCarriesTheTrueEndOn) {
   EXPECT_EQ(photo.material.GetFloat("_Noise"), 0);
 }
 
+// The memory image of the true end breaks up in static: the scene's own
+// animation switches its noise on and off while it is on screen.
+TEST_F(FinaleTest, TheTrueEndsMemoryFlickersWithStatic) {
+  prefs().SetInt("Clear", 2);
+  prefs().SetInt("difficulty", 1);
+  StandAtExit(true);
+  ASSERT_TRUE(UseHand());
+  auto& photo = Get<Image>(Path("Memory/Photo"));
+  int on = 0, off = 0;
+  std::deque<std::string> answers{"Choice0/Back", "Choice1/Open"};
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        if (Shown(Path("Memory/Photo"))) {
+          const bool noisy = photo.material.GetFloat("_Noise") > 0;
+          on += noisy && off == 0;  // static as it comes
+          off += !noisy && on > 0;  // then clean
+        }
+        if (ShownIn("Speaker/Frame")) return true;  // the TRUE END lines begin
+        if (ShownIn("Narration/Next")) Tap(Path("Narration/Next"));
+        for (int k = 0; k < 2; ++k)
+          if (ShownIn("Choice" + std::to_string(k)) && !answers.empty()) {
+            Tap(Path(answers.front()));
+            answers.pop_front();
+          }
+        return false;
+      },
+      200));
+  EXPECT_GT(on, 0) << "no static on the memory";
+  EXPECT_GT(off, 0) << "the static never stops";
+}
+
 }  // namespace
 }  // namespace ky::test

@@ -103,6 +103,12 @@ def animators():
                        extra=[{"path": "White", "property": "active", "keys": [[0, 0], [1.5, 1]]}],
                        events=[{"time": 2.5, "op": "WhiteOut"}, {"time": 3.0, "op": "Ani"}]),
         ], "Show"),
+        # The memory breaks up in static as it comes and once more before it goes.
+        "EndPhoto": controller([
+            {"name": "Static", "length": 2.0, "events": [
+                {"time": 0.0, "op": "Noise"}, {"time": 0.9, "op": "NoiseStop"}, {"time": 1.3, "op": "Noise"},
+                {"time": 1.45, "op": "NoiseStop"}, {"time": 1.7, "op": "Noise"}]},
+        ], "Static"),
         "EndWhite": controller([
             alpha_clip("White", [(0, 0), (1, 1)]),
             alpha_clip("FadeOut", [(0, 1), (3, 0)]),
@@ -228,7 +234,8 @@ def canvas(prefix, gallery):
                       {"type": "Animator", "controller": "EndMemory"},
                       {"type": "TrueEndAnimation", "final": True, "image": f"{P}/Memory/Photo",
                        "endText": "Ending/Director"}], [
-            ui("Photo", [full(), image((0.55, 0.7, 0.85, 1))], [
+            ui("Photo", [full(), image((0.55, 0.7, 0.85, 1)), {"type": "Animator", "controller": "EndPhoto"},
+                         {"type": "NoiseCue", "endText": "Ending/Director"}], [
                 ui("Sand", [rect((0, 0), (1, 0.3)), image((0.85, 0.78, 0.6, 1))]),
                 ui("Sea", [rect((0, 0.3), (1, 0.55)), image((0.2, 0.4, 0.6, 1))]),
                 ui("Ring", [centred((-60, -60), (200, 200))] + text("◎", 160, (1, 0.5, 0.2, 1), localized=False)),

@@ -118,6 +118,12 @@ void RegisterEndingGameComponents(ComponentRegistry& r) {
 
   r.Register<AnimationEnd>("AnimationEnd").Field("GimmickClear", &AnimationEnd::GimmickClear).Op("End", &AnimationEnd::End);
 
+  r.Register<NoiseCue>("NoiseCue")
+      .Field("endText", &NoiseCue::endText)
+      .Required()
+      .Op("Noise", &NoiseCue::Noise)
+      .Op("NoiseStop", &NoiseCue::NoiseStop);
+
   r.Register<TrueEndAnimation>("TrueEndAnimation")
       .Field("panel", &TrueEndAnimation::panel)
       .Field("final", &TrueEndAnimation::final)

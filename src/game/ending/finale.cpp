@@ -124,4 +124,11 @@ void TrueEndAnimation::WhiteOut() {
   if (final && endText) endText->Text();
 }
 
+void NoiseCue::Noise() {
+  if (endText) endText->Noise();
+}
+void NoiseCue::NoiseStop() {
+  if (endText) endText->NoiseStop();
+}
+
 }  // namespace ky

@@ -65,6 +65,16 @@ class AnimationEnd : public Component {
   void End() { GimmickClear.Invoke(); }
 };
 
+// Passes the static cues of an image's animation on to the ending
+// director, whose Noise/NoiseStop drive the image's "_Noise" (animation
+// events reach only the components of the animated object).
+class NoiseCue : public Component {
+ public:
+  EndText* endText = nullptr;
+  void Noise();
+  void NoiseStop();
+};
+
 // The device's vibration, through the engine's vibration service.
 class VibrationMng {
  public:
