@@ -191,6 +191,10 @@ TEST_F(Title, EraseAllWaitsForTheConfirmation) {
   EXPECT_EQ(switchedTo, "");
 
   title().DeleteSaveData();
+  title().DeleteSaveDataAgain();
+  EXPECT_FALSE(Obj("UI/Confirm").activeSelf());
+  EXPECT_TRUE(Obj("UI/ConfirmFinal").activeSelf()) << "asked a second time";
+  EXPECT_EQ(prefs().GetInt("Clear", 0), 3) << "nothing is erased by the first yes";
   title().DeleteSaveDataConfirmed();
   Frames(1);
   EXPECT_EQ(prefs().GetInt("Clear", 0), 0);

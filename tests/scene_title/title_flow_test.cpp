@@ -8,6 +8,7 @@
 
 #include "game/core/pause_script.h"
 #include "game/title/button_manager.h"
+#include "game/title/key_focus.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
 #include "platform/input/virtual_input.h"
@@ -161,14 +162,53 @@ TEST_F(TitleFlow, TheSettingsSlidersAndLanguageWorkByKeys) {
   EXPECT_TRUE(Shown("UI/Main"));
 }
 
-TEST_F(TitleFlow, TheEraseQuestionOffersNoFirstToTheKeys) {
+// Erasing is never one slip away: the question opens on "No", the
+// highlight does not come round from "No" to "Erase", and the erase asks a
+// second time, again from "No".
+TEST_F(TitleFlow, TheEraseQuestionsOfferNoFirstAndNeverWrapOntoErase) {
   prefs().SetInt("Clear", 4);
-  Arrow({0, 1});  // up from the start control wraps to the erase control
+  auto focused = [&](const char* panel) { return Get<KeyFocus>(panel).focused(); };
+  auto openQuestion = [&] {
+    for (int i = 0; i < 6; ++i) Arrow({0, -1});  // down to the erase control, at the end of the list
+    Key(VirtualInput::kHand);
+    ASSERT_TRUE(Shown("UI/Confirm"));
+  };
+  Arrow({0, 1});  // up from the start control stays on it
   Key(VirtualInput::kHand);
-  ASSERT_TRUE(Shown("UI/Confirm"));
+  EXPECT_FALSE(Shown("UI/Confirm")) << "the highlight came round to the erase control";
+  Key(VirtualInput::kPause);
+  ASSERT_TRUE(Shown("UI/Main"));
+
+  openQuestion();
+  EXPECT_EQ(focused("UI/Confirm"), 0) << "the question opens on No";
+  for (Vec2 step : {Vec2{-1, 0}, Vec2{0, 1}, Vec2{0, -1}}) {
+    Arrow(step);
+    EXPECT_EQ(focused("UI/Confirm"), 0) << "a step off the page reached Erase";
+  }
   Key(VirtualInput::kHand);
   EXPECT_FALSE(Shown("UI/Confirm"));
-  EXPECT_EQ(prefs().GetInt("Clear", 0), 4) << "a second press keeps the progress";
+
+  // Erase once: the second question, again on No; Space there keeps all.
+  openQuestion();
+  Arrow({1, 0});
+  Arrow({1, 0});  // past the end: stays on Erase
+  EXPECT_EQ(focused("UI/Confirm"), 1);
+  Key(VirtualInput::kHand);
+  ASSERT_TRUE(Shown("UI/ConfirmFinal"));
+  EXPECT_FALSE(Shown("UI/Confirm"));
+  EXPECT_EQ(focused("UI/ConfirmFinal"), 0);
+  Key(VirtualInput::kHand);
+  EXPECT_FALSE(Shown("UI/ConfirmFinal"));
+  EXPECT_EQ(prefs().GetInt("Clear", 0), 4) << "one erase press keeps the progress";
+
+  // Erase twice erases.
+  openQuestion();
+  Arrow({1, 0});
+  Key(VirtualInput::kHand);
+  Arrow({1, 0});
+  Key(VirtualInput::kHand);
+  Frames(2);
+  EXPECT_EQ(prefs().GetInt("Clear", 0), 0);
 }
 
 }  // namespace

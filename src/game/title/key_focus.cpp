@@ -40,6 +40,7 @@ bool KeyFocus::Usable(int i) const {
 
 void KeyFocus::OnEnable() {
   focused_ = 0;
+  opened_ = true;
   if (count() > 0 && !Usable(0)) Move(1);
   Place();
 }
@@ -47,13 +48,10 @@ void KeyFocus::OnEnable() {
 void KeyFocus::Move(int step) {
   const int n = count();
   if (n == 0 || step == 0) return;
-  // Walk in the direction of the step until a usable button; a step by a
-  // row that leaves the page stays where it is.
-  for (int i = focused_ + step, tries = 0; tries < n; i += step, ++tries) {
-    if (i < 0 || i >= n) {
-      if (std::abs(step) > 1) return;
-      i = (i + n) % n;
-    }
+  // Walk in the direction of the step until a usable button. A step that
+  // leaves the page stays where it is: the highlight never comes round from
+  // one end to the other, where a page may keep its destructive choice.
+  for (int i = focused_ + step; i >= 0 && i < n; i += step) {
     if (Usable(i)) {
       focused_ = i;
       return;
@@ -90,7 +88,11 @@ void KeyFocus::Place() {
 void KeyFocus::OnFrame() {
   const VirtualInput* input = engine().Service<VirtualInput>();
   if (!input) return;
-  if (input->Pressed(VirtualInput::kPause) && back && Reachable(&back->gameObject(), back->interactable)) {
+  // The key that opened this page (a press on the page before) does not
+  // also press a control of it.
+  const bool opened = opened_;
+  opened_ = false;
+  if (!opened && input->Pressed(VirtualInput::kPause) && back && Reachable(&back->gameObject(), back->interactable)) {
     back->Press();
     return;
   }
@@ -109,7 +111,9 @@ void KeyFocus::OnFrame() {
   }
   stickHeld_ = held;
   if (!Usable(focused_)) Move(1);
+  if (!Usable(focused_)) Move(-1);
   Place();
+  if (opened) return;
   // The hand's keys or the confirming ones (Enter among them) press.
   if ((input->Pressed(VirtualInput::kHand) || input->Pressed(VirtualInput::kConfirm)) && Usable(focused_))
     if (Button* b = ButtonAt(focused_)) b->Press();

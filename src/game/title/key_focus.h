@@ -1,7 +1,7 @@
 // Keyboard and gamepad use of a page of buttons: the walking keys (WASD,
 // arrows) or the left stick move a highlight from button to button, and the
 // "hand" button (E, Space, gamepad A) presses the highlighted one as a tap
-// would; "pause" (Esc, gamepad Start) presses the page's back control. A
+// would (not on the frame the page opens, so one press opens one page); "pause" (Esc, gamepad Start) presses the page's back control. A
 // highlighted slider takes left and right as a step of a twentieth of its
 // range, up and down leave it.
 // Keys reach only what a tap would: a button hidden, not interactable or
@@ -45,6 +45,7 @@ class KeyFocus : public Component {
   void Place();
   int focused_ = 0;
   bool stickHeld_ = false;
+  bool opened_ = false;  // enabled since the last frame
 };
 
 }  // namespace ky

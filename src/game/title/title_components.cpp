@@ -34,11 +34,13 @@ void RegisterTitleGameComponents(ComponentRegistry& r) {
       .Field("_new", &TitleScript::_new)
       .Field("soundEffect", &TitleScript::soundEffect)
       .Field("deleteConfirm", &TitleScript::deleteConfirm)
+      .Field("deleteConfirmFinal", &TitleScript::deleteConfirmFinal)
       .Op("StartButton", &TitleScript::StartButton)
       .Op("TitleButton", &TitleScript::TitleButton)
       .Op("EndingButton", &TitleScript::EndingButton)
       .Op("Difficulty", &TitleScript::Difficulty)
       .Op("DeleteSaveData", &TitleScript::DeleteSaveData)
+      .Op("DeleteSaveDataAgain", &TitleScript::DeleteSaveDataAgain)
       .Op("DeleteSaveDataConfirmed", &TitleScript::DeleteSaveDataConfirmed)
       .Op("DeleteSaveDataCancel", &TitleScript::DeleteSaveDataCancel);
 

@@ -58,14 +58,24 @@ void TitleScript::DeleteSaveData() {
   DeleteSaveDataConfirmed();
 }
 
-void TitleScript::DeleteSaveDataConfirmed() {
+void TitleScript::DeleteSaveDataAgain() {
   if (deleteConfirm) deleteConfirm->SetActive(false);
+  if (deleteConfirmFinal) {
+    deleteConfirmFinal->SetActive(true);
+    return;
+  }
+  DeleteSaveDataConfirmed();
+}
+
+void TitleScript::DeleteSaveDataConfirmed() {
+  DeleteSaveDataCancel();
   if (PrefsStore* prefs = engine().Service<PrefsStore>()) prefs->DeleteAll();
   engine().SwitchScene("TitleScene");
 }
 
 void TitleScript::DeleteSaveDataCancel() {
   if (deleteConfirm) deleteConfirm->SetActive(false);
+  if (deleteConfirmFinal) deleteConfirmFinal->SetActive(false);
 }
 
 }  // namespace ky

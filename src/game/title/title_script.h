@@ -27,6 +27,7 @@ class TitleScript : public Component {
   std::vector<GameObject*> _new;       // the hard level's two "new" marks
   SoundEffect* soundEffect = nullptr;  // clip 0: the level changes
   GameObject* deleteConfirm = nullptr;  // the "erase everything?" question
+  GameObject* deleteConfirmFinal = nullptr;  // the second, last question
 
   // The level shown as selected, 0 to 2.
   int difficulty = 1;
@@ -43,10 +44,14 @@ class TitleScript : public Component {
   // erase control only shows the question (with no question in the scene it
   // erases at once).
   void DeleteSaveData();
-  // The question's "yes": erases every saved value, progress and settings
-  // alike, and reloads the title so that every part of it starts over.
+  // The first question's "yes": a player's whole progress is at stake, so
+  // the game asks once more (with no second question it erases at once).
+  void DeleteSaveDataAgain();
+  // The last question's "yes": erases every saved value, progress and
+  // settings alike, and reloads the title so that every part of it starts
+  // over.
   void DeleteSaveDataConfirmed();
-  // The question's "no".
+  // Either question's "no".
   void DeleteSaveDataCancel();
 
   void OnCreate() override;
