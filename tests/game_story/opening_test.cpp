@@ -144,11 +144,11 @@ TEST_F(OpeningTest, StepTableFromWakingUpToTheEnd) {
   EXPECT_NEAR(Body().eulerAngles().y, 20 + yaw, 1e-3f);
   EXPECT_NEAR(std::abs(glm::dot(Cam().rotation(), camWorld)), 1, 1e-5f) << "still looking the same way";
 
-  // The box stays silent for the rest of the run.
+  // Later lines are the player's thoughts again: the box blips.
   Audio().ClearLog();
   Narration().SetText("あいう");
   Seconds(0.5f);
-  EXPECT_TRUE(Plays("type_narrator").empty());
+  EXPECT_FALSE(Plays("type_narrator").empty());
 }
 
 TEST_F(OpeningTest, WakeUpSoundAndLaterGameStartResumesPlay) {

@@ -58,6 +58,7 @@ inline constexpr SoundSpec kSounds[] = {
     {"unlock", false, "hard level unlocked"},
     {"radar_scan", false, "item radar ping"},
     {"candy_eat", false, "candy unwrapped and eaten"},
+    {"battery_insert", false, "battery pushed into the flashlight"},
 
     // The facility's sound: a bed per kind of room, noises from rooms the
     // player is not in, the creature's breath close by, the player's heart.

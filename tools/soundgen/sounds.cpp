@@ -453,6 +453,23 @@ Buf CandyEat(Rng& r) {
   return out;
 }
 
+// A cell pushed into the flashlight: a short plastic slide, the spring's
+// metallic snap as the cap closes, then the switch clicked back on.
+Buf BatteryInsert(Rng& r) {
+  const float len = 0.7f;
+  Buf out(static_cast<std::size_t>(Samples(len)), 0.f);
+  Buf slide = NoiseBand(r, 0.16f, BT::Bandpass, 1900, 1.5f, [](float t) { return 0.35f * Swell(t, 0.03f, 0.05f, 0.14f); });
+  Mix(out, slide, 0);
+  Buf snap = Latch(r, 0.12f);
+  Mix(out, snap, Samples(0.17f), 0.9f);
+  Buf cap = Knock(r, 0.2f, 320, 0.035f);
+  Mix(out, cap, Samples(0.17f), 0.5f);
+  Buf click = Latch(r, 0.08f);
+  Mix(out, click, Samples(0.42f), 0.6f);
+  Reverb(out, 0.2f, 0.5f, 0.08f);
+  return out;
+}
+
 Buf Unlock(Rng& r) {
   const float len = 1.1f;
   Buf burst = NoiseBand(r, len, BT::Highpass, 800, 0.7f, [](float t) { return Perc(t, 0.0005f, 0.006f); });
@@ -797,6 +814,7 @@ Result<Buf> Synthesize(const SoundSpec& desc) {
       {"unlock", {Unlock, -4}},
       {"radar_scan", {RadarScan, -6}},
       {"candy_eat", {CandyEat, -6}},
+      {"battery_insert", {BatteryInsert, -6}},
       {"ui_click", {UiClick, -8}},
       {"game_over", {GameOver, -1.5f}},
       {"achievement", {Achievement, -5}},

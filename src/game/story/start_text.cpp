@@ -56,7 +56,7 @@ void StartText::Text() {
     Show(skipButton, false);
     Show(box, false);
     n = 0;
-    EndPause();
+    EndOpening();
     return;
   }
   if (n == 0) Show(skipButton, true);
@@ -82,10 +82,19 @@ void StartText::Text() {
   }
   if (n == 14) {
     if (soundEffect) soundEffect->Play(kPickupSound);
-    if (textManager) textManager->ChangeSound(-1);  // silent from here on, for the rest of the run
+    // The opening's last two lines are notices (the box got, where items
+    // are kept) read over the pickup sound, so they type without the voice.
+    if (textManager) textManager->ChangeSound(-1);
   }
   if (n >= 12) Type(n - 1);
   n += 1;
+}
+
+void StartText::EndOpening() {
+  // What the box says later (the rings, the key) is the player's own
+  // thoughts again, in the voice the monologue had.
+  if (textManager) textManager->ChangeSound(0);
+  EndPause();
 }
 
 void StartText::RotationReset() {
@@ -126,7 +135,7 @@ void StartText::StartSkip() {
     Show(skipButton, false);
     Show(box, false);
     Show(box2, false);
-    EndPause();
+    EndOpening();
     n = 0;
   }
 }

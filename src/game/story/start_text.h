@@ -54,6 +54,8 @@ class StartText : public Component {
 
  private:
   void Type(int line);
+  // Hands control to the player, the box's voice back to its blips.
+  void EndOpening();
 };
 
 }  // namespace ky

@@ -40,7 +40,7 @@ void AudioVolumeScript::MusicVolume() {
   if (sliders.size() > 0 && sliders[0]) volume[0] = sliders[0]->value();
   SetMusic(kMenuFactor);
   if (creature) creature->volume = volume[0];
-  if (PrefsStore* prefs = engine().Service<PrefsStore>()) prefs->SetFloat("music", volume[0]);
+  StoreSoundLevel(engine(), 0, volume[0]);
 }
 
 void AudioVolumeScript::SEVolume() {
@@ -48,7 +48,7 @@ void AudioVolumeScript::SEVolume() {
   SetSE();
   // Other source 0 stays as the menu left it.
   SetOther(kMenuFactor, false);
-  if (PrefsStore* prefs = engine().Service<PrefsStore>()) prefs->SetFloat("se", volume[1]);
+  StoreSoundLevel(engine(), 1, volume[1]);
 }
 
 void AudioVolumeScript::Menu() {

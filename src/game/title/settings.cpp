@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "game/story/zarn_localization_script.h"
+#include "platform/audio/audio_device.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/prefs/prefs_store.h"
@@ -35,7 +36,17 @@ std::array<float, 2> ReadSoundLevels(const Engine& engine, const std::vector<Sli
   std::array<float, 2> levels{prefs ? prefs->GetFloat("music", 0.5f) : 0.5f, prefs ? prefs->GetFloat("se", 0.5f) : 0.5f};
   for (std::size_t i = 0; i < sliders.size() && i < levels.size(); ++i)
     if (sliders[i]) sliders[i]->SetValueWithoutNotify(levels[i]);
+  if (AudioDevice* dev = engine.Service<AudioDevice>()) {
+    dev->SetBusLevel(AudioDevice::Bus::Music, BusGain(levels[0]));
+    dev->SetBusLevel(AudioDevice::Bus::Effects, BusGain(levels[1]));
+  }
   return levels;
+}
+
+void StoreSoundLevel(const Engine& engine, int which, float level) {
+  if (PrefsStore* prefs = engine.Service<PrefsStore>()) prefs->SetFloat(which == 0 ? "music" : "se", level);
+  if (AudioDevice* dev = engine.Service<AudioDevice>())
+    dev->SetBusLevel(which == 0 ? AudioDevice::Bus::Music : AudioDevice::Bus::Effects, BusGain(level));
 }
 
 float BrightnessCurve(float v, float gamma) { return std::pow(std::max(v, 0.0f), 1.0f / gamma); }

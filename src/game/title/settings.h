@@ -31,7 +31,13 @@ float BrightnessCurve(float v, float gamma);
 // The stored music and sound-effect levels ("music", "se"), put on the two
 // sliders without raising their change events, so that the levels a scene
 // starts with are the stored ones whatever the sliders' bindings would do.
+// The levels also go to the audio device's music and effects buses.
 std::array<float, 2> ReadSoundLevels(const Engine& engine, const std::vector<Slider*>& sliders);
+// Stores a level (0: music, 1: sound effects) and applies it to its bus.
+void StoreSoundLevel(const Engine& engine, int which, float level);
+// A bus's gain for a slider's level: the middle of the slider, where the
+// mix is balanced, plays sources at their own volume.
+inline float BusGain(float level) { return level * 2; }
 
 // Components that compose shown texts from the string tables themselves
 // (not through LocalizedText) fill them again when the language changes.

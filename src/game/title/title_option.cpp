@@ -41,13 +41,13 @@ void TitleOption::ApplySE() {
 void TitleOption::MusicVolume() {
   volume[0] = Value(sliders, 0, volume[0]);
   ApplyMusic();
-  if (PrefsStore* prefs = engine().Service<PrefsStore>()) prefs->SetFloat("music", volume[0]);
+  StoreSoundLevel(engine(), 0, volume[0]);
 }
 
 void TitleOption::SEVolume() {
   volume[1] = Value(sliders, 1, volume[1]);
   ApplySE();
-  if (PrefsStore* prefs = engine().Service<PrefsStore>()) prefs->SetFloat("se", volume[1]);
+  StoreSoundLevel(engine(), 1, volume[1]);
 }
 
 void TitleOption::Brightness() {

@@ -89,6 +89,18 @@ void AudioDevice::Step(float dt) {
   }
 }
 
+void AudioDevice::SetBusLevel(Bus bus, float gain) {
+  if (bus != Bus::None) busLevels_[static_cast<int>(bus) - 1] = std::max(gain, 0.f);
+}
+
+bool ParseBus(std::string_view name, AudioDevice::Bus& out) {
+  if (name.empty()) out = AudioDevice::Bus::None;
+  else if (name == "music") out = AudioDevice::Bus::Music;
+  else if (name == "effects") out = AudioDevice::Bus::Effects;
+  else return false;
+  return true;
+}
+
 int AudioDevice::liveVoices() const {
   return static_cast<int>(std::count_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.live; }));
 }

@@ -60,6 +60,13 @@ class AudioDevice {
   NullAudioBackend* nullBackend() const;
   int liveVoices() const;
 
+  // The player's two sound levels, as gain factors: sources on a bus play
+  // at their volume times its level, so a slider reaches every source on it
+  // however the source's own volume is driven.
+  enum class Bus { None, Music, Effects };
+  void SetBusLevel(Bus bus, float gain);
+  float BusLevel(Bus bus) const { return bus == Bus::None ? 1.f : busLevels_[static_cast<int>(bus) - 1]; }
+
  private:
   struct Slot {
     std::uint32_t serial = 0;
@@ -75,7 +82,12 @@ class AudioDevice {
   std::vector<Slot> slots_;
   std::uint32_t nextSerial_ = 1;
   bool warnedFull_ = false;
+  float busLevels_[2] = {1, 1};
 };
+
+// The bus named in scene data: "music", "effects", or "" (none); false for
+// any other name.
+bool ParseBus(std::string_view name, AudioDevice::Bus& out);
 
 // The gain factor of a 3D sound at distance d (see the file comment).
 float DistanceAttenuation(float d, float minDistance, float maxDistance);

@@ -20,6 +20,9 @@ void AudioSource::OnCreate() {
   if (!system_)
     engine().log().Error("AudioSource on '" + gameObject().path() +
                          "': the scene has no AudioSystem (InstallAudio was not called); it stays silent");
+  if (!ParseBus(bus, bus_))
+    engine().log().Error("AudioSource on '" + gameObject().path() + "': no bus '" + bus +
+                         "' (\"music\", \"effects\" or none); it follows no level");
 }
 
 void AudioSource::OnEnable() {
@@ -53,7 +56,9 @@ void AudioSource::Refresh() {
 
 VoiceParams AudioSource::Params(float scale) const {
   VoiceParams p;
-  p.gain = mute ? 0.f : Clamp01(volume) * std::max(scale, 0.f) * attenuation_;
+  const AudioDevice* dev = device();
+  const float level = dev ? dev->BusLevel(bus_) : 1.f;
+  p.gain = mute ? 0.f : Clamp01(volume) * std::max(scale, 0.f) * attenuation_ * level;
   p.pitch = pitch;
   p.loop = loop;
   p.direction = direction_;

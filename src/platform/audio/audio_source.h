@@ -9,6 +9,7 @@
 // playOnAwake starts its clip each time it becomes live (shown or enabled).
 #pragma once
 #include <array>
+#include <string>
 #include <vector>
 
 #include "platform/audio/audio_clip.h"
@@ -31,6 +32,9 @@ class AudioSource : public Component {
   float spatialBlend = 0;  // 0: 2D, 1: 3D with distance attenuation
   float minDistance = 1;
   float maxDistance = 500;
+  // The player's level this source follows ("music", "effects"), applied on
+  // top of its volume; "" when whatever drives its volume applies the level.
+  std::string bus;
 
   // Plays `clip` from its start (restarting it if it plays).
   void Play();
@@ -72,6 +76,7 @@ class AudioSource : public Component {
   bool paused_ = false;
   Vec3 direction_{0, 0, 0};  // from the listener, refreshed each frame
   float attenuation_ = 1;
+  AudioDevice::Bus bus_ = AudioDevice::Bus::None;
 };
 
 // Where sounds are heard from; the first live one counts. With none, the
