@@ -18,10 +18,10 @@
 namespace ky {
 
 struct ContentSearch {
-  std::string flag;                   // --content, empty when not given
-  std::string env;                    // $KURAYAMI_CONTENT, empty when unset
-  std::filesystem::path executable;   // the running binary, empty when unknown
-  std::filesystem::path sourceTree;   // the content/ of the tree the binary was built from
+  std::string flag;                  // --content, empty when not given
+  std::string env;                   // $KURAYAMI_CONTENT, empty when unset
+  std::filesystem::path executable;  // the running binary, empty when unknown
+  std::filesystem::path sourceTree;  // the content/ of the tree the binary was built from
 };
 
 // The content folder, or an error of one line naming every place looked in.

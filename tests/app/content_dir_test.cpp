@@ -14,10 +14,12 @@ namespace fs = std::filesystem;
 class ContentDirTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("ky-content-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                         "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root_ =
+        fs::temp_directory_path() / ("ky-content-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                     "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
-    for (const char* d : {"install/bin", "install/share/kurayami/scenes", "tree/content/scenes", "mine/scenes", "empty"})
+    for (const char* d :
+         {"install/bin", "install/share/kurayami/scenes", "tree/content/scenes", "mine/scenes", "empty"})
       fs::create_directories(root_ / d);
     std::ofstream(root_ / "install/bin/kurayami") << "";
   }
