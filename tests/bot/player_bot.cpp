@@ -192,9 +192,8 @@ void PlayerBot::WalkTo(Vec3 at, float near) {
   }
   HoldStick(stick);
   if (handCooldown_ <= 0 && ClosedDoorAhead(*engine_.scene(), Find("Player/Camera")->transform())) {
-    if (Shown("Hud/GameUI/ThrowButton"))
-      Tap("Hud/GameUI/ThrowButton");  // the stone in the hand: let it go to open the door
-    else if (Shown("Hud/GameUI/Aim/Prompt") && Tap("Hud/GameUI/HandButton"))
+    // The hand opens doors with the stone held too (the reach marker says so).
+    if ((Shown("Hud/GameUI/Aim/Prompt") || Shown("Hud/GameUI/Aim/Reach")) && Tap("Hud/GameUI/HandButton"))
       handCooldown_ = 1.0f;
   }
   still_ = Flat(p, lastPos_) < 0.01f ? still_ + kDt : 0;
@@ -339,8 +338,7 @@ void PlayerBot::Explore() {
   const bool key = ItemManager::instance && ItemManager::instance->key;
   GameObject* ring = key ? nullptr : NearestRing();
   // The stone, when it lies within a few steps, is picked up on the way
-  // (once: a hand that holds it opens nothing, so it is thrown away when
-  // the hand is wanted, and left where it falls).
+  // (once: after a throw it is left where it falls).
   const bool holding = Shown("Hud/GameUI/ThrowButton");
   if (holding) stoneTaken_ = true;
   if (GameObject* stone = Find("Level/Stone");
@@ -366,8 +364,9 @@ void PlayerBot::Explore() {
   atTarget_ += kDt;
   TurnTowards(ring ? at : Vec3(kExitDoor.x, Find("Player/Camera")->transform().position().y, kExitDoor.z), !ring);
   report.waitingFor = ring ? "the hand on " + ring->path() : std::string("the hand on the exit");
-  if (holding) Tap("Hud/GameUI/ThrowButton");
-  if (handCooldown_ <= 0 && Shown("Hud/GameUI/Aim/Prompt") && Tap("Hud/GameUI/HandButton")) handCooldown_ = 0.6f;
+  if (handCooldown_ <= 0 && (Shown("Hud/GameUI/Aim/Prompt") || Shown("Hud/GameUI/Aim/Reach")) &&
+      Tap("Hud/GameUI/HandButton"))
+    handCooldown_ = 0.6f;
   // Not offered from up here (under a table, behind a rim): crouch for it.
   if (atTarget_ > 1.5f && !player_->sitting() && Tap("Hud/GameUI/SitButton")) report.waitingFor += ", crouched";
   if (atTarget_ > 4) {  // never offered itself from here: step up to it

@@ -19,7 +19,9 @@ class FlashlightTest : public GadgetsTest {
     prefs().SetInt("difficulty", difficulty);
     Load("flashlight");
     Frames(1, 0);
+    pause().PauseEnd();  // the scene starts paused, as the game does before the opening ends
   }
+  PauseScript& pause() { return Get<PauseScript>("Pause"); }
   FlashlightScript& script() { return Get<FlashlightScript>("Flashlight"); }
   Light& light() { return Get<Light>("Light"); }
   ItemManager& items() { return Get<ItemManager>("Items"); }
@@ -103,20 +105,35 @@ TEST_F(FlashlightTest, TheBarsTakeTheColourOfTheirCountShownOrHidden) {
   }
 }
 
-TEST_F(FlashlightTest, TheDrainStandsStillAtNoBarsAndRunsOnWhilePaused) {
+TEST_F(FlashlightTest, TheDrainStandsStillAtNoBars) {
   Start(2);
   script().battery = 1;
   Run(10);
   EXPECT_EQ(script().battery, 0);
   Run(30);
   EXPECT_EQ(script().time, 0) << "no time gathers without a bar to lose";
-  ASSERT_TRUE(Get<PauseScript>("Pause").IsPaused()) << "the scene starts paused";
   items().battery = 1;
   script().BatteryUp();
   Run(9.875f);
   EXPECT_EQ(script().battery, 1);
   Run(0.125f);
   EXPECT_EQ(script().battery, 0);
+}
+
+// A text box, the menu or the game over holds the world: the light's clock
+// holds with it and goes on from where it stood.
+TEST_F(FlashlightTest, NothingDrainsWhileTheWorldIsPaused) {
+  Start(2);
+  Run(6);
+  pause().PauseButton();
+  Run(120);
+  EXPECT_EQ(script().battery, 5) << "two minutes of a held world cost no bar";
+  EXPECT_FLOAT_EQ(script().time, 6);
+  pause().PauseEnd();
+  Run(3.875f);
+  EXPECT_EQ(script().battery, 5);
+  Run(0.125f);
+  EXPECT_EQ(script().battery, 4) << "the bar goes ten seconds of play after the last";
 }
 
 TEST_F(FlashlightTest, AVeryLongFrameLosesOneBarAtMost) {

@@ -213,6 +213,60 @@ TEST_F(HandsTest, ThrowSpawnsTheStoneAtPosTurnedWithTheViewAndLaunchesItAlongVec
   EXPECT_EQ(app.prefs().GetInt(std::string(InteractManager::kScareAchievement), 0), 0);
 }
 
+// A pickup near the crosshair is the hand's even when the ray passes it by:
+// within the cone and reach, in plain view, the one nearest the crosshair.
+TEST_F(HandsTest, APickupWithinTheConeRoundTheCrosshairIsTheHands) {
+  struct Case {
+    const char* name;
+    float cone, yaw;
+    Vec3 candyAt;
+    bool taken;
+  } cases[] = {
+      {"on the crosshair", 12, kCandy, {1.06f, 1.6f, 1.06f}, true},
+      {"11 degrees off", 12, kCandy + 11, {1.06f, 1.6f, 1.06f}, true},
+      {"20 degrees off", 12, kCandy + 20, {1.06f, 1.6f, 1.06f}, false},
+      {"11 degrees off, no cone", 0, kCandy + 11, {1.06f, 1.6f, 1.06f}, false},
+      {"at the feet, looked down at", 12, kCandy, {0.45f, 0.1f, 0.6f}, true},
+      {"behind the wall", 12, kWallBeforeSlide, {1.3f, 1.6f, 0.2f}, false},
+      {"beyond reach", 12, kCandy + 5, {1.6f, 1.6f, 1.6f}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    hands->pickCone = c.cone;
+    Find("Candy")->transform().SetPosition(c.candyAt);
+    const bool down = c.candyAt.y < 1;
+    hands->transform().SetEulerAngles(Vec3(down ? 65 : 0, c.yaw, 0));
+    Frames(1);
+    EXPECT_EQ(Shown("Hud/Prompt"), c.taken);
+    EXPECT_EQ(hands->AimToUse() == Find("Candy"), c.taken);
+    hands->HandButton();
+    EXPECT_EQ(!Find("Candy")->activeSelf(), c.taken);
+  }
+}
+
+// Holding the stone, a wall within the clearance takes no throw: the stone
+// stays in the hand. Farther off, or at the creature, it flies.
+TEST_F(HandsTest, NoThrowAtAWallWithinAMetre) {
+  struct Case {
+    const char* name;
+    float yaw;
+    bool thrown;
+  } cases[] = {{"the wall at 0.95 m", kWallBeforeSlide, false}, {"the door at 1.4 m", kDoor, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    hands->throwClearance = 1;
+    PickUpTheStone();
+    Aim(c.yaw);
+    EXPECT_EQ(hands->ThrowClear(), c.thrown);
+    hands->ThrowGoishi();
+    EXPECT_EQ(hands->interact, c.thrown);
+    EXPECT_EQ(Shown("Hud/Throw"), !c.thrown);
+    EXPECT_EQ(Shown("Stone"), c.thrown);
+  }
+}
+
 TEST_F(HandsTest, WithVecAtZeroTheStoneDropsAtItsSpawnPoint) {
   hands->vec = Vec3(0);
   PickUpTheStone();

@@ -218,7 +218,7 @@ TEST_F(InputFixture, EveryKeyAndPadButtonHoldsExactlyItsVirtualButtons) {
   };
   const std::vector<KeyCase> keys = {
       {SDL_SCANCODE_E, {V::kHand, V::kConfirm}},      {SDL_SCANCODE_SPACE, {V::kHand, V::kConfirm}},
-      {SDL_SCANCODE_RETURN, {V::kConfirm}},           {SDL_SCANCODE_KP_ENTER, {V::kConfirm}},
+      {SDL_SCANCODE_RETURN, {V::kConfirm, V::kSkip}}, {SDL_SCANCODE_KP_ENTER, {V::kConfirm, V::kSkip}},
       {SDL_SCANCODE_LSHIFT, {V::kRun}},               {SDL_SCANCODE_RSHIFT, {V::kRun}},
       {SDL_SCANCODE_C, {V::kCrouch}},                 {SDL_SCANCODE_LCTRL, {V::kCrouch}},
       {SDL_SCANCODE_RCTRL, {V::kCrouch}},             {SDL_SCANCODE_ESCAPE, {V::kPause}},

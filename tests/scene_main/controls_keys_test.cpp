@@ -50,6 +50,7 @@ TEST_F(ControlKeysTest, EveryControlAnswersToItsKeyOnlyWhileATapCould) {
       {"MenuCanvas/Open", VirtualInput::kPause, ""},
       {"Story/Next", VirtualInput::kConfirm, "Story/Next"},
       {"Story/Skip", VirtualInput::kPause, "Story/Skip"},
+      {"Story/Skip", VirtualInput::kSkip, "Story/Skip"},
       {"GameOverCanvas/Panel/Retry", VirtualInput::kConfirm, "GameOverCanvas/Panel"},
   };
   StartPlay();
@@ -124,6 +125,40 @@ TEST_F(ControlKeysTest, TheOpeningIsReadAndSkippedByKeys) {
       },
       240))
       << "Esc never skipped the opening";
+}
+
+// One press skips the whole opening, from its first second: Esc, Enter or a
+// tap on the skip control hands over control at once, the box taken, the
+// world running; and the light lost nothing while the opening was up.
+TEST_F(ControlKeysTest, OnePressFromTheFirstSecondSkipsTheWholeOpening) {
+  struct Way {
+    const char* name;
+    VirtualInput::Button key;  // kButtonCount: a tap on the control
+  };
+  for (const Way& w : {Way{"Esc", VirtualInput::kPause}, Way{"Enter", VirtualInput::kSkip},
+                       Way{"tap", VirtualInput::kButtonCount}}) {
+    SCOPED_TRACE(w.name);
+    Load();
+    Seconds(1);
+    ASSERT_TRUE(Paused());
+    ASSERT_TRUE(Shown("Story/Skip")) << "the skip control is offered from the first second";
+    if (w.key == VirtualInput::kButtonCount)
+      ASSERT_TRUE(EventSystem::Of(*engine.scene()).TapObject(*Find("Story/Skip")));
+    else
+      Tap(w.key);
+    Frames(1);
+    EXPECT_FALSE(Paused()) << "one press, and play begins";
+    EXPECT_TRUE(Shown("Hud/GameUI"));
+    EXPECT_FALSE(Shown("Story/Skip"));
+    EXPECT_FALSE(Shown("Story/Frame"));
+    EXPECT_FALSE(Shown("Level/Box")) << "the box was taken";
+    EXPECT_FALSE(Shown("Player/Camera/BoxInHand"));
+    EXPECT_FALSE(Get<Animator>("Player/Camera").enabled()) << "the camera is the player's";
+    Seconds(12);
+    EXPECT_FALSE(Paused()) << "nothing of the opening comes back later";
+    EXPECT_FALSE(Shown("Story/Frame"));
+    EXPECT_TRUE(Shown("Hud/GameUI"));
+  }
 }
 
 // Esc (Start) opens the game's menu in play and closes it again; the menu

@@ -46,6 +46,9 @@ TEST_F(GadgetsSceneTest, TheHelpKeyOpensTheOverlayAndClosesItAgain) {
 
 TEST_F(GadgetsSceneTest, TheFlashlightStartsFullAndLosesABarOnTheNormalLevelsSchedule) {
   StartPlay();
+  // A catch would hold the world, and the light with it: the creature is
+  // kept out of this minute of standing still.
+  Find("Enemy")->SetActive(false);
   auto& script = Get<FlashlightScript>("Gadgets/Flashlight");
   auto& light = Get<Light>("Player/Camera/Flashlight");
   EXPECT_EQ(script.battery, 5);

@@ -47,7 +47,7 @@ TEST_P(OpeningTest, EndsWithThePlayerInControl) {
       240))
       << "the opening never ended";
   Frames(2);
-  EXPECT_TRUE(boxInHand) << "the box animation's event carried the opening on to the box";
+  EXPECT_EQ(boxInHand, !GetParam().skip) << "the box animation's event carried the read opening on to the box";
   EXPECT_EQ(blackOut, !GetParam().skip) << "reading on blacks the screen out once; skipping jumps past it";
   EXPECT_FALSE(player->paused());
   EXPECT_FALSE(creature->pause);

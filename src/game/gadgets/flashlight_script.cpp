@@ -1,5 +1,6 @@
 #include "game/gadgets/flashlight_script.h"
 
+#include "game/core/pause_script.h"
 #include "game/items/item_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -61,6 +62,10 @@ void FlashlightScript::OnStart() {
 }
 
 void FlashlightScript::OnFrame() {
+  // The light is spent only while the world runs: the opening, a text box,
+  // the menu, the help, the ring box and the game over hold the game, and
+  // a player reading them must not come back to a dimmer light.
+  if (PauseScript* p = PauseScript::instance.Get(); p && p->IsPaused()) return;
   if (battery != 0) time += engine().clock().deltaTime;
   if (time >= speed) {
     BatteryDown();

@@ -4,8 +4,8 @@
 // equally bright on every level, and easier levels lose less light per bar.
 // The battery button spends a battery item to add a bar.
 //
-// The drain runs on the frame clock, which the game's pause does not stop:
-// bars are lost while a text box, the help or a radar scan holds the game.
+// The drain runs only while the world runs: nothing is lost while a text
+// box, the help, the menu or a radar scan holds the game.
 // The light and the bars are not set when the run starts: the scene's look
 // must match its starting `battery`, and the first bar lost or added brings
 // them in line.

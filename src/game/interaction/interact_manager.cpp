@@ -1,5 +1,10 @@
 #include "game/interaction/interact_manager.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
 #include "game/core/achievement_grant.h"
 #include "game/core/sound_effect.h"
 #include "game/creature/creature.h"
@@ -10,11 +15,16 @@
 #include "game/interaction/slide_door.h"
 #include "game/items/item.h"
 #include "game/story/fade.h"
+#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/physics/collider.h"
 #include "platform/core/registry.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/view/camera.h"
 
 namespace ky {
 
@@ -62,7 +72,7 @@ GameObject* InteractManager::Aim(float range) const {
   return hit.gameObject;
 }
 
-GameObject* InteractManager::AimToUse() const {
+GameObject* InteractManager::RayToUse() const {
   auto* world = scene().GetSystem<PhysicsWorld>();
   if (!world) return nullptr;
   const Vec3 from = transform().position(), dir = transform().forward();
@@ -74,15 +84,75 @@ GameObject* InteractManager::AimToUse() const {
   return hitSolid ? solid.gameObject : nullptr;
 }
 
+GameObject* InteractManager::AimToUse() const {
+  GameObject* hit = RayToUse();
+  if (hit && IsInteractable(hit->tag())) return hit;
+  if (GameObject* near = PickInCone()) return near;
+  return hit;
+}
+
+GameObject* InteractManager::PickInCone() const {
+  auto* world = scene().GetSystem<PhysicsWorld>();
+  if (!world || pickCone <= 0) return nullptr;
+  const Vec3 from = transform().position(), dir = transform().forward();
+  Collider* found[32];
+  const int n = world->OverlapSphere(from, interactRange, found, 32, ~0u, QueryTriggers::Collide);
+  GameObject* best = nullptr;
+  float bestAngle = pickCone;
+  for (int i = 0; i < n; ++i) {
+    GameObject& o = found[i]->gameObject();
+    if (!o.activeInHierarchy() || !(o.CompareTag("Item") || o.CompareTag("Goishi"))) continue;
+    const Vec3 to = found[i]->bounds().center - from;
+    const float dist = glm::length(to);
+    if (dist < 1e-4f || dist > interactRange) continue;
+    const float angle = glm::degrees(std::acos(std::clamp(glm::dot(dir, to / dist), -1.0f, 1.0f)));
+    if (angle > bestAngle) continue;
+    // In plain view: nothing solid between the eye and the item.
+    RaycastHit wall;
+    if (world->Raycast(from, to / dist, wall, dist) && wall.gameObject != &o && wall.distance < dist - 0.15f) continue;
+    best = &o;
+    bestAngle = angle;
+  }
+  return best;
+}
+
+void InteractManager::PlaceHighlight(GameObject* target) {
+  if (!pickHighlight) return;
+  const Camera* cam = gameObject().GetComponent<Camera>();
+  auto* rect = pickHighlight->GetComponent<RectTransform>();
+  const bool show = target && cam && rect && (target->CompareTag("Item") || target->CompareTag("Goishi"));
+  if (show) {
+    Vec3 c = target->transform().position();
+    if (auto* col = target->GetComponent<Collider>()) c = col->bounds().center;
+    const Vec3 p = cam->WorldToScreenPoint(c);
+    float scale = 1;
+    for (GameObject* up = pickHighlight->parent(); up; up = up->parent())
+      if (auto* canvas = up->GetComponent<Canvas>()) {
+        scale = std::max(canvas->scaleFactor(), 1e-3f);
+        break;
+      }
+    rect->anchoredPosition = Vec2(p.x - 0.5f * static_cast<float>(engine().screen.width),
+                                  p.y - 0.5f * static_cast<float>(engine().screen.height)) / scale;
+  }
+  Show(pickHighlight, show);
+}
+
+bool InteractManager::ThrowClear() const {
+  if (throwClearance <= 0) return true;
+  auto* world = scene().GetSystem<PhysicsWorld>();
+  RaycastHit hit;
+  if (!world || !world->Raycast(transform().position(), transform().forward(), hit, throwClearance)) return true;
+  return hit.gameObject->CompareTag("Enemy");
+}
+
 void InteractManager::OnFrame() {
   if (interact) {
     CheckForInteractableObjects();
   } else {
     CheckForEnemy();
-    if (reachMarker) {
-      GameObject* hit = AimToUse();
-      Show(reachMarker, hit && IsInteractable(hit->tag()));
-    }
+    GameObject* hit = AimToUse();
+    PlaceHighlight(hit);
+    Show(reachMarker, hit && IsInteractable(hit->tag()));
   }
 }
 
@@ -90,6 +160,7 @@ void InteractManager::CheckForInteractableObjects() {
   Show(reachMarker, false);
   // The nearest hit decides: a wall in front of a door hides the prompt.
   GameObject* hit = AimToUse();
+  PlaceHighlight(hit);
   if (hit && IsInteractable(hit->tag()))
     ShowInteractText(hit->tag(), *hit);
   else
@@ -161,6 +232,7 @@ void InteractManager::PickGoishi() {
 }
 
 void InteractManager::ThrowGoishi() {
+  if (!ThrowClear()) return;
   Show(throwButton, false);
   interact = true;
   Show(reachMarker, false);

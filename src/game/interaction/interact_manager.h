@@ -11,6 +11,13 @@
 // target: a trigger around them on `pickTargetLayer`, seen by the hand's ray
 // alone (every other ray passes through triggers). While the stone is held,
 // the reach marker shows whether something usable is within the hand's reach.
+//
+// A pickup lying near the crosshair is taken too: when the ray itself finds
+// nothing usable, the nearest item to the crosshair within `pickCone`
+// degrees and the hand's reach, in plain view, is the one the hand takes,
+// and `pickHighlight` rings it on screen so the player sees which. A stone
+// is never thrown at a wall within `throwClearance`: it would only drop at
+// the player's feet.
 #pragma once
 #include <string_view>
 
@@ -46,6 +53,9 @@ class InteractManager : public Component {
   SoundEffect* soundEffect = nullptr;  // clip 3: the stone picked up
   int pickTargetLayer = 9;             // the layer of pick-target triggers
   GameObject* reachMarker = nullptr;   // holding the stone: usable within reach
+  float pickCone = 0;                  // half-angle, degrees, round the crosshair for pickups
+  GameObject* pickHighlight = nullptr;  // a ring on screen round the pickup the hand would take
+  float throwClearance = 0;            // no throw with a wall nearer than this ahead
 
   // ---- bound operations ----
   // The hand control: uses the aimed-at object, then hides the prompt.
@@ -62,6 +72,11 @@ class InteractManager : public Component {
   // ---- state ----
   bool interact = true;  // hands free; false while holding the stone
   bool hitEnemy = false;  // the last enemy check saw the creature
+  // What the hand would use now (the ray's target or a pickup in the
+  // cone), or null.
+  GameObject* AimToUse() const;
+  // True when a throw now would not hit a wall straight away.
+  bool ThrowClear() const;
 
   // The achievement of the first scare.
   static constexpr std::string_view kScareAchievement = "投石に怯む怪物";
@@ -75,8 +90,11 @@ class InteractManager : public Component {
   void PickGoishi();
   // The nearest hit along the view within `range`, on the default layers.
   GameObject* Aim(float range) const;
-  // What the hand reaches: the nearest of a solid hit and a pick target.
-  GameObject* AimToUse() const;
+  // What the ray reaches: the nearest of a solid hit and a pick target.
+  GameObject* RayToUse() const;
+  // The pickup nearest the crosshair within the cone and reach, in view.
+  GameObject* PickInCone() const;
+  void PlaceHighlight(GameObject* target);
 };
 
 }  // namespace ky

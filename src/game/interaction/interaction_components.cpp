@@ -92,6 +92,9 @@ void RegisterInteractionGameComponents(ComponentRegistry& r) {
       .Field("soundEffect", &InteractManager::soundEffect)
       .Field("pickTargetLayer", &InteractManager::pickTargetLayer)
       .Field("reachMarker", &InteractManager::reachMarker)
+      .Field("pickCone", &InteractManager::pickCone)
+      .Field("pickHighlight", &InteractManager::pickHighlight)
+      .Field("throwClearance", &InteractManager::throwClearance)
       .Op("HandButton", &InteractManager::HandButton)
       .Op("ThrowGoishi", &InteractManager::ThrowGoishi)
       .Op("WhiteOut", &InteractManager::WhiteOut);

@@ -18,12 +18,15 @@ void GameStartScript::WakeUp() {
 }
 
 void GameStartScript::GameStart() {
-  if (!start) {
+  // After an opening skipped whole, even the first call is a retry's return
+  // to play: the wake-up animation that would begin the opening was stopped.
+  if (!start && !(startText && startText->skipped())) {
     start = true;
     if (startText) startText->Text();
     DisableAnimator();
     return;
   }
+  start = true;
   DisableAnimator();
   if (PauseScript* p = PauseScript::instance.Get()) p->PauseEnd();
 }

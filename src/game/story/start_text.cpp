@@ -113,6 +113,24 @@ void StartText::PlayBoxAnimation() {
   camAnimator->Play("GameStart2");
 }
 
+void StartText::SkipOpening() {
+  if (skipped_) return;
+  if (Animator* camAnimator = _cam ? _cam->GetComponent<Animator>() : nullptr) camAnimator->SetEnabled(false);
+  RotationReset();
+  if (textManager) {
+    textManager->BackText();
+    textManager->SlowReset();
+  }
+  if (fadePanel) fadePanel->gameObject().SetActive(false);
+  if (fadeText) fadeText->gameObject().SetActive(false);
+  Show(skipButton, false);
+  Show(box, false);
+  Show(box2, false);
+  skipped_ = true;
+  n = 0;
+  EndOpening();
+}
+
 void StartText::StartSkip() {
   Animator* camAnimator = _cam ? _cam->GetComponent<Animator>() : nullptr;
   if (camAnimator) camAnimator->SetEnabled(false);

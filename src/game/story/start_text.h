@@ -40,8 +40,16 @@ class StartText : public Component {
 
   // Performs the current step and advances.
   void Text();
-  // The skip control.
+  // Skips ahead from wherever the opening is: the monologue to the box
+  // animation, the box to its pickup, the pickup line to the end. The
+  // black-out's end carries the read opening on through it too.
   void StartSkip();
+  // The skip control: ends the whole opening at once, from its first
+  // moment, with the box taken and the player in control.
+  void SkipOpening();
+  // True once the opening was skipped whole: the camera's wake-up event
+  // then has no opening to begin.
+  bool skipped() const { return skipped_; }
   // What carries the opening on after the black-out of step 11: the scene
   // binds the black-out's FadeInEnd here. While the opening waits at the
   // box step it plays the camera's box animation ("GameStart2"), whose
@@ -56,6 +64,7 @@ class StartText : public Component {
   void Type(int line);
   // Hands control to the player, the box's voice back to its blips.
   void EndOpening();
+  bool skipped_ = false;
 };
 
 }  // namespace ky

@@ -118,6 +118,7 @@ void RegisterStoryGameComponents(ComponentRegistry& r) {
       .Field("caption", &StartText::caption)
       .Op("Text", &StartText::Text)
       .Op("StartSkip", &StartText::StartSkip)
+      .Op("SkipOpening", &StartText::SkipOpening)
       .Op("PlayBoxAnimation", &StartText::PlayBoxAnimation);
 
   r.Register<GameStartScript>("GameStartScript")

@@ -27,6 +27,7 @@ constexpr KeyBinding kKeys[] = {
     {SDL_SCANCODE_F3, VirtualInput::kDebug},      {SDL_SCANCODE_F2, VirtualInput::kFrames},
     {SDL_SCANCODE_SPACE, VirtualInput::kConfirm}, {SDL_SCANCODE_RETURN, VirtualInput::kConfirm},
     {SDL_SCANCODE_KP_ENTER, VirtualInput::kConfirm}, {SDL_SCANCODE_E, VirtualInput::kConfirm},
+    {SDL_SCANCODE_RETURN, VirtualInput::kSkip},   {SDL_SCANCODE_KP_ENTER, VirtualInput::kSkip},
 };
 
 struct PadBinding {

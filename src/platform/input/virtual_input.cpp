@@ -7,7 +7,7 @@ namespace ky {
 namespace {
 constexpr std::string_view kNames[VirtualInput::kButtonCount] = {"hand", "run",     "crouch",   "pause",
                                                                  "help", "battery", "inventory", "debug",
-                                                                 "confirm", "frames"};
+                                                                 "confirm", "frames", "skip"};
 }
 
 std::string_view VirtualInput::ButtonName(Button b) { return b < kButtonCount ? kNames[b] : std::string_view(); }

@@ -9,6 +9,7 @@
 //                                       and navigation, for level work)
 //   "confirm" Space, Enter, E, gamepad A (the narration's next line, the
 //             retry, a menu's choice)  "frames" F2 (the frame counter)
+//   "skip"  Enter (a whole sequence skipped at once, beside its confirm)
 // Headless runs and tests drive an instance directly.
 #pragma once
 #include <array>
@@ -20,7 +21,7 @@ namespace ky {
 
 class VirtualInput {
  public:
-  enum Button { kHand, kRun, kCrouch, kPause, kHelp, kBattery, kInventory, kDebug, kConfirm, kFrames, kButtonCount };
+  enum Button { kHand, kRun, kCrouch, kPause, kHelp, kBattery, kInventory, kDebug, kConfirm, kFrames, kSkip, kButtonCount };
 
   // The button's name as the game components ask for it ("hand", ...).
   static std::string_view ButtonName(Button b);
