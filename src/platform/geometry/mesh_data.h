@@ -4,6 +4,7 @@
 // Winding: counter-clockwise seen from outside, in the world's left-handed
 // frame (so the front face is clockwise as a right-handed tool sees it).
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,6 +18,13 @@ struct MeshData {
   std::vector<Vec3> normals;
   std::vector<Vec2> uvs;
   std::vector<std::uint32_t> indices;  // three per triangle
+  // Loaded models may also carry: tangents (xyz, w = the bitangent's sign),
+  // a second texture coordinate set, and skin bindings: up to four joints a
+  // vertex (indices into the model's joints) with weights summing to 1.
+  std::vector<Vec4> tangents;
+  std::vector<Vec2> uvs2;
+  std::vector<std::array<std::uint8_t, 4>> joints;
+  std::vector<Vec4> weights;
   // Optional blend shapes: per shape, a position offset for every vertex.
   std::vector<std::vector<Vec3>> blendShapes;
 
