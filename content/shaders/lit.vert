@@ -3,6 +3,13 @@
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+#ifdef KY_SKIN
+// Skinned models: up to four joints a vertex. Each joint's matrix comes as
+// the three rows of its affine part (KY_SKIN joints).
+layout(location = 3) in vec4 aJoints;
+layout(location = 4) in vec4 aWeights;
+uniform vec4 uJointRows[KY_SKIN * 3];
+#endif
 
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
@@ -20,10 +27,34 @@ out vec4 vShadowPos;
 // depths match bit for bit.
 invariant gl_Position;
 
+#ifdef KY_SKIN
+// The weighted joint matrix's three rows.
+void SkinRows(out vec4 r0, out vec4 r1, out vec4 r2) {
+  ivec4 j = ivec4(aJoints) * 3;
+  r0 = aWeights.x * uJointRows[j.x] + aWeights.y * uJointRows[j.y] + aWeights.z * uJointRows[j.z] +
+       aWeights.w * uJointRows[j.w];
+  r1 = aWeights.x * uJointRows[j.x + 1] + aWeights.y * uJointRows[j.y + 1] + aWeights.z * uJointRows[j.z + 1] +
+       aWeights.w * uJointRows[j.w + 1];
+  r2 = aWeights.x * uJointRows[j.x + 2] + aWeights.y * uJointRows[j.y + 2] + aWeights.z * uJointRows[j.z + 2] +
+       aWeights.w * uJointRows[j.w + 2];
+}
+#endif
+
 void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
+#ifdef KY_SKIN
+  vec4 r0, r1, r2;
+  SkinRows(r0, r1, r2);
+  vec4 p = vec4(aPosition, 1.0);
+  vec3 localPos = vec3(dot(r0, p), dot(r1, p), dot(r2, p));
+  // Joints turn and move, they do not shear: the rows turn normals too.
+  vec3 localNormal = vec3(dot(r0.xyz, aNormal), dot(r1.xyz, aNormal), dot(r2.xyz, aNormal));
+#else
+  vec3 localPos = aPosition;
+  vec3 localNormal = aNormal;
+#endif
+  vec4 world = uModel * vec4(localPos, 1.0);
   vWorldPos = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
+  vNormal = uNormalMatrix * localNormal;
   vUv = aUv * uTexST.xy + uTexST.zw;
   vShadowPos = uShadowMatrix * world;
   gl_Position = uViewProj * world;

@@ -16,6 +16,7 @@
 #include "platform/physics/physics_module.h"
 #include "platform/prefs/prefs_module.h"
 #include "platform/prefs/prefs_store.h"
+#include "platform/render/model_renderer.h"
 #include "platform/render/render_module.h"
 #include "platform/render/renderer.h"
 #include "platform/scene/scene_loader.h"
@@ -108,7 +109,11 @@ App::App(Log& log, const AppOptions& o) {
   engine_ = std::make_unique<Engine>(log, registry_);
   Engine& e = *engine_;
   InstallPrefs(e, *prefs_);
-  InstallSceneLoader(e, o.contentDir / "scenes", [](Scene& s) { return ValidateAnimations(s); });
+  InstallSceneLoader(e, o.contentDir / "scenes", [](Scene& s) -> Status {
+    Status a = ValidateAnimations(s), m = ValidateModels(s);
+    if (!a && !m) return Error{a.error() + "\n" + m.error()};
+    return !a ? a : m;
+  });
   InstallPhysics(e);
   // A run that keeps progress in memory (the tests) leaves nothing on disk,
   // baked navigation meshes included.
@@ -131,7 +136,7 @@ App::App(Log& log, const AppOptions& o) {
   nullRenderer_ = std::make_unique<NullRenderer>();
   virtualInput_ = std::make_unique<VirtualInput>();
   vibration_ = std::make_unique<Vibration>();
-  InstallRender(e, *nullRenderer_);
+  InstallRender(e, *nullRenderer_, o.contentDir.empty() ? std::string() : (o.contentDir / "models").string());
   InstallInput(e, *virtualInput_);
   InstallDevice(e, *vibration_);
   InstallUi(e);

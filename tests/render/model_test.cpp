@@ -62,9 +62,9 @@ TEST(ModelLoad, ValidStripCarriesEveryAttributeMirroredIntoTheWorld) {
   // in right-handed arithmetic.
   Vec3 a = d.positions[d.indices[0]], b = d.positions[d.indices[1]], c = d.positions[d.indices[2]];
   EXPECT_LT(glm::cross(b - a, c - a).z, 0.0f);
-  // Pictures start at the bottom.
-  EXPECT_FLOAT_EQ(d.uvs[0].y, 0.0f);
-  EXPECT_FLOAT_EQ(d.uvs[4].y, 1.0f);
+  // Texture coordinates as the file has them (the picture's top row at 0).
+  EXPECT_FLOAT_EQ(d.uvs[0].y, 1.0f);
+  EXPECT_FLOAT_EQ(d.uvs[4].y, 0.0f);
 
   ASSERT_EQ(m.joints.size(), 2u);
   EXPECT_EQ(m.joints[1].path, "Root/Tip");

@@ -21,6 +21,8 @@
 #include "platform/render/gl_renderer.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/model.h"
+#include "platform/render/model_renderer.h"
 #include "platform/render/render_world.h"
 #include "platform/render/render_module.h"
 #include "platform/scene/scene_loader.h"
@@ -418,6 +420,67 @@ TEST(SkinnedMesh, GatheredCurtainUncoversTheView) {
   ASSERT_TRUE((*r)->ReadFrame(img));
   EXPECT_GT(MeanLuma(img, 300, 160, 40), 200);
 }
+
+// A strip on two joints (data/models/valid.glb): its bottom row follows
+// "Root", its top row "Tip", the middle both. Turning the tip a quarter turn
+// on the GPU sweeps the top away and leaves the bottom where it was.
+class ModelSkinning : public ::testing::TestWithParam<bool> {};
+
+TEST_P(ModelSkinning, TurningOneJointMovesOnlyTheVerticesItWeights) {
+  bool gles = GetParam();
+  OffscreenGl gl(gles);
+  ASSERT_TRUE(gl.ok()) << SDL_GetError();
+  CaptureLog log;
+  AppOptions options;
+  options.contentDir = KURAYAMI_CONTENT_DIR;
+  options.memoryPrefs = true;
+  App app(log, options);
+  Engine& engine = app.engine();
+  engine.screen = {640, 360};
+  auto model = LoadModel(std::string(KURAYAMI_TEST_DATA_DIR) + "/models/valid.glb");
+  ASSERT_TRUE(model) << model.error();
+  auto scene = engine.NewScene("Strip");
+  GameObject& o = scene->CreateObject("Strip");
+  o.transform().SetPosition({0, -1, 3});
+  GameObject& root = scene->CreateObject("Root", &o);
+  GameObject& tip = scene->CreateObject("Tip", &root);
+  tip.transform().SetLocalPosition({0, 1, 0});
+  auto* mr = o.AddComponent<ModelRenderer>();
+  mr->model = model->get();
+  Material white;
+  white.shader = "unlit";
+  white.doubleSided = true;
+  mr->sharedMaterial = &white;
+  Camera* cam = scene->CreateObject("Cam").AddComponent<Camera>();
+  engine.SetScene(std::move(scene));
+  ASSERT_TRUE(engine.Frame(0.01f));
+  ASSERT_TRUE(mr->skinned());
+  GlRendererOptions ro;
+  ro.gles = gles;
+  auto r = GlRenderer::Create(log, ro);
+  ASSERT_TRUE(r) << r.error();
+  // Luma of a patch around a point of the strip (metres in its own frame).
+  auto patch = [&](const Bitmap& img, float x, float y) {
+    Vec3 s = cam->WorldToScreenPoint(o.transform().position() + Vec3(x, y, 0));
+    return MeanLuma(img, static_cast<int>(s.x) - 3, 360 - static_cast<int>(s.y) - 3, 6);
+  };
+  Bitmap rest, bent;
+  (*r)->RenderFrame(engine, 640, 360);
+  ASSERT_TRUE((*r)->ReadFrame(rest));
+  tip.transform().SetLocalEulerAngles({0, 0, 90});
+  (*r)->RenderFrame(engine, 640, 360);
+  ASSERT_TRUE((*r)->ReadFrame(bent));
+  EXPECT_GT(patch(rest, 0, 1.8f), 200);  // the top, on the tip alone, is swept away
+  EXPECT_LT(patch(bent, 0, 1.8f), 5);
+  for (float x : {-0.3f, 0.0f, 0.3f}) {  // the bottom, on the root alone, stays
+    EXPECT_GT(patch(rest, x, 0.1f), 200) << x;
+    EXPECT_GT(patch(bent, x, 0.1f), 200) << x;
+  }
+  EXPECT_FALSE(log.Contains("error")) << (log.lines.empty() ? "" : log.lines.back());
+}
+
+INSTANTIATE_TEST_SUITE_P(GlAndGles, ModelSkinning, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Gles" : "Gl"; });
 
 TEST(WindowLoop, ScreenshotsAndRecordingOnSimulatedTime) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);

@@ -32,6 +32,7 @@
 #include "platform/render/light_cull.h"
 #include "platform/render/mesh_tiles.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/model_renderer.h"
 #include "platform/render/occlusion.h"
 #include "platform/render/render_world.h"
 #include "platform/render/small_sort.h"
@@ -182,7 +183,7 @@ struct Program {
 struct LitProgram {
   Program p;
   GLint model = -1, normal = -1, color = -1, emission = -1, texST = -1,
-        posRange = -1, dirCos = -1, colCos = -1;
+        posRange = -1, dirCos = -1, colCos = -1, jointRows = -1;
   // The light list last sent (a draw with the same list sends nothing).
   std::uint8_t sent[LightCuller::kMaxPerObject] = {};
   int sentCount = -1;
@@ -196,6 +197,7 @@ struct LitProgram {
     color = p["uColor"];
     emission = p["uEmission"];
     texST = p["uTexST"];
+    jointRows = p["uJointRows"];
     posRange = p["uLightPosRange"];
     dirCos = p["uLightDirCos"];
     colCos = p["uLightColorCos"];
@@ -211,6 +213,7 @@ struct GpuMesh {
   std::size_t vertexCount = 0;
   std::uint64_t version = ~0ull;
   std::uint64_t lastFrame = 0;
+  bool skinned = false;  // joints and weights follow each vertex
   Vec3 center{0};
   float radius = 0;
   Vec3 min{0}, max{0};  // local bounds
@@ -294,6 +297,30 @@ void SetVertexLayout() {
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
 }
 
+// A skinned vertex: the same, then four joint numbers and their weights.
+constexpr std::size_t kSkinVertexFloats = kVertexFloats + 8;
+void PackSkinVertex(const MeshData& d, std::size_t i, float* v) {
+  PackVertex(d, i, v);
+  for (int k = 0; k < 4; ++k) {
+    v[kVertexFloats + static_cast<std::size_t>(k)] = d.joints[i][static_cast<std::size_t>(k)];
+    v[kVertexFloats + 4 + static_cast<std::size_t>(k)] = d.weights[i][k];
+  }
+}
+
+void SetSkinVertexLayout() {
+  constexpr GLsizei stride = kSkinVertexFloats * sizeof(float);
+  for (GLuint a = 0; a < 5; ++a) glEnableVertexAttribArray(a);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(kVertexFloats * sizeof(float)));
+  glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>((kVertexFloats + 4) * sizeof(float)));
+}
+
+// The skinning builds' joint array: as many as a model may have.
+std::string SkinDefines() { return "#define KY_SKIN " + std::to_string(kMaxModelJoints) + "\n"; }
+
 // A solid box that can hide what is behind it from a camera.
 struct CameraOccluder {
   Box3 box;
@@ -325,6 +352,8 @@ struct GlRenderer::Impl {
 
   // The builds of the lit program (see LitShaderDefines), made on first use.
   std::unique_ptr<LitProgram> lit[kLitBuilds];
+  // The same builds skinning their vertices (models with joints).
+  std::unique_ptr<LitProgram> litSkin[kLitBuilds];
   std::string shaderDir;
   // What every lit draw of the camera being drawn shares.
   struct FrameUniforms {
@@ -341,6 +370,9 @@ struct GlRenderer::Impl {
   Program depth, lines, upscale;
   GLuint upscaleVao = 0;  // no buffers: the quad's corners come from the vertex number
   GLint depthModel = -1, depthViewProj = -1;
+  // The depth program's skinning build.
+  Program depthSkin;
+  GLint depthSkinModel = -1, depthSkinViewProj = -1, depthSkinJoints = -1;
   GLuint currentProgram = 0;
 
   GLuint targetFbo = 0, targetColor = 0, targetDepth = 0;
@@ -365,6 +397,7 @@ struct GlRenderer::Impl {
   std::vector<Batch> batches;
   std::vector<int> batchOf;
   std::unordered_map<std::string, GLuint> textures;
+  std::unordered_map<const Bitmap*, GLuint> imageTextures;
   std::unordered_map<std::uint64_t, GpuMesh> meshes;
   std::unordered_map<std::string, RenderTarget> targets;
   std::uint64_t frame = 0;
@@ -390,6 +423,7 @@ struct GlRenderer::Impl {
     ui.reset();
     for (auto& [id, m] : meshes) FreeMesh(m);
     for (auto& [n, t] : textures) glDeleteTextures(1, &t);
+    for (auto& [b, t] : imageTextures) glDeleteTextures(1, &t);
     for (auto& [n, t] : targets) FreeTarget(t);
     if (targetFbo) glDeleteFramebuffers(1, &targetFbo);
     if (targetColor) glDeleteTextures(1, &targetColor);
@@ -406,7 +440,9 @@ struct GlRenderer::Impl {
     if (linesVbo) glDeleteBuffers(1, &linesVbo);
     for (auto& l : lit)
       if (l && l->p.id) glDeleteProgram(l->p.id);
-    for (Program* p : {&depth, &lines, &upscale})
+    for (auto& l : litSkin)
+      if (l && l->p.id) glDeleteProgram(l->p.id);
+    for (Program* p : {&depth, &depthSkin, &lines, &upscale})
       if (p->id) glDeleteProgram(p->id);
   }
 
@@ -472,6 +508,14 @@ struct GlRenderer::Impl {
     ui = std::move(*uiPass);
     depthModel = depth["uModel"];
     depthViewProj = depth["uViewProj"];
+    {
+      auto p = BuildShaderProgram(dir, "depth", opts.gles, SkinDefines());
+      if (!p) return Error{p.error()};
+      depthSkin.Init(*p);
+      depthSkinModel = depthSkin["uModel"];
+      depthSkinViewProj = depthSkin["uViewProj"];
+      depthSkinJoints = depthSkin["uJointRows"];
+    }
     // The upscale reads the picture from texture unit 0.
     glUseProgram(upscale.id);
     glUniform1i(upscale["uPicture"], 0);
@@ -541,6 +585,24 @@ struct GlRenderer::Impl {
     return t;
   }
 
+  // A model's picture, uploaded on first use (models live as long as the
+  // process, so their pictures' addresses stay theirs).
+  GLuint ImageTexture(const Bitmap& img) {
+    auto it = imageTextures.find(&img);
+    if (it != imageTextures.end()) return it->second;
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    imageTextures.emplace(&img, t);
+    return t;
+  }
+
   // The bits of the window's depth buffer, 0 when it has none (then the
   // query of its size is an error, cleared here).
   static int WindowDepthBits() {
@@ -595,33 +657,53 @@ struct GlRenderer::Impl {
     // Large static faces are cut into tiles once, when their mesh comes.
     const MeshData* upload = data;
     g.tiles.clear();
-    if (opts.tileLargeFaces && data->blendShapes.empty() && !dynamic_cast<SkinnedMeshRenderer*>(&r)) {
+    bool skinned = !data->joints.empty() && data->joints.size() == data->positions.size() &&
+                   data->weights.size() == data->positions.size();
+    if (opts.tileLargeFaces && !skinned && data->blendShapes.empty() && !dynamic_cast<SkinnedMeshRenderer*>(&r)) {
       const Mat4 m = r.transform().localToWorld();
       Vec3 scale(glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2])));
       if (TileRectangleMesh(*data, Vec3(kTileMetres) / glm::max(scale, Vec3(1e-4f)), tiledScratch, g.tiles))
         upload = &tiledScratch;
     }
     std::size_t n = upload->positions.size();
-    scratch.resize(n * kVertexFloats);
-    for (std::size_t i = 0; i < n; ++i) PackVertex(*upload, i, &scratch[i * kVertexFloats]);
+    const std::size_t floats = skinned ? kSkinVertexFloats : kVertexFloats;
+    scratch.resize(n * floats);
+    for (std::size_t i = 0; i < n; ++i) {
+      if (skinned)
+        PackSkinVertex(*upload, i, &scratch[i * floats]);
+      else
+        PackVertex(*upload, i, &scratch[i * floats]);
+    }
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     auto bytes = static_cast<GLsizeiptr>(scratch.size() * sizeof(float));
-    if (!fresh && n == g.vertexCount && static_cast<GLsizei>(upload->indices.size()) == g.indexCount) {
+    if (!fresh && n == g.vertexCount && skinned == g.skinned &&
+        static_cast<GLsizei>(upload->indices.size()) == g.indexCount) {
       glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, scratch.data());
     } else {
       glBufferData(GL_ARRAY_BUFFER, bytes, scratch.data(), GL_DYNAMIC_DRAW);
       glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
       glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(upload->indices.size() * sizeof(std::uint32_t)),
                    upload->indices.data(), GL_STATIC_DRAW);
-      SetVertexLayout();
+      if (skinned)
+        SetSkinVertexLayout();
+      else
+        SetVertexLayout();
     }
     glBindVertexArray(0);
+    g.skinned = skinned;
     g.vertexCount = n;
     g.indexCount = static_cast<GLsizei>(upload->indices.size());
     g.version = version;
     Vec3 mn, mx;
     data->Bounds(mn, mx);
+    if (skinned) {
+      // Posed limbs reach past the rest pose's box: half its size again
+      // on every side keeps a lunge from being culled.
+      Vec3 grow = (mx - mn) * 0.5f;
+      mn -= grow;
+      mx += grow;
+    }
     g.center = (mn + mx) * 0.5f;
     g.radius = glm::length(mx - mn) * 0.5f;
     g.min = mn;
@@ -757,6 +839,17 @@ struct GlRenderer::Impl {
         ++stats.occludedCasters;
         continue;
       }
+      if (g->skinned) {
+        glUseProgram(depthSkin.id);
+        glUniformMatrix4fv(depthSkinViewProj, 1, GL_FALSE, glm::value_ptr(vp));
+        glUniformMatrix4fv(depthSkinModel, 1, GL_FALSE, glm::value_ptr(m));
+        SendJoints(depthSkinJoints, *r);
+        glBindVertexArray(g->vao);
+        glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats.drawCalls;
+        glUseProgram(depth.id);
+        continue;
+      }
       const MeshData* data = r->DrawnMesh();
       // (The mesh as made, which a tiled face's upload is not.)
       if (opts.batchSmallMeshes && data && data->positions.size() <= kBatchVertices) {
@@ -814,18 +907,19 @@ struct GlRenderer::Impl {
 
   // A build of the lit program in use: made on its first call, and given
   // the camera's shared uniforms if it has not had them yet.
-  LitProgram* UseLit(int key) {
-    if (!lit[key]) {
+  LitProgram* UseLit(int key, bool skin = false) {
+    std::unique_ptr<LitProgram>& build = skin ? litSkin[key] : lit[key];
+    if (!build) {
       // A build that fails is reported once and left empty, not retried
       // on every draw.
-      lit[key] = std::make_unique<LitProgram>();
-      auto p = BuildShaderProgram(shaderDir, "lit", opts.gles, LitShaderDefines(key));
+      build = std::make_unique<LitProgram>();
+      auto p = BuildShaderProgram(shaderDir, "lit", opts.gles, LitShaderDefines(key) + (skin ? SkinDefines() : ""));
       if (!p)
         log.Error(p.error());
       else
-        lit[key]->Init(*p);
+        build->Init(*p);
     }
-    LitProgram& lp = *lit[key];
+    LitProgram& lp = *build;
     if (!lp.p.id) return nullptr;
     if (currentProgram != lp.p.id) glUseProgram(lp.p.id);
     currentProgram = lp.p.id;
@@ -868,6 +962,14 @@ struct GlRenderer::Impl {
     lp.sentCount = n;
   }
 
+  // A skinned renderer's joint matrices into the bound program's array.
+  static void SendJoints(GLint location, MeshRenderer& r) {
+    auto* m = dynamic_cast<ModelRenderer*>(&r);
+    if (!m || location < 0) return;
+    const std::vector<Vec4>& rows = m->JointRows();
+    if (!rows.empty()) glUniform4fv(location, static_cast<GLsizei>(rows.size()), glm::value_ptr(rows[0]));
+  }
+
   // The item's index range: one tile's, or the whole mesh's.
   static const MeshTile* Tile(const DrawItem& it) {
     return it.tile < 0 ? nullptr : &it.mesh->tiles[static_cast<std::size_t>(it.tile)];
@@ -892,10 +994,14 @@ struct GlRenderer::Impl {
     bool unlit = mat->shader == "unlit";
     bool shadowed = !unlit && Shadowed(it);
     int mix = unlit ? 0 : LitLightMix(it.spotCount, it.lightCount - it.spotCount);
+    // A batch's range has no joints; the item's own mesh may.
+    bool skin = vao == it.mesh->vao && it.mesh->skinned;
     LitProgram* found = UseLit(frameKey | (mat->GetFloat("_Noise", 0) > 0 ? 1 : 0) | (shadowed ? 2 : 0) |
-                               (unlit ? 4 : 0) | mix << 7);
+                                   (unlit ? 4 : 0) | mix << 7,
+                               skin);
     if (!found) return;
     LitProgram& lp = *found;
+    if (skin) SendJoints(lp.jointRows, *it.renderer);
     glUniformMatrix4fv(lp.model, 1, GL_FALSE, glm::value_ptr(model));
     glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
     glUniformMatrix3fv(lp.normal, 1, GL_FALSE, glm::value_ptr(nm));
@@ -904,7 +1010,7 @@ struct GlRenderer::Impl {
     glUniform4f(lp.texST, mat->textureScale.x, mat->textureScale.y, mat->textureOffset.x, mat->textureOffset.y);
     SendLights(lp, it);
     for (auto& [name, loc] : lp.p.properties) glUniform1f(loc, mat->GetFloat(name, 0));
-    glBindTexture(GL_TEXTURE_2D, Texture(mat->texture));
+    glBindTexture(GL_TEXTURE_2D, mat->image ? ImageTexture(*mat->image) : Texture(mat->texture));
     if (mat->doubleSided)
       glDisable(GL_CULL_FACE);
     else
@@ -919,7 +1025,7 @@ struct GlRenderer::Impl {
   static constexpr std::size_t kBatchVertices = 256;
 
   bool Batchable(const DrawItem& it) const {
-    return opts.batchSmallMeshes && it.mesh->tiles.empty() && it.mesh->vertexCount <= kBatchVertices &&
+    return opts.batchSmallMeshes && it.mesh->tiles.empty() && !it.mesh->skinned && it.mesh->vertexCount <= kBatchVertices &&
            it.renderer->DrawnMesh();
   }
 
@@ -1146,6 +1252,17 @@ struct GlRenderer::Impl {
         glDisable(GL_CULL_FACE);
       else
         glEnable(GL_CULL_FACE);
+      if (it.mesh->skinned) {
+        glUseProgram(depthSkin.id);
+        glUniformMatrix4fv(depthSkinViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniformMatrix4fv(depthSkinModel, 1, GL_FALSE, glm::value_ptr(it.model));
+        SendJoints(depthSkinJoints, *it.renderer);
+        glBindVertexArray(it.mesh->vao);
+        DrawIndexRange(Count(it), FirstIndex(it));
+        ++stats.drawCalls;
+        glUseProgram(depth.id);
+        continue;
+      }
       glUniformMatrix4fv(depthModel, 1, GL_FALSE, glm::value_ptr(it.model));
       glBindVertexArray(it.mesh->vao);
       DrawIndexRange(Count(it), FirstIndex(it));

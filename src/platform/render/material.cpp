@@ -61,6 +61,7 @@ std::unique_ptr<Material> Material::Clone() const {
   m->textureScale = textureScale;
   m->textureOffset = textureOffset;
   m->doubleSided = doubleSided;
+  m->image = image;
   m->floats_ = floats_;
   m->otherTextures_ = otherTextures_;
   return m;

@@ -19,6 +19,7 @@
 namespace ky {
 
 class FieldSource;
+struct Bitmap;
 
 class Material : public Asset {
  public:
@@ -33,6 +34,9 @@ class Material : public Asset {
   Vec2 textureScale{1, 1};
   Vec2 textureOffset{0, 0};
   bool doubleSided = false;
+  // A model's own picture, drawn in place of the named pattern (owned by
+  // the model, which lives as long as the process).
+  const Bitmap* image = nullptr;
 
   // Named float properties the material's shader reads (uniforms of the
   // same name); unknown names are kept but read by no shader.

@@ -355,8 +355,9 @@ Result<std::unique_ptr<Model>> Convert(const tinygltf::Model& g, const std::stri
         if (attr(uvKeys[u]) < 0) continue;
         if (!rd.Floats(attr(uvKeys[u]), 2, f, what + "'s " + uvKeys[u]) || !sized(uvKeys[u], n, 2))
           return fail(rd.error);
-        // glTF's pictures start at the top; ours at the bottom.
-        for (std::size_t i = 0; i < n; ++i) uvSets[u]->push_back(Vec2(f[i * 2], 1 - f[i * 2 + 1]));
+        // As the file has them: v = 0 is the picture's top row, which is
+        // also the row the renderer uploads first.
+        for (std::size_t i = 0; i < n; ++i) uvSets[u]->push_back(Vec2(f[i * 2], f[i * 2 + 1]));
       }
       if ((attr("JOINTS_0") >= 0) != (attr("WEIGHTS_0") >= 0))
         return fail(what + " has joints without weights or weights without joints");

@@ -1,9 +1,13 @@
 #include "platform/render/render_module.h"
 
+#include <filesystem>
+
 #include "platform/core/engine.h"
 #include "platform/core/registry.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/model.h"
+#include "platform/render/model_renderer.h"
 #include "platform/render/render_fields.h"
 #include "platform/render/render_world.h"
 #include "platform/render/renderer.h"
@@ -55,6 +59,11 @@ void RegisterRenderComponents(ComponentRegistry& r) {
     sk.Animatable(
         "blendShape" + std::to_string(i), [i](SkinnedMeshRenderer& s, float v) { s.SetBlendShapeWeight(i, v); },
         [i](SkinnedMeshRenderer& s) { return s.GetBlendShapeWeight(i); });
+  auto mo = r.RegisterDerived<ModelRenderer, MeshRenderer>("ModelRenderer")
+                .Field("model", &ModelRenderer::model)
+                .Field("part", &ModelRenderer::part)
+                .Field("skeleton", &ModelRenderer::skeleton);
+  MaterialChannels(mo);
   r.Register<Light>("Light")
       .Field("lightType", &Light::lightType)
       .Field("color", &Light::color)
@@ -86,7 +95,19 @@ void RegisterRenderComponents(ComponentRegistry& r) {
       .Animatable("fogDensity", &RenderSettings::fogDensity);
 }
 
-void InstallRender(Engine& engine, Renderer& renderer) {
+std::string DefaultModelDir() { return std::string(KURAYAMI_CONTENT_DIR) + "/models"; }
+
+void InstallRender(Engine& engine, Renderer& renderer, const std::string& modelDir) {
+  std::string dir = modelDir.empty() ? DefaultModelDir() : modelDir;
+  engine.assets().RegisterKind(Model::kKind,
+                               [dir](std::string_view name, const FieldSource*) -> Result<std::unique_ptr<Asset>> {
+                                 std::string path = dir + "/" + std::string(name) + ".glb";
+                                 if (!std::filesystem::is_regular_file(path))
+                                   return Error{"model '" + std::string(name) + "' not found (looked for " + path + ")"};
+                                 auto m = LoadModel(path);
+                                 if (!m) return Error{m.error()};
+                                 return std::unique_ptr<Asset>(std::move(m.value()));
+                               });
   engine.assets().RegisterKind(Material::kKind,
                                [](std::string_view name, const FieldSource* def) -> Result<std::unique_ptr<Asset>> {
                                  if (!def) return Error{"material '" + std::string(name) + "' has no definition"};

@@ -1,5 +1,6 @@
 // The render module: meshes, materials, lights, cameras, fog, debug lines.
 #pragma once
+#include <string>
 
 namespace ky {
 
@@ -7,10 +8,15 @@ class ComponentRegistry;
 class Engine;
 class Renderer;
 
-// Registers Camera, MeshRenderer, SkinnedMeshRenderer, Light and RenderSettings.
+// Registers Camera, MeshRenderer, SkinnedMeshRenderer, ModelRenderer, Light
+// and RenderSettings.
 void RegisterRenderComponents(ComponentRegistry& registry);
-// Adds the "material" asset kind, the per-scene RenderWorld and `renderer`
-// as the engine's Renderer service (the engine does not own it).
-void InstallRender(Engine& engine, Renderer& renderer);
+// Adds the "material" and "model" asset kinds (models are NAME.glb files in
+// `modelDir`, the shipped content's models folder when empty), the
+// per-scene RenderWorld and `renderer` as the engine's Renderer service (the
+// engine does not own it).
+void InstallRender(Engine& engine, Renderer& renderer, const std::string& modelDir = "");
+// The shipped content's models folder.
+std::string DefaultModelDir();
 
 }  // namespace ky
