@@ -1,4 +1,4 @@
-// The page around the game: loading bar, lasting storage, audio unlock,
+// The page around the game: loading bar, the save's copy (progress.js), audio unlock,
 // fullscreen and landscape on the first touch, and the status hook that the
 // browser test reads. The game itself is kurayami.js + kurayami.wasm.
 'use strict';
@@ -56,39 +56,24 @@
     window.addEventListener(type, firstTouch, { capture: true, passive: true });
   }
   // No scrolling, pinch zoom or double-tap zoom under the fingers.
-  // A tab being closed or hidden gets one more copy to IndexedDB started.
-  window.addEventListener('pagehide', () => syncToStorage());
+  // A tab being closed or hidden starts a copy of the save still owed.
+  window.addEventListener('pagehide', () => progress.hiding());
   document.addEventListener('visibilitychange', () => {
-    if (document.visibilityState === 'hidden') syncToStorage();
+    if (document.visibilityState === 'hidden') progress.hiding();
   });
   for (const type of ['touchmove', 'gesturestart', 'dblclick']) {
     document.addEventListener(type, (e) => e.preventDefault(), { passive: false });
   }
 
-  // The saved progress lives in IndexedDB. The store writes a file of the
-  // in-memory file system after each change and calls kurayamiSaved; the
-  // copy to IndexedDB is asynchronous, so writes that arrive meanwhile are
-  // coalesced into one more copy afterwards.
-  let storageReady = false;
-  let syncing = false;
-  let syncAgain = false;
-  const syncWaiters = [];
-  function syncToStorage() {
-    if (typeof FS === 'undefined' || !storageReady) return;
-    if (syncing) {
-      syncAgain = true;
-      return;
-    }
-    syncing = true;
+  // The saved progress is copied to IndexedDB by progress.js after each
+  // write of the store (kurayamiSaved). The navigation cache (/cache) is
+  // Emscripten's IDBFS: it is only a cache, so a lost copy costs a rebake.
+  const progress = window.kurayamiProgress;
+  let cacheReady = false;
+  function syncCache() {
+    if (typeof FS === 'undefined' || !cacheReady) return;
     FS.syncfs(false, (err) => {
-      syncing = false;
-      if (err) console.error('kurayami: saving to IndexedDB failed:', err);
-      if (syncAgain) {
-        syncAgain = false;
-        syncToStorage();
-      } else {
-        while (syncWaiters.length) syncWaiters.shift()();
-      }
+      if (err) console.warn('kurayami: keeping the navigation cache failed:', err);
     });
   }
 
@@ -105,7 +90,9 @@
       loading.style.display = 'none';
       console.log('kurayami: first frame after ' + firstFrameMs.toFixed(0) + ' ms');
       // The navigation bake of the first visit is kept for the next one.
-      syncToStorage();
+      syncCache();
+      progress.setLanguage(() => window.kurayami.status().lang || 'en');
+      progress.showNotice();
       return;
     }
     requestAnimationFrame(watchFirstFrame);
@@ -126,15 +113,19 @@
       () => {
         // Saved progress and the navigation cache, both kept in IndexedDB.
         ENV.XDG_CACHE_HOME = '/cache';
-        for (const dir of ['/data', '/cache']) {
-          FS.mkdir(dir);
-          FS.mount(IDBFS, {}, dir);
-        }
+        FS.mkdir('/data');
+        FS.mkdir('/cache');
+        FS.mount(IDBFS, {}, '/cache');
         addRunDependency('kurayami-storage');
+        let waiting = 2;
+        const ready = () => {
+          if (--waiting === 0) removeRunDependency('kurayami-storage');
+        };
+        progress.load(FS).then(ready, ready);
         FS.syncfs(true, (err) => {
-          if (err) console.error('kurayami: reading IndexedDB failed:', err);
-          storageReady = true;
-          removeRunDependency('kurayami-storage');
+          if (err) console.warn('kurayami: reading the navigation cache failed:', err);
+          cacheReady = !err;
+          ready();
         });
       },
     ],
@@ -150,7 +141,7 @@
     kurayamiStopped: (code) => {
       if (code !== 0) fail('kurayami stopped (exit code ' + code + '); the browser console says why.');
     },
-    kurayamiSaved: syncToStorage,
+    kurayamiSaved: () => progress.saved(),
   };
   window.Module = Module;
   window.addEventListener('error', (e) => {
@@ -177,12 +168,10 @@
       r.rect = [r.rect[0] * sx, r.rect[1] * sy, r.rect[2] * sx, r.rect[3] * sy];
       return r;
     },
-    // Resolves once everything written so far is in IndexedDB.
-    flushed: () =>
-      new Promise((resolve) => {
-        if (!syncing) return resolve();
-        syncWaiters.push(resolve);
-      }),
+    // Resolves true once everything written so far is in IndexedDB.
+    flushed: () => progress.flushed(),
+    // The save copy's state: read / not-read / read-only, copies, failures.
+    progress: () => progress.status(),
     get firstFrameMs() {
       return firstFrameMs;
     },

@@ -7,7 +7,7 @@
 const BUILD = '@KURAYAMI_WEB_BUILD@';
 const CACHE = 'kurayami-' + BUILD;
 const FILES = [
-  './', 'index.html', 'page.js', 'kurayami.js', 'kurayami.wasm', 'kurayami.data',
+  './', 'index.html', 'page.js', 'progress.js', 'kurayami.js', 'kurayami.wasm', 'kurayami.data',
   'manifest.webmanifest', 'icon.svg',
 ];
 

@@ -10,6 +10,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/prefs/prefs_store.h"
+#include "platform/text/string_tables.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/view/camera.h"
@@ -60,6 +61,9 @@ std::string WebStatusJson(App& app, long framesDrawn) {
   json += ",\"width\":" + std::to_string(e.screen.width) + ",\"height\":" + std::to_string(e.screen.height);
   Scene* scene = e.scene();
   json += ",\"scene\":" + (scene ? Quoted(scene->name()) : std::string("null"));
+  // The page speaks to the player in the game's language.
+  if (const StringTables* tables = e.Service<StringTables>())
+    json += ",\"lang\":" + Quoted(tables->localeCode());
   GameObject* player = scene ? scene->FindWithTag("Player") : nullptr;
   if (player) {
     Vec3 p = player->transform().position();

@@ -6,6 +6,7 @@
 //
 //   node browser_test.cjs BUILD_DIR SHOTS_DIR           the test
 //   node browser_test.cjs BUILD_DIR SHOTS_DIR --bench   the figures only
+//   node browser_test.cjs BUILD_DIR SHOTS_DIR --saves   the save cases only
 'use strict';
 
 const fs = require('fs');
@@ -14,9 +15,11 @@ const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
 const puppeteer = require('puppeteer-core');
+const saveCases = require('./save_cases.cjs');
 
 const [buildDir, shotsDir, mode] = process.argv.slice(2);
 const benchOnly = mode === '--bench';
+const savesOnly = mode === '--saves';
 const phone = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true };
 const loadTimeout = 240000;
 
@@ -51,6 +54,10 @@ const results = [];
 function check(name, ok, detail) {
   results.push({ name, ok });
   console.log((ok ? 'ok   ' : 'FAIL ') + name + (detail ? ' (' + detail + ')' : ''));
+}
+
+function skip(name, why) {
+  console.log('skip ' + name + ' (' + why + ')');
 }
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -142,13 +149,22 @@ async function main() {
   const server = await serve(buildDir);
   const base = 'http://127.0.0.1:' + server.address().port + '/';
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'kurayami-chromium-'));
-  const browser = await puppeteer.launch({
+  const launchOptions = {
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     headless: true,
-    userDataDir: profile,
     args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
            '--autoplay-policy=user-gesture-required', '--mute-audio'],
-  });
+  };
+  if (savesOnly) {
+    try {
+      await saveCases({ base, check, skip, launchOptions, phone, waitFirstFrame });
+    } finally {
+      server.close();
+      fs.rmSync(profile, { recursive: true, force: true });
+    }
+    return;
+  }
+  const browser = await puppeteer.launch({ ...launchOptions, userDataDir: profile });
   const logs = [];
   try {
     const page = await browser.newPage();
@@ -260,6 +276,9 @@ async function main() {
     const notice = await page.evaluate(() => getComputedStyle(document.getElementById('portrait')).display);
     check('a phone held upright is asked to turn', notice !== 'none', notice);
     await page.screenshot({ path: path.join(shotsDir, 'web-portrait.png') });
+
+    // The save's copy in IndexedDB, each case in a browser of its own.
+    await saveCases({ base, check, skip, launchOptions, phone, waitFirstFrame });
   } catch (e) {
     check('the browser test runs to its end', false, e && e.stack ? e.stack.split('\n')[0] : String(e));
   } finally {
