@@ -122,5 +122,32 @@ TEST(UiTextNoService, WithoutATextServiceTextsAreEmpty) {
   EXPECT_EQ(t->preferredWidth(), 0);
 }
 
+// On a small screen the glyphs are made at the size they are seen, one
+// texel to a screen pixel: a glyph made at the canvas size and shrunk by
+// the GPU loses its thin strokes ("E" reads "F").
+TEST_F(UiTextTest, GlyphsAreMadeAtTheirShownSize) {
+  engine.screen = {640, 360};  // a third of the reference size
+  Canvas& canvas = MakeCanvas("Canvas");
+  Text& t = MakeText("Box", canvas.gameObject(), "Escape END1", {900, 100});
+  t.fontSize = 30;
+  Start();
+  ASSERT_NEAR(canvas.scaleFactor(), 1.0f / 3, 1e-5);
+  const TextLayout& l = t.layout();
+  ASSERT_FALSE(l.glyphs.empty());
+  const float page = static_cast<float>(text->atlas().pageSize());
+  for (const GlyphQuad& g : l.glyphs) {
+    const float texels = (g.uvMax.y - g.uvMin.y) * page;
+    const float pixels = (g.max.y - g.min.y) * canvas.scaleFactor();
+    EXPECT_NEAR(texels, pixels, 0.51f) << "glyph " << g.sourceIndex;
+  }
+  // Laid out in canvas units all the same: about as wide as at full size.
+  engine.screen = {1920, 1080};
+  ASSERT_TRUE(engine.Frame(1.0f / 60));
+  const float wide = t.layout().width;
+  engine.screen = {640, 360};
+  ASSERT_TRUE(engine.Frame(1.0f / 60));
+  EXPECT_NEAR(t.layout().width, wide, wide * 0.08f);
+}
+
 }  // namespace
 }  // namespace ky::test

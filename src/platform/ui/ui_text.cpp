@@ -3,6 +3,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/text/text_service.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
 
@@ -10,13 +11,42 @@ namespace ky {
 
 TextService* Text::service() const { return engine().Service<TextService>(); }
 
+float Text::shownScale() const {
+  Canvas* c = canvas();
+  Canvas* root = c ? c->rootCanvas() : nullptr;
+  const float s = root ? root->scaleFactor() : 1.0f;
+  return s > 0 ? s : 1.0f;
+}
+
+void Text::LayoutShown(TextService& service, const TextStyle& style, float shown, TextLayout& out) {
+  // Glyphs are rasterised at the size they are seen on the screen: a glyph
+  // made at the canvas size and shrunk by the GPU loses its thin strokes
+  // on a small screen. Positions come back in canvas units.
+  TextStyle st = style;
+  st.fontSize *= shown;
+  st.maxWidth *= shown;
+  service.Layout(text, st, out);
+  if (shown == 1.0f) return;
+  const float k = 1.0f / shown;
+  for (GlyphQuad& g : out.glyphs) {
+    g.min *= k;
+    g.max *= k;
+  }
+  out.width *= k;
+  out.height *= k;
+  out.lineHeight *= k;
+  out.ascent *= k;
+}
+
 const TextLayout& Text::layout() {
   RectTransform* rt = rectTransform();
   Rect r = rt ? rt->rect() : Rect{};
-  if (key_.text != text || key_.fontSize != fontSize || key_.width != r.width || key_.wrap != wrap ||
+  const float shown = shownScale();
+  if (key_.text != text || key_.shown != shown || key_.fontSize != fontSize || key_.width != r.width || key_.wrap != wrap ||
       key_.lineSpacing != lineSpacing || key_.alignment != alignment || key_.overflow != overflow ||
       (overflow == VerticalOverflow::Truncate && key_.height != r.height)) {
     key_.text = text;
+    key_.shown = shown;
     key_.fontSize = fontSize;
     key_.width = r.width;
     key_.height = r.height;
@@ -25,8 +55,7 @@ const TextLayout& Text::layout() {
     key_.alignment = alignment;
     key_.overflow = overflow;
     if (TextService* s = service()) {
-      TextStyle st{fontSize, r.width, wrap, lineSpacing, alignment};
-      s->Layout(text, st, layout_);
+      LayoutShown(*s, TextStyle{fontSize, r.width, wrap, lineSpacing, alignment}, shown, layout_);
       if (overflow == VerticalOverflow::Truncate && layout_.lineCount > 0) {
         // Keep the lines whose bottom stays inside the rectangle.
         float descent = layout_.height - layout_.ascent - static_cast<float>(layout_.lineCount - 1) * layout_.lineHeight;
@@ -56,7 +85,7 @@ Vec2 Text::layoutOrigin() {
 float Text::preferredWidth() {
   TextService* s = service();
   if (!s) return 0;
-  s->Layout(text, TextStyle{fontSize, 0, false, lineSpacing, alignment}, measure_);
+  LayoutShown(*s, TextStyle{fontSize, 0, false, lineSpacing, alignment}, shownScale(), measure_);
   return measure_.width;
 }
 
@@ -65,7 +94,7 @@ float Text::preferredHeight() {
   if (!s) return 0;
   RectTransform* rt = rectTransform();
   float w = rt ? rt->rect().width : 0;
-  s->Layout(text, TextStyle{fontSize, w, wrap, lineSpacing, alignment}, measure_);
+  LayoutShown(*s, TextStyle{fontSize, w, wrap, lineSpacing, alignment}, shownScale(), measure_);
   return measure_.height;
 }
 

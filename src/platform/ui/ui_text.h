@@ -1,7 +1,9 @@
 // UI text and the size-to-text layout.
 //
 // Text lays out its string with the engine's TextService (FreeType; no
-// renderer needed) inside its rectangle: lines break at the rectangle's
+// renderer needed) inside its rectangle, at the size it is shown on the
+// screen (the font size times its canvas's scale factor), so that its
+// glyphs are drawn one texel to a pixel: lines break at the rectangle's
 // width when `wrap`, align by `alignment`, and with overflow Truncate the
 // lines that do not fit in the height are dropped. The layout is cached and
 // redone only when the text, size or style changes.
@@ -46,8 +48,12 @@ class Text : public Graphic {
 
  private:
   TextService* service() const;
+  // Screen pixels per canvas unit where the text is drawn.
+  float shownScale() const;
+  void LayoutShown(TextService& service, const TextStyle& style, float shown, TextLayout& out);
   struct Key {
     std::string text;
+    float shown = -1;
     float fontSize = -1, width = -1, lineSpacing = -1;
     bool wrap = false;
     TextAlignment alignment = TextAlignment::UpperLeft;
