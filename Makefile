@@ -4,6 +4,8 @@
 #            regression run of each fuzz target over its seeds, and the
 #            browser build in headless Chromium).
 # make fuzz: fuzz each target for FUZZ_SECONDS (default 600) in turn.
+# make light: bake the level's lamps again (content/light/; after the level
+#            or a bench scene changes; a test notices a stale bake).
 # make web:  the browser build in build-web/ (Emscripten; libraries built
 #            once into a cache outside the clone); make serve-web serves it.
 BUILD       ?= build
@@ -23,7 +25,7 @@ WEB_PORT    ?= 8080
 # Emscripten's optimizer imports Debian's node modules.
 export NODE_PATH := /usr/share/nodejs
 
-.PHONY: play test deps build build-asan build-fuzz test-normal test-asan test-fuzz fuzz test-web web serve-web \
+.PHONY: play test deps build light build-asan build-fuzz test-normal test-asan test-fuzz fuzz test-web web serve-web \
         bench bench-base bench-web clean install uninstall deb
 
 deps:
@@ -37,6 +39,11 @@ build: deps $(BUILD)/build.ninja
 
 play: build
 	./$(BUILD)/kurayami $(ARGS)
+
+light: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target kurayami_lightbake
+	./$(BUILD)/kurayami_lightbake --content content
+	./$(BUILD)/kurayami_lightbake --content content --level scenes/BenchRoom.json --root BenchRoom
 
 # make install: the game under PREFIX (default /usr/local; DESTDIR is
 # honoured); make uninstall removes what the last install wrote; make deb

@@ -16,7 +16,8 @@ install(TARGETS kurayami RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 set(dev_scene_patterns)
 foreach(s IN LISTS KURAYAMI_DEV_SCENES)
-  list(APPEND dev_scene_patterns PATTERN "scenes/${s}.json" EXCLUDE PATTERN "scenes/${s}" EXCLUDE)
+  list(APPEND dev_scene_patterns PATTERN "scenes/${s}.json" EXCLUDE PATTERN "scenes/${s}" EXCLUDE
+       PATTERN "light/${s}*" EXCLUDE)
 endforeach()
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/content/ DESTINATION ${share} ${dev_scene_patterns})
 install(DIRECTORY ${KURAYAMI_GENERATED_DIR}/sounds/ DESTINATION ${share}/sounds

@@ -183,7 +183,7 @@ def main():
                 "type": "RenderSettings", "ambientColor": [0.55, 0.6, 0.8], "ambientIntensity": 0.05, "fog": True,
                 "fogMode": "linear", "fogColor": [0.01, 0.01, 0.015], "fogStart": 2, "fogEnd": 14}]},
             camera("Camera", [0, 1.6, -5.2], "BenchRoom"),
-            {"name": "Room", "children": room + boxes + lamps},
+            {"name": "BenchRoom", "children": room + boxes + lamps},
         ],
     })
 

@@ -13,6 +13,11 @@
 //   KY_FOG     0 none, 1 linear, 2 exponential, 3 exponential squared
 //   KY_FINISH  the camera's grain and vignette
 //   KY_GAMMA   the player's brightness is not 1
+//   KY_BAKED   the level's lamps, bounce and ambient come from the baked
+//              atlas (a level box): only the lights that change stay live
+//   KY_PROBES  the same from the baked probes, per vertex (anything else
+//              in a level with baked light: doors, the creature, items,
+//              the hands)
 #ifndef KY_FOG
 #define KY_FOG 0
 #endif
@@ -26,6 +31,7 @@ in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vShadowPos;  // the shadowed light's texture space, before the divide
+in vec2 vLightUv;
 
 layout(location = 0) out vec4 fragColor;
 
@@ -47,6 +53,15 @@ uniform float uTime;   // seconds since the program started
 uniform float uGamma;  // the player's brightness: colours are raised to 1 / uGamma
 uniform vec4 uFinish;    // grain, vignette, frame number
 uniform vec4 uVignette;  // a pixel to its distance from the middle, 1 in the corners: scale xy, offset zw
+
+// Baked light: irradiance is stored as sqrt(E / uBakedRange) a channel.
+uniform float uBakedRange;
+#ifdef KY_BAKED
+uniform sampler2D uLightmap;
+#endif
+#ifdef KY_PROBES
+in vec3 vProbeLight;  // looked up per vertex: what the probes use is small and low-poly
+#endif
 
 // Material properties (set per material, 0 when it has none):
 uniform float _Noise;  // 0 clean .. 1 a surface of flickering static (a television)
@@ -101,6 +116,7 @@ float Falloff(int i, out vec3 l) {
   return fade * fade / (1.0 + 4.0 * r2);
 }
 
+
 float FogFactor(float dist) {
 #if KY_FOG == 1
   return clamp((uFogParams.y - dist) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
@@ -129,7 +145,14 @@ void main() {
   {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
+#if defined(KY_BAKED)
+    vec3 baked = texture(uLightmap, vLightUv).rgb;
+    vec3 light = uBakedRange * baked * baked;
+#elif defined(KY_PROBES)
+    vec3 light = vProbeLight;
+#else
     vec3 light = uAmbient;
+#endif
 #ifdef KY_SHADOW
     float shadow = ShadowFactor();
 #else

@@ -57,7 +57,7 @@ TEST(Shaders, EveryMixOfLightsHasABuildOfItsOwn) {
       int mix = LitLightMix(spots, points);
       EXPECT_TRUE(mixes.insert(mix).second) << spots << " spots, " << points << " points";
       EXPECT_LT(mix, kLitLightMixes);
-      std::string d = LitShaderDefines(3 | mix << 7);
+      std::string d = LitShaderDefines(3 | mix << kLitMixShift);
       EXPECT_NE(d.find("#define KY_SPOTS " + std::to_string(spots) + "\n"), std::string::npos) << d;
       EXPECT_NE(d.find("#define KY_POINTS " + std::to_string(points) + "\n"), std::string::npos) << d;
       EXPECT_NE(d.find("KY_SHADOW"), std::string::npos) << d;
@@ -77,9 +77,11 @@ TEST(Shaders, CompileInGlCoreAndGles) {
     // define beside each other.
     std::vector<int> keys;
     for (int frameBits = 0; frameBits < 128; frameBits += 8)
-      for (int drawBits : {0, 7 | LitLightMix(1, 7) << 7}) keys.push_back(frameBits | drawBits);
+      for (int drawBits : {0, 7 | LitLightMix(1, 7) << kLitMixShift, 3 | kLitBaked | LitLightMix(1, 2) << kLitMixShift,
+                           3 | kLitProbes | LitLightMix(1, 2) << kLitMixShift})
+        keys.push_back(frameBits | drawBits);
     for (int spots = 0; spots <= kLitMaxLights; ++spots)
-      for (int points = 0; spots + points <= kLitMaxLights; ++points) keys.push_back(2 | LitLightMix(spots, points) << 7);
+      for (int points = 0; spots + points <= kLitMaxLights; ++points) keys.push_back(2 | LitLightMix(spots, points) << kLitMixShift);
     for (int key : keys) {
       auto p = BuildShaderProgram(DefaultShaderDir(), "lit", gles, LitShaderDefines(key));
       EXPECT_TRUE(p) << LitShaderDefines(key) << p.error();

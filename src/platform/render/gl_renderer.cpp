@@ -14,7 +14,9 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <unordered_map>
 
@@ -28,6 +30,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/geometry/mesh_shape.h"
+#include "platform/render/baked_light.h"
 #include "platform/render/light.h"
 #include "platform/render/light_cull.h"
 #include "platform/render/mesh_tiles.h"
@@ -50,6 +53,7 @@ std::string ShaderHeader(bool gles) {
            "precision highp int;\n"
            "precision highp sampler2D;\n"
            "precision highp sampler2DShadow;\n"
+           "precision highp sampler3D;\n"
            "#define KY_GLES 1\n";
   return "#version 330 core\n";
 }
@@ -62,7 +66,9 @@ std::string LitShaderDefines(int key) {
   if (key & 8) d += "#define KY_FINISH 1\n";
   if (key & 16) d += "#define KY_GAMMA 1\n";
   d += "#define KY_FOG " + std::to_string((key >> 5) & 3) + "\n";
-  int mix = key >> 7, lights = 0;
+  if (key & kLitBaked) d += "#define KY_BAKED 1\n";
+  if (key & kLitProbes) d += "#define KY_PROBES 1\n";
+  int mix = key >> kLitMixShift, lights = 0;
   while (LitLightMix(0, lights + 1) <= mix) ++lights;
   int spots = mix - LitLightMix(0, lights);
   d += "#define KY_SPOTS " + std::to_string(spots) + "\n";
@@ -204,6 +210,8 @@ struct LitProgram {
     glUseProgram(p.id);
     glUniform1i(p["uMainTex"], 0);
     glUniform1i(p["uShadowMap"], 1);
+    glUniform1i(p["uLightmap"], 2);
+    glUniform1i(p["uProbes"], 3);
   }
 };
 
@@ -220,6 +228,9 @@ struct GpuMesh {
   // A large face's parts (empty: drawn whole); the index buffer holds them
   // one after another.
   std::vector<MeshTile> tiles;
+  // The box's rectangles in the baked light, when the bake holds it.
+  const BakedLight* bakedLight = nullptr;
+  const BakedBox* baked = nullptr;
 };
 
 // Frustum planes from a view-projection matrix (OpenGL clip space).
@@ -276,13 +287,23 @@ struct ShaderLight {
 };
 
 // Writes vertex i of a mesh in the renderer's layout: position, normal,
-// texture coordinate (a mesh without normals or coordinates gets up and 0).
-constexpr std::size_t kVertexFloats = 8;
-void PackVertex(const MeshData& d, std::size_t i, float* v) {
+// texture coordinate (a mesh without normals or coordinates gets up and 0),
+// and the baked light's atlas coordinate (0 for a mesh the bake lacks).
+constexpr std::size_t kVertexFloats = 10;
+void PackVertex(const MeshData& d, std::size_t i, float* v, const BakedLight* light = nullptr,
+                const BakedBox* box = nullptr) {
   Vec3 p = d.positions[i];
   Vec3 n = i < d.normals.size() ? d.normals[i] : Vec3(0, 1, 0);
   Vec2 uv = i < d.uvs.size() ? d.uvs[i] : Vec2(0);
   v[0] = p.x, v[1] = p.y, v[2] = p.z, v[3] = n.x, v[4] = n.y, v[5] = n.z, v[6] = uv.x, v[7] = uv.y;
+  Vec2 luv(0);
+  if (light && box) {
+    // The face and the place on it come from the vertex itself, so a face
+    // cut into tiles maps as the whole face does.
+    int face = BoxFaceOf(n);
+    luv = light->AtlasUv(box->faces[static_cast<std::size_t>(face)], BoxFaceCoords(face, p, box->size));
+  }
+  v[8] = luv.x, v[9] = luv.y;
 }
 
 // Points the bound vertex array's attributes at that layout in the bound
@@ -295,6 +316,8 @@ void SetVertexLayout() {
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+  glEnableVertexAttribArray(5);
+  glVertexAttribPointer(5, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8 * sizeof(float)));
 }
 
 // A skinned vertex: the same, then four joint numbers and their weights.
@@ -417,6 +440,18 @@ struct GlRenderer::Impl {
   Mat4 shadowMatrix{1};
   int shadowIndex = -1;
 
+  // Baked light, looked for per root object of a scene as light/NAME.json
+  // beside the shaders' folder. No file is no baked light; a file that does
+  // not load is reported once and the lamps stay real-time.
+  struct BakedSet {
+    std::optional<BakedLight> data;
+    GLuint atlas = 0, probes = 0;
+  };
+  std::map<std::string, BakedSet, std::less<>> bakedSets;  // by root name, loaded or not
+  BakedSet* baked = nullptr;  // the current scene's
+  const Scene* bakedScene = nullptr;
+  std::unordered_map<const Light*, bool> lampBaked;
+
   Impl(Log& l, const GlRendererOptions& o) : log(l), opts(o) {}
 
   ~Impl() {
@@ -442,6 +477,10 @@ struct GlRenderer::Impl {
       if (l && l->p.id) glDeleteProgram(l->p.id);
     for (auto& l : litSkin)
       if (l && l->p.id) glDeleteProgram(l->p.id);
+    for (auto& [n, b] : bakedSets) {
+      if (b.atlas) glDeleteTextures(1, &b.atlas);
+      if (b.probes) glDeleteTextures(1, &b.probes);
+    }
     for (Program* p : {&depth, &depthSkin, &lines, &upscale})
       if (p->id) glDeleteProgram(p->id);
   }
@@ -495,7 +534,7 @@ struct GlRenderer::Impl {
     shaderDir = dir;
     // A build with both light loops and the shadow now, so a broken shader
     // is reported at start; the others as they are first needed.
-    constexpr int kFirstBuild = 2 | LitLightMix(1, 1) << 7;
+    constexpr int kFirstBuild = 2 | LitLightMix(1, 1) << kLitMixShift;
     auto litProgram = BuildShaderProgram(dir, "lit", opts.gles, LitShaderDefines(kFirstBuild));
     if (!litProgram) return Error{litProgram.error()};
     lit[kFirstBuild] = std::make_unique<LitProgram>();
@@ -665,6 +704,8 @@ struct GlRenderer::Impl {
       if (TileRectangleMesh(*data, Vec3(kTileMetres) / glm::max(scale, Vec3(1e-4f)), tiledScratch, g.tiles))
         upload = &tiledScratch;
     }
+    g.baked = BakedBoxOf(r, *data);
+    g.bakedLight = g.baked ? &*baked->data : nullptr;
     std::size_t n = upload->positions.size();
     const std::size_t floats = skinned ? kSkinVertexFloats : kVertexFloats;
     scratch.resize(n * floats);
@@ -672,7 +713,7 @@ struct GlRenderer::Impl {
       if (skinned)
         PackSkinVertex(*upload, i, &scratch[i * floats]);
       else
-        PackVertex(*upload, i, &scratch[i * floats]);
+        PackVertex(*upload, i, &scratch[i * floats], g.bakedLight, g.baked);
     }
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
@@ -711,6 +752,97 @@ struct GlRenderer::Impl {
     return &g;
   }
 
+  // The scene's baked light: the first of its root objects that has some,
+  // used only when every box it holds is in the scene as it was baked (a
+  // copy of the level that differs keeps its real-time lamps).
+  void FindBakedLight(const Scene* scene, RenderWorld& world) {
+    if (scene == bakedScene) return;
+    bakedScene = scene;
+    baked = nullptr;
+    lampBaked.clear();
+    if (!scene) return;
+    std::filesystem::path content = std::filesystem::path(shaderDir).parent_path();
+    for (const GameObject* root : scene->roots()) {
+      auto it = bakedSets.find(root->name());
+      if (it == bakedSets.end()) {
+        it = bakedSets.emplace(root->name(), BakedSet{}).first;
+        std::filesystem::path file = content / "light" / (root->name() + ".json");
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(file, ec)) {
+          auto loaded = LoadBakedLightFile(file, content);
+          if (loaded)
+            UploadBakedLight(it->second, std::move(*loaded));
+          else
+            log.Warn("baked light not used, the lamps are lit in real time: " + loaded.error());
+        }
+      }
+      if (it->second.data) {
+        baked = &it->second;
+        std::size_t found = 0;
+        for (MeshRenderer* r : world.renderers())
+          if (const MeshData* d = r->DrawnMesh(); d && BakedBoxOf(*r, *d)) ++found;
+        if (found != it->second.data->boxes.size()) {
+          log.Info("baked light '" + root->name() + "' is not for this scene's boxes; its lamps are lit in real time");
+          baked = nullptr;
+        }
+        return;
+      }
+    }
+  }
+
+  static void UploadBakedLight(BakedSet& set, BakedLight data) {
+    glGenTextures(1, &set.atlas);
+    glBindTexture(GL_TEXTURE_2D, set.atlas);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, data.atlasWidth, data.atlasHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 data.atlas.data());
+    // Filtered: each face's texels sit on its edges, so the filter never
+    // reaches a neighbour's rectangle.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenTextures(1, &set.probes);
+    glBindTexture(GL_TEXTURE_3D, set.probes);
+    glTexImage3D(GL_TEXTURE_3D, 0, GL_RGBA8, data.probeCount[0], data.probeCount[1], data.probeCount[2] * 6, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, data.probes.data());
+    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_3D, 0);
+    // The pictures are on the GPU now; the table and the probes' values stay
+    // for the lookups.
+    data.atlas.clear();
+    data.atlas.shrink_to_fit();
+    set.data = std::move(data);
+  }
+
+  // The bake's entry for a renderer's box: the same path, the same size.
+  const BakedBox* BakedBoxOf(MeshRenderer& r, const MeshData& data) const {
+    if (!baked || !data.blendShapes.empty() || dynamic_cast<SkinnedMeshRenderer*>(&r)) return nullptr;
+    const MeshShape* shape = r.shape();
+    if (!shape || shape->primitive != "box") return nullptr;
+    const BakedBox* box = baked->data->Box(r.gameObject().path());
+    if (!box || glm::any(glm::greaterThan(glm::abs(box->size - shape->size), Vec3(1e-3f)))) return nullptr;
+    return box;
+  }
+
+  // True for a lamp whose light the bake holds: the same path, in the same place.
+  bool LampBaked(const Light& l) {
+    if (!baked) return false;
+    auto it = lampBaked.find(&l);
+    if (it != lampBaked.end()) return it->second;
+    bool found = false;
+    std::string path = l.gameObject().path();
+    for (const BakedLamp& b : baked->data->lamps)
+      if (b.path == path && glm::length(b.position - l.transform().position()) < 0.01f) found = true;
+    lampBaked.emplace(&l, found);
+    return found;
+  }
+
   static float MaxScale(const Mat4& m) {
     return std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
   }
@@ -719,7 +851,7 @@ struct GlRenderer::Impl {
   void GatherLights(RenderWorld& world, Vec3 eye) {
     frameLights.clear();
     for (Light* l : world.lights())
-      if (l->intensity > 0 && l->range > 0) frameLights.push_back(l);
+      if (l->intensity > 0 && l->range > 0 && !LampBaked(*l)) frameLights.push_back(l);
     StableSortSmall(frameLights.begin(), frameLights.end(), [eye](Light* a, Light* b) {
       bool sa = a->shadows && a->isSpot(), sb = b->shadows && b->isSpot();
       if (sa != sb) return sa;
@@ -902,6 +1034,12 @@ struct GlRenderer::Impl {
     currentProgram = 0;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTex);
+    if (baked) {
+      glActiveTexture(GL_TEXTURE2);
+      glBindTexture(GL_TEXTURE_2D, baked->atlas);
+      glActiveTexture(GL_TEXTURE3);
+      glBindTexture(GL_TEXTURE_3D, baked->probes);
+    }
     glActiveTexture(GL_TEXTURE0);
   }
 
@@ -935,6 +1073,15 @@ struct GlRenderer::Impl {
       glUniform4fv(p["uFogColor"], 1, glm::value_ptr(fu.fogColor));
       glUniform4fv(p["uFogParams"], 1, glm::value_ptr(fu.fogParams));
       glUniformMatrix4fv(p["uShadowMatrix"], 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+      if (baked) {
+        const BakedLight& b = *baked->data;
+        glUniform1f(p["uBakedRange"], b.range);
+        glUniform3fv(p["uProbeOrigin"], 1, glm::value_ptr(b.probeOrigin));
+        Vec3 inv = 1.0f / b.probeSpacing;
+        glUniform3fv(p["uProbeInvSpacing"], 1, glm::value_ptr(inv));
+        glUniform3f(p["uProbeCount"], static_cast<float>(b.probeCount[0]), static_cast<float>(b.probeCount[1]),
+                    static_cast<float>(b.probeCount[2]));
+      }
       lp.sentCount = -1;
       lp.frameSent = cameraDraws;
     }
@@ -997,7 +1144,7 @@ struct GlRenderer::Impl {
     // A batch's range has no joints; the item's own mesh may.
     bool skin = vao == it.mesh->vao && it.mesh->skinned;
     LitProgram* found = UseLit(frameKey | (mat->GetFloat("_Noise", 0) > 0 ? 1 : 0) | (shadowed ? 2 : 0) |
-                                   (unlit ? 4 : 0) | mix << 7,
+                                   (unlit ? 4 : BakedBits(it)) | mix << kLitMixShift,
                                skin);
     if (!found) return;
     LitProgram& lp = *found;
@@ -1029,6 +1176,14 @@ struct GlRenderer::Impl {
            it.renderer->DrawnMesh();
   }
 
+  // Where a lit draw's light other than the real-time lights comes from:
+  // its box's baked texels, the baked probes, or (without baked light) the
+  // ambient colour.
+  int BakedBits(const DrawItem& it) const {
+    if (!baked) return 0;
+    return it.mesh->baked ? kLitBaked : kLitProbes;
+  }
+
   bool Shadowed(const DrawItem& it) const {
     return shadowIndex == 0 && it.lightCount > 0 && it.lights[0] == 0 && it.renderer->receiveShadows;
   }
@@ -1037,18 +1192,20 @@ struct GlRenderer::Impl {
   // order, and the same shadow lookup.
   bool SameBatch(const DrawItem& a, const DrawItem& b) const {
     return a.renderer->drawnMaterial() == b.renderer->drawnMaterial() && a.lightCount == b.lightCount &&
-           std::equal(a.lights, a.lights + a.lightCount, b.lights) && Shadowed(a) == Shadowed(b);
+           std::equal(a.lights, a.lights + a.lightCount, b.lights) && Shadowed(a) == Shadowed(b) &&
+           BakedBits(a) == BakedBits(b);
   }
 
   // Appends a mesh moved by its model matrix; its triangles go at `at` in
   // the index array (which is already sized).
-  static void AppendWorldMesh(BatchGeometry& g, const MeshData& data, const Mat4& m, GLsizei& at) {
+  static void AppendWorldMesh(BatchGeometry& g, const MeshData& data, const Mat4& m, GLsizei& at,
+                              const GpuMesh* mesh = nullptr) {
     auto base = static_cast<std::uint32_t>(g.vertices.size() / kVertexFloats);
     glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
     g.vertices.resize(g.vertices.size() + data.positions.size() * kVertexFloats);
     float* v = g.vertices.data() + static_cast<std::size_t>(base) * kVertexFloats;
     for (std::size_t i = 0; i < data.positions.size(); ++i, v += kVertexFloats) {
-      PackVertex(data, i, v);
+      PackVertex(data, i, v, mesh ? mesh->bakedLight : nullptr, mesh ? mesh->baked : nullptr);
       Vec3 p = Vec3(m * Vec4(v[0], v[1], v[2], 1)), n = nm * Vec3(v[3], v[4], v[5]);
       v[0] = p.x, v[1] = p.y, v[2] = p.z, v[3] = n.x, v[4] = n.y, v[5] = n.z;
     }
@@ -1098,7 +1255,7 @@ struct GlRenderer::Impl {
         int b = batchOf[i];
         if (b < 0 || batches[static_cast<std::size_t>(b)].members < 2) continue;
         AppendWorldMesh(litBatch, *opaque[i].renderer->DrawnMesh(), opaque[i].model,
-                        batches[static_cast<std::size_t>(b)].cursor);
+                        batches[static_cast<std::size_t>(b)].cursor, opaque[i].mesh);
       }
       Upload(litBatch);
     }
@@ -1321,6 +1478,7 @@ struct GlRenderer::Impl {
           eye = c;
           break;
         }
+      FindBakedLight(scene, *world);
       GatherLights(*world, eye->transform().position());
       ShadowPass(*world);
     }

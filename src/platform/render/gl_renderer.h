@@ -84,12 +84,16 @@ Result<unsigned> BuildShaderProgram(const std::string& shaderDir, const std::str
 // The builds of the lit program, by a key of bits: 1 the television's
 // static, 2 the shadow lookup, 4 unlit, 8 the camera's grain and vignette,
 // 16 a brightness other than 1, the fog mode times 32 (0 none, 1 linear,
-// 2 exponential, 3 exponential squared), and LitLightMix times 128: how many
-// spot and point lights the draw is given, so the shader's light loops have
-// fixed lengths.
+// 2 exponential, 3 exponential squared), kLitBaked the level's baked light
+// in place of the ambient, kLitProbes the baked probes in place of the
+// ambient, and LitLightMix times 1 << kLitMixShift: how many spot and point
+// lights the draw is given, so the shader's light loops have fixed lengths.
 constexpr int kLitMaxLights = 8;
 constexpr int kLitLightMixes = (kLitMaxLights + 1) * (kLitMaxLights + 2) / 2;
-constexpr int kLitBuilds = 128 * kLitLightMixes;
+constexpr int kLitBaked = 128;
+constexpr int kLitProbes = 256;
+constexpr int kLitMixShift = 9;
+constexpr int kLitBuilds = (1 << kLitMixShift) * kLitLightMixes;
 // The mix of `spots` spot lights followed by `points` point lights (together
 // at most kLitMaxLights).
 constexpr int LitLightMix(int spots, int points) { return (spots + points) * (spots + points + 1) / 2 + spots; }
