@@ -1,11 +1,13 @@
 // The game scene's controls on the desktop: every on-screen control answers
 // to its key and gamepad button exactly when a tap could press it, and the
 // run key runs while held, whichever of it and the walking keys comes first.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "game/title/key_focus.h"
 #include "platform/input/virtual_input.h"
+#include "platform/view/camera.h"
 #include "main_scene_fixture.h"
 
 namespace ky::test {
@@ -154,6 +156,16 @@ TEST_F(ControlKeysTest, OnePressFromTheFirstSecondSkipsTheWholeOpening) {
     EXPECT_FALSE(Shown("Level/Box")) << "the box was taken";
     EXPECT_FALSE(Shown("Player/Camera/BoxInHand"));
     EXPECT_FALSE(Get<Animator>("Player/Camera").enabled()) << "the camera is the player's";
+    // Standing and looking ahead, not left where the wake-up had it a second
+    // in (on the floor, staring at the ceiling, tilted, wide-angled).
+    Seconds(1);
+    const Transform& cam = Find("Player/Camera")->transform();
+    const Vec3 e = cam.localEulerAngles();
+    auto offLevel = [](float deg) { return std::min(deg, 360 - deg); };
+    EXPECT_LT(offLevel(e.x), 5.f) << "pitch " << e.x;
+    EXPECT_LT(offLevel(e.z), 1.f) << "roll " << e.z;
+    EXPECT_GT(cam.localPosition().y, 1.4f) << "standing";
+    EXPECT_NEAR(Get<Camera>("Player/Camera").fieldOfView, 60.f, 0.5f);
     Seconds(12);
     EXPECT_FALSE(Paused()) << "nothing of the opening comes back later";
     EXPECT_FALSE(Shown("Story/Frame"));

@@ -8,6 +8,7 @@
 #include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
 #include "platform/ui/ui_text.h"
+#include "platform/view/camera.h"
 
 namespace ky {
 
@@ -113,9 +114,23 @@ void StartText::PlayBoxAnimation() {
   camAnimator->Play("GameStart2");
 }
 
+void StartText::OnCreate() {
+  if (!_cam) return;
+  camRestPosition_ = _cam->transform().localPosition();
+  camRestRotation_ = _cam->transform().localRotation();
+  if (Camera* c = _cam->GetComponent<Camera>()) camRestFov_ = c->fieldOfView;
+}
+
 void StartText::SkipOpening() {
   if (skipped_) return;
   if (Animator* camAnimator = _cam ? _cam->GetComponent<Animator>() : nullptr) camAnimator->SetEnabled(false);
+  // Skipped in its first seconds, the wake-up would leave the player on the
+  // floor staring at the ceiling: stand them up as the wake-up would.
+  if (_cam) {
+    _cam->transform().SetLocalPosition(camRestPosition_);
+    _cam->transform().SetLocalRotation(camRestRotation_);
+    if (Camera* c = _cam->GetComponent<Camera>(); c && camRestFov_ > 0) c->fieldOfView = camRestFov_;
+  }
   RotationReset();
   if (textManager) {
     textManager->BackText();

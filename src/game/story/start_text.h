@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/math.h"
 
 namespace ky {
 
@@ -60,11 +61,19 @@ class StartText : public Component {
   // where the camera looked.
   void RotationReset();
 
+  // Remembers the camera's pose as the scene sets it (standing, looking
+  // ahead), before the wake-up animation moves it.
+  void OnCreate() override;
+
  private:
   void Type(int line);
   // Hands control to the player, the box's voice back to its blips.
   void EndOpening();
   bool skipped_ = false;
+  // The camera's standing pose and view angle, where a skip leaves it.
+  Vec3 camRestPosition_{0, 0, 0};
+  Quat camRestRotation_{1, 0, 0, 0};
+  float camRestFov_ = 0;
 };
 
 }  // namespace ky
