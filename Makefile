@@ -25,7 +25,7 @@ WEB_PORT    ?= 8080
 # Emscripten's optimizer imports Debian's node modules.
 export NODE_PATH := /usr/share/nodejs
 
-.PHONY: play test deps build light build-asan build-fuzz test-normal test-asan test-fuzz fuzz test-web web serve-web \
+.PHONY: assets play test deps build light build-asan build-fuzz test-normal test-asan test-fuzz fuzz test-web web serve-web \
         bench bench-base bench-web clean install uninstall deb
 
 deps:
@@ -147,6 +147,15 @@ bench-base: deps
 	git archive $(BENCH_REF) | tar -x -C $(BENCH_BASE_DIR)/src
 	cmake -S $(BENCH_BASE_DIR)/src -B $(BENCH_BASE_DIR)/build -G Ninja -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BENCH_BASE_DIR)/build -j $(JOBS) --target kurayami kurayami_sounds
+
+# make assets: the models again from their Blender scripts (tools/modelgen),
+# then the bench scenes that copy the creature. Needs Blender; play and test
+# do not (the models are committed).
+BLENDER ?= blender
+assets:
+	@bash scripts/install-deps --assets
+	$(BLENDER) -b --factory-startup --python tools/modelgen/creature.py
+	python3 bench/render/make_bench_scenes.py
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

@@ -80,7 +80,7 @@ def player_finish(main):
     return found
 
 
-DRAWN = {"MeshShape", "MeshRenderer", "SkinnedMeshRenderer", "Animator", "Light"}
+DRAWN = {"MeshShape", "MeshRenderer", "SkinnedMeshRenderer", "ModelRenderer", "Animator", "Light"}
 
 
 def drawn_only(o):

@@ -896,7 +896,7 @@ struct GlRenderer::Impl {
       if (mat && mat->color.a < 0.999f) continue;
       GpuMesh* g = Mesh(*r);
       if (!g) continue;
-      const Mat4 m = r->transform().localToWorld();
+      const Mat4 m = r->drawMatrix();
       Box3 b = TransformBox(m, g->min, g->max);
       if (!IsOccluder(b)) continue;
       if (r->castShadows) culler.AddOccluder(b, r->id());
@@ -962,7 +962,7 @@ struct GlRenderer::Impl {
       if (!r->castShadows) continue;
       GpuMesh* g = Mesh(*r);
       if (!g) continue;
-      Mat4 m = r->transform().localToWorld();
+      Mat4 m = r->drawMatrix();
       Vec3 c = Vec3(m * Vec4(g->center, 1));
       float radius = g->radius * MaxScale(m);
       if (!SphereVisible(planes, c, radius)) continue;
@@ -1329,7 +1329,7 @@ struct GlRenderer::Impl {
       if (!(cam.cullingMask & (1 << r->gameObject().layer()))) continue;
       GpuMesh* g = Mesh(*r);
       if (!g) continue;
-      Mat4 m = r->transform().localToWorld();
+      Mat4 m = r->drawMatrix();
       Vec3 c = Vec3(m * Vec4(g->center, 1));
       if (!SphereVisible(planes, c, g->radius * MaxScale(m))) continue;
       Box3 bounds = TransformBox(m, g->min, g->max);

@@ -36,6 +36,8 @@ const MeshData* MeshRenderer::DrawnMesh() {
   return s ? &s->mesh() : nullptr;
 }
 
+Mat4 MeshRenderer::drawMatrix() const { return transform().localToWorld(); }
+
 std::uint64_t MeshRenderer::meshVersion() const {
   MeshShape* s = shape();
   return s ? s->version() : 0;

@@ -38,6 +38,9 @@ class MeshRenderer : public Component {
   virtual const MeshData* DrawnMesh();
   // Changes whenever DrawnMesh's vertices change (renderer caches watch it).
   virtual std::uint64_t meshVersion() const;
+  // Local to world for DrawnMesh's vertices: this object's, unless the
+  // renderer draws in another object's frame (a skinned model's skeleton).
+  virtual Mat4 drawMatrix() const;
   // Unique for the process; renderer caches key their GPU data by it.
   std::uint64_t id() const { return id_; }
 

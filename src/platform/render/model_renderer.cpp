@@ -48,18 +48,33 @@ void ModelRenderer::Bind() {
     sharedMaterial = own_.get();
   }
   if (!p.skinned) return;
-  const GameObject* root = skeleton ? skeleton : &gameObject();
-  jointObjects_.assign(model->joints.size(), nullptr);
-  for (std::size_t j = 0; j < model->joints.size(); ++j) {
-    const GameObject* o = root->FindChild(model->joints[j].path);
-    if (!o) {
-      problem_ = where + ": model '" + model->file + "' moves joint '" + model->joints[j].path +
-                 "', which is no object under '" + root->path() + "'";
-      jointObjects_.clear();
-      return;
+  auto bindUnder = [&](const GameObject* root, std::string* missing) {
+    jointObjects_.assign(model->joints.size(), nullptr);
+    for (std::size_t j = 0; j < model->joints.size(); ++j) {
+      const GameObject* o = root->FindChild(model->joints[j].path);
+      if (!o) {
+        if (missing) *missing = model->joints[j].path;
+        jointObjects_.clear();
+        return false;
+      }
+      jointObjects_[j] = o;
     }
-    jointObjects_[j] = o;
+    return true;
+  };
+  std::string missing;
+  const GameObject* root = skeleton ? skeleton : &gameObject();
+  bool found = bindUnder(root, &missing);
+  for (const GameObject* up = root->parent(); !found && !skeleton && up; up = up->parent())
+    if (bindUnder(up, nullptr)) {
+      found = true;
+      root = up;
+    }
+  if (!found) {
+    problem_ = where + ": model '" + model->file + "' moves joint '" + missing + "', which is no object under '" +
+               root->path() + "'" + (skeleton ? "" : " or its parents");
+    return;
   }
+  skeleton_ = root;
   rows_.assign(model->joints.size() * 3, Vec4(0));
   skinned_ = true;
 }
@@ -70,10 +85,14 @@ const MeshData* ModelRenderer::DrawnMesh() {
   return &model->parts[static_cast<std::size_t>(part)].mesh;
 }
 
+Mat4 ModelRenderer::drawMatrix() const {
+  return skeleton_ ? skeleton_->transform().localToWorld() : transform().localToWorld();
+}
+
 const std::vector<Vec4>& ModelRenderer::JointRows() {
   Bind();
   if (!skinned_) return rows_;
-  const Mat4 toLocal = transform().worldToLocal();
+  const Mat4 toLocal = glm::inverse(drawMatrix());
   for (std::size_t j = 0; j < jointObjects_.size(); ++j) {
     Mat4 m = toLocal * jointObjects_[j]->transform().localToWorld() * model->joints[j].inverseBind;
     // Rows of the affine part: three vec4s a joint instead of four keeps
