@@ -61,6 +61,88 @@
   document.addEventListener('visibilitychange', () => {
     if (document.visibilityState === 'hidden') progress.hiding();
   });
+
+  // Not seen: a hidden or closed tab, a phone held upright, the page without
+  // focus. A run in play then pauses into the game's menu (the game decides
+  // what is in play), every sound stops, and the player comes back to the
+  // menu. Sound comes back once the game is seen again.
+  const upright = matchMedia('(orientation: portrait) and (pointer: coarse)');
+  let focused = true;
+  const seen = () => document.visibilityState === 'visible' && !upright.matches && focused;
+  function interrupt() {
+    if (gameRunning()) Module.ccall('ky_web_interrupt', null, [], []);
+  }
+  function lookedAway() {
+    interrupt();
+    for (const ctx of audioContexts) if (ctx.state === 'running') ctx.suspend().catch(() => {});
+    updateWakeLock();
+  }
+  function lookedBack() {
+    if (!seen()) return;
+    if (firstTouchDone) unlockAudio();
+    updateWakeLock();
+  }
+  window.addEventListener('pagehide', lookedAway);
+  window.addEventListener('blur', () => {
+    focused = false;
+    lookedAway();
+  });
+  window.addEventListener('focus', () => {
+    focused = true;
+    lookedBack();
+  });
+  document.addEventListener('visibilitychange', () => (document.visibilityState === 'hidden' ? lookedAway() : lookedBack()));
+  upright.addEventListener('change', () => (upright.matches ? lookedAway() : lookedBack()));
+
+  // Android's back gesture opens the menu during a run instead of leaving
+  // the game: an entry of our own in the history takes the first back.
+  // Outside a run, back leaves as usual.
+  function trapBack() {
+    if (!history.state || !history.state.kurayami) history.pushState({ kurayami: true }, '');
+  }
+  window.addEventListener('popstate', () => {
+    if (gameRunning() && window.kurayami.status().playing !== undefined) {
+      interrupt();
+      trapBack();
+    } else {
+      history.back();
+    }
+  });
+
+  // The screen stays on while a run is in play (a player hiding still, or
+  // reading, would otherwise see it dim) and may dim again when it pauses.
+  let wakeLock = null;
+  let wakeLockWanted = false;
+  function updateWakeLock() {
+    if (!navigator.wakeLock || !gameRunning()) return;
+    const want = seen() && window.kurayami.status().playing === true;
+    if (want === wakeLockWanted) return;
+    wakeLockWanted = want;
+    if (want) {
+      navigator.wakeLock.request('screen').then(
+        (lock) => {
+          if (!wakeLockWanted) {
+            lock.release().catch(() => {});
+            return;
+          }
+          wakeLock = lock;
+          // The browser lets go of it when the tab is hidden.
+          lock.addEventListener('release', () => {
+            if (wakeLock === lock) {
+              wakeLock = null;
+              wakeLockWanted = false;
+            }
+          });
+        },
+        (e) => {
+          console.warn('kurayami: the screen may dim (no wake lock):', e && e.name);
+        });
+    } else if (wakeLock) {
+      const lock = wakeLock;
+      wakeLock = null;
+      lock.release().catch(() => {});
+    }
+  }
   for (const type of ['touchmove', 'gesturestart', 'dblclick']) {
     document.addEventListener(type, (e) => e.preventDefault(), { passive: false });
   }
@@ -78,6 +160,7 @@
   }
 
   let firstFrameMs = null;
+  const gameRunning = () => firstFrameMs !== null;
   let statusFn = null;
   let prefFn = null;
   let rectFn = null;
@@ -93,6 +176,8 @@
       syncCache();
       progress.setLanguage(() => window.kurayami.status().lang || 'en');
       progress.showNotice();
+      trapBack();
+      setInterval(updateWakeLock, 500);
       return;
     }
     requestAnimationFrame(watchFirstFrame);
@@ -157,6 +242,10 @@
     },
     // The sound's state: "running" once unlocked, "none" before OpenAL made a context.
     audio: () => (audioContexts.length ? audioContexts[audioContexts.length - 1].state : 'none'),
+    // Every audio context's state.
+    audioAll: () => audioContexts.map((c) => c.state),
+    // Whether the page holds a screen wake lock.
+    wakeLock: () => !!wakeLock,
     setPref: (key, value) => Module.ccall('ky_web_set_pref', null, ['string', 'number'], [key, value]),
     // A UI object's place in CSS pixels: {rect: [left, top, right, bottom], visible}.
     rect: (path) => {

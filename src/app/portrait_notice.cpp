@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/interruption.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/localized_text.h"
@@ -21,8 +22,13 @@ class PortraitNotice final : public SceneSystem {
     const Engine::Screen& s = scene_.engine().screen;
     const bool portrait = s.height > s.width;
     if (!portrait && !root_) return;
+    const bool shown = root_ && root_->activeSelf();
     if (!root_) Build();
     if (root_->activeSelf() != portrait) root_->SetActive(portrait);
+    if (shown == portrait) return;
+    // The world must not run on behind the notice: a run in play pauses into
+    // its menu, and the player comes back to that.
+    if (portrait) NotifyInterrupted(scene_.engine());
   }
 
  private:

@@ -9,11 +9,16 @@
 #include "window_loop.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/interruption.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/text/string_tables.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/view/camera.h"
+
+#ifdef KY_HAS_GAME_CORE
+#include "game/core/pause_script.h"
+#endif
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -64,6 +69,12 @@ std::string WebStatusJson(App& app, long framesDrawn) {
   // The page speaks to the player in the game's language.
   if (const StringTables* tables = e.Service<StringTables>())
     json += ",\"lang\":" + Quoted(tables->localeCode());
+#ifdef KY_HAS_GAME_CORE
+  // In a run's scene: whether it is in play, the world not paused (the page
+  // keeps the screen on then, and takes the back gesture for the menu).
+  if (const PauseScript* pause = PauseScript::instance.Get())
+    json += std::string(",\"playing\":") + (pause->IsPaused() ? "false" : "true");
+#endif
   GameObject* player = scene ? scene->FindWithTag("Player") : nullptr;
   if (player) {
     Vec3 p = player->transform().position();
@@ -119,6 +130,12 @@ KY_WEB_EXPORT const char* ky_web_rect(const char* path) {
   static std::string last;
   last = ky::statusApp && path ? ky::WebRectJson(*ky::statusApp, path) : std::string("null");
   return last.c_str();
+}
+
+// The page saw the player taken away (tab hidden or closed, phone upright,
+// focus lost, the back gesture): the game pauses into its menu.
+KY_WEB_EXPORT void ky_web_interrupt() {
+  if (ky::statusApp) ky::NotifyInterrupted(ky::statusApp->engine());
 }
 
 // Stores an integer in the game's progress store, through the same write

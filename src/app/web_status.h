@@ -10,8 +10,9 @@ namespace ky {
 class App;
 
 // The state the page can read: frames drawn, simulated time, the scene, the
-// language of the texts ("ja"/"en"), the player's position and heading and
-// the view's pitch, as one JSON object.
+// language of the texts ("ja"/"en"), in a run's scene whether it is in play
+// (the world not paused), the player's position and heading and the view's
+// pitch, as one JSON object.
 std::string WebStatusJson(App& app, long framesDrawn);
 
 // Where the UI object at `path` (e.g. "Story/Skip") is on the screen:

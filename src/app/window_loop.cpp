@@ -20,6 +20,7 @@
 #endif
 
 #include "platform/core/engine.h"
+#include "platform/core/interruption.h"
 #include "platform/device/vibration.h"
 #include "platform/input/input_module.h"
 #include "platform/input/sdl_input.h"
@@ -272,6 +273,10 @@ bool WindowRun::Step() {
         return false;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input->ReleaseAll();
+        // A player who looks away finds the game paused in its menu on return.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+            e.window.event == SDL_WINDOWEVENT_HIDDEN)
+          NotifyInterrupted(engine_);
         if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
           minimised = true;
         else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||

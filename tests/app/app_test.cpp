@@ -8,6 +8,8 @@
 #include "demo_components.h"
 #include "frame_counter.h"
 #include "portrait_notice.h"
+#include "game/core/pause_script.h"
+#include "game/title/game_menu.h"
 #include "platform/core/engine.h"
 #include "platform/input/button_shortcut.h"
 #include "platform/prefs/prefs_store.h"
@@ -267,6 +269,26 @@ TEST_F(AppTest, InPortraitANoticeCoversTheGame) {
   tap();
   EXPECT_EQ(clicks, 2);
   EXPECT_FALSE(s.Find("PortraitNotice")->activeInHierarchy());
+}
+
+// Turned upright mid-run, the world does not run on behind the notice: the
+// run pauses into its menu, and turned back the player finds the menu.
+TEST_F(AppTest, TurnedUprightARunPausesIntoItsMenu) {
+  ASSERT_TRUE(engine.LoadScene("MainScene").ok());
+  auto* pause = PauseScript::instance.Get();
+  auto* menu = engine.scene()->Find("GameMenu")->GetComponent<GameMenu>();
+  ASSERT_TRUE(pause && menu);
+  pause->PauseEnd();
+  ASSERT_TRUE(engine.Frame(1.0f / 60).ok());
+  ASSERT_FALSE(menu->isOpen());
+  engine.screen = {720, 1280};
+  ASSERT_TRUE(engine.Frame(1.0f / 60).ok());
+  EXPECT_TRUE(menu->isOpen());
+  EXPECT_TRUE(pause->IsPaused());
+  engine.screen = {1280, 720};
+  ASSERT_TRUE(engine.Frame(1.0f / 60).ok());
+  EXPECT_TRUE(menu->isOpen());
+  EXPECT_TRUE(pause->IsPaused());
 }
 
 // Fixed screen texts are written in Japanese in the scene and shown in the

@@ -17,6 +17,7 @@
 #include "game/title/title_option.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
+#include "platform/core/interruption.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_text.h"
@@ -229,6 +230,31 @@ TEST_F(TitleTest, TheGamesMenuPausesOnlyAWorldThatRunsAndResumesOnlyWhatItPaused
   menu.MenuClose();
   EXPECT_FALSE(pause->IsPaused());
   EXPECT_FLOAT_EQ(ambient.volume, 0.2f * 0.5f);
+}
+
+// Taken away from the game (focus lost, tab hidden, the back gesture), the
+// player comes back to a paused world in the menu; a world that something
+// else holds is left to it.
+TEST_F(TitleTest, ARunInPlayPausesIntoTheMenuWhenThePlayerIsTakenAway) {
+  ASSERT_TRUE(engine.LoadScene("MainScene").ok());
+  Scene& scene = *engine.scene();
+  auto& menu = Get<GameMenu>("GameMenu");
+  auto* pause = PauseScript::instance.Get();
+  ASSERT_NE(pause, nullptr);
+
+  NotifyInterrupted(engine);
+  EXPECT_FALSE(menu.isOpen()) << "the opening holds the world; the menu stays shut";
+
+  pause->PauseEnd();
+  NotifyInterrupted(engine);
+  NotifyInterrupted(engine);
+  EXPECT_TRUE(menu.isOpen());
+  EXPECT_TRUE(scene.Find("MenuCanvas/Panel")->activeSelf());
+  EXPECT_TRUE(pause->IsPaused());
+  engine.Frame(1.0f / 60);
+  EXPECT_TRUE(menu.isOpen()) << "coming back shows the menu, not the run";
+  menu.MenuClose();
+  EXPECT_FALSE(pause->IsPaused());
 }
 
 }  // namespace

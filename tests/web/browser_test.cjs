@@ -15,6 +15,7 @@ const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
 const puppeteer = require('puppeteer-core');
+const pauseCases = require('./pause_cases.cjs');
 const saveCases = require('./save_cases.cjs');
 
 const [buildDir, shotsDir, mode] = process.argv.slice(2);
@@ -238,6 +239,9 @@ async function main() {
     const still = await status(page);
     check('lifting the fingers stops the player', distance(stopped.player, still.player) < 0.05,
           `${distance(stopped.player, still.player).toFixed(3)} m`);
+
+    // Taken away from the run and back: the menu, the sound, the wake lock.
+    await pauseCases({ browser, page, check, rect, status, phone, tap: (x, y) => fingers.tap(x, y) });
 
     // A save survives a reload: written through the game's store, then the
     // page is reloaded at once, as a closed tab would be.

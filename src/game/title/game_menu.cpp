@@ -45,6 +45,11 @@ void GameMenu::MenuClose() {
   pausedByMenu_ = false;
 }
 
+void GameMenu::OnInterrupted() {
+  PauseScript* pause = PauseScript::instance.Get();
+  if (!open_ && pause && !pause->IsPaused()) MenuOpen();
+}
+
 void GameMenu::Brightness() {
   if (!brightnessSlider) return;
   SetBrightness(engine(), brightnessSlider->value());

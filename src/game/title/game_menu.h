@@ -1,12 +1,15 @@
 // The in-game menu: the sound sliders, the brightness, the language and the
 // look sensitivity, reached from the game's settings control (and, through
 // MenuButton, from any key or gamepad button bound to it). While it is open
-// the world is paused and the music lowered.
+// the world is paused and the music lowered. It also opens by itself when the
+// player is taken away from a run in play (focus lost, tab hidden, phone
+// upright), so the game comes back paused, never straight into play.
 #pragma once
 #include <vector>
 
 #include "game/title/settings.h"
 #include "platform/core/component.h"
+#include "platform/core/interruption.h"
 
 namespace ky {
 
@@ -15,7 +18,7 @@ class GameObject;
 class Image;
 class Slider;
 
-class GameMenu : public Component, public LanguageListener {
+class GameMenu : public Component, public LanguageListener, public InterruptionListener {
  public:
   // Scene-set values.
   GameObject* panel = nullptr;             // the menu, hidden while closed
@@ -36,6 +39,9 @@ class GameMenu : public Component, public LanguageListener {
 
   void OnCreate() override;
   void OnLanguageChanged() override;
+  // Opens the menu over a world in play; a world that something else holds
+  // (a text box, the opening, a catch) is already stopped and left as it is.
+  void OnInterrupted() override;
 
  private:
   void ShowLanguage();
