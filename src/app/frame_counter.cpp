@@ -56,11 +56,14 @@ class FrameCounter final : public SceneSystem {
     root_->AddComponent<Canvas>()->sortingOrder = 1000;
     GameObject& label = scene_.CreateObject("Text", root_);
     auto* rt = label.AddComponent<RectTransform>();
-    rt->anchorMin = rt->anchorMax = rt->pivot = {0, 1};
-    rt->anchoredPosition = {24, -16};
-    rt->sizeDelta = {900, 60};
+    // Bottom centre: the one stretch of the screen that the game's own
+    // counters, stick and buttons leave free.
+    rt->anchorMin = rt->anchorMax = rt->pivot = {0.5f, 0};
+    rt->anchoredPosition = {0, 6};
+    rt->sizeDelta = {700, 48};
     text_ = label.AddComponent<Text>();
-    text_->fontSize = 36;
+    text_->fontSize = 32;
+    text_->alignment = TextAlignment::LowerCenter;
     text_->color = {0.6f, 1, 0.6f, 0.9f};
     text_->raycastTarget = false;
     text_->text = "… fps";

@@ -149,5 +149,41 @@ TEST_F(UiTextTest, GlyphsAreMadeAtTheirShownSize) {
   EXPECT_NEAR(t.layout().width, wide, wide * 0.08f);
 }
 
+// A button's word in a box too narrow for it at its size: best fit lays it
+// out smaller on one line instead of breaking it, never below its least
+// size; a word that fits keeps its size.
+TEST_F(UiTextTest, BestFitShrinksAWordInsteadOfBreakingIt) {
+  Canvas& canvas = MakeCanvas("Canvas");
+  struct Case {
+    const char* word;
+    float width, minSize;
+    bool shrinks;
+  } cases[] = {{"THROW", 120, 10, true}, {"USE", 300, 10, false}, {"THROW", 20, 30, true}};
+  std::vector<Text*> texts;
+  for (const Case& c : cases) {
+    Text& t = MakeText(std::string("Box") + c.word, canvas.gameObject(), c.word, {c.width, 120});
+    t.fontSize = 52;
+    t.bestFit = true;
+    t.minFontSize = c.minSize;
+    texts.push_back(&t);
+  }
+  Start();
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    Text& t = *texts[i];
+    const Case& c = cases[i];
+    const TextLayout& l = t.layout();
+    if (c.shrinks) {
+      EXPECT_LT(t.shownFontSize(), 52) << c.word << " in " << c.width;
+      EXPECT_GE(t.shownFontSize(), c.minSize) << c.word;
+    } else {
+      EXPECT_EQ(t.shownFontSize(), 52) << c.word;
+    }
+    if (t.shownFontSize() > c.minSize) {
+      EXPECT_EQ(l.lineCount, 1) << c.word << " broken in " << c.width;
+      EXPECT_LE(l.width, c.width + 0.5f) << c.word;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ky::test

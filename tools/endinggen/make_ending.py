@@ -154,7 +154,11 @@ def box(prefix, name, textman, text_path, frame_path, next_path, speaker):
     p = f"{prefix}/{name}"
     frame = ui("Frame", [rect((0.5, 0), (0.5, 0), (0, 36), (1640, 270), (0.5, 0)), image((0.02, 0.02, 0.03, 0.82))],
                [ui("Edge", [rect((0, 1), (1, 1), (0, 0), (-40, 3), (0.5, 1)), image((1, 1, 1, 0.35))])]
-               + ([ui("Name", [rect((0, 1), (0, 1), (40, 40), (600, 70), (0, 0.5))]
+               # The speaker's name sits above the frame on a plate of its
+               # own: behind it may be the white of the happy end.
+               + ([ui("NamePlate", [rect((0, 1), (0, 1), (20, 40), (420, 64), (0, 0.5)),
+                                    image((0.02, 0.02, 0.03, 0.82))]),
+                   ui("Name", [rect((0, 1), (0, 1), (40, 40), (600, 70), (0, 0.5))]
                       + text("", 40, (0.9, 0.85, 0.7, 1), "MiddleLeft", localized=False))] if speaker else []),
                active=False)
     comp = {"type": textman, "image": f"{p}/Frame", "backButton": [f"{p}/Next"], "f": 0.06,

@@ -151,6 +151,8 @@ void RegisterUiComponents(ComponentRegistry& r) {
         .Field("lineSpacing", &Text::lineSpacing)
         .Field("wrap", &Text::wrap)
         .Field("overflow", &Text::overflow)
+        .Field("bestFit", &Text::bestFit)
+        .Field("minFontSize", &Text::minFontSize)
         .Animatable("fontSize", &Text::fontSize);
   }
   r.Register<LocalizedText>("LocalizedText").Field("key", &LocalizedText::key);

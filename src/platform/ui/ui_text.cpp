@@ -1,5 +1,7 @@
 #include "platform/ui/ui_text.h"
 
+#include <algorithm>
+
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/text/text_service.h"
@@ -44,7 +46,10 @@ const TextLayout& Text::layout() {
   const float shown = shownScale();
   if (key_.text != text || key_.shown != shown || key_.fontSize != fontSize || key_.width != r.width || key_.wrap != wrap ||
       key_.lineSpacing != lineSpacing || key_.alignment != alignment || key_.overflow != overflow ||
-      (overflow == VerticalOverflow::Truncate && key_.height != r.height)) {
+      key_.bestFit != bestFit || key_.minFontSize != minFontSize ||
+      ((bestFit || overflow == VerticalOverflow::Truncate) && key_.height != r.height)) {
+    key_.bestFit = bestFit;
+    key_.minFontSize = minFontSize;
     key_.text = text;
     key_.shown = shown;
     key_.fontSize = fontSize;
@@ -55,7 +60,23 @@ const TextLayout& Text::layout() {
     key_.alignment = alignment;
     key_.overflow = overflow;
     if (TextService* s = service()) {
-      LayoutShown(*s, TextStyle{fontSize, r.width, wrap, lineSpacing, alignment}, shown, layout_);
+      fitSize_ = fontSize;
+      LayoutShown(*s, TextStyle{fitSize_, r.width, wrap, lineSpacing, alignment}, shown, layout_);
+      // Best fit: smaller until the longest word fits across (no word is
+      // broken over two lines) and the lines fit down.
+      auto fits = [&] {
+        if (layout_.height > r.height + 0.5f) return false;
+        if (!wrap) return layout_.width <= r.width + 0.5f;
+        for (std::size_t i = 1; i < layout_.glyphs.size(); ++i)
+          if (layout_.glyphs[i].line != layout_.glyphs[i - 1].line &&
+              layout_.glyphs[i].sourceIndex == layout_.glyphs[i - 1].sourceIndex + 1)
+            return false;
+        return layout_.width <= r.width + 0.5f;
+      };
+      while (bestFit && fitSize_ > minFontSize && !fits()) {
+        fitSize_ = std::max(minFontSize, fitSize_ * 0.94f);
+        LayoutShown(*s, TextStyle{fitSize_, r.width, wrap, lineSpacing, alignment}, shown, layout_);
+      }
       if (overflow == VerticalOverflow::Truncate && layout_.lineCount > 0) {
         // Keep the lines whose bottom stays inside the rectangle.
         float descent = layout_.height - layout_.ascent - static_cast<float>(layout_.lineCount - 1) * layout_.lineHeight;
@@ -67,6 +88,7 @@ const TextLayout& Text::layout() {
       }
     } else {
       layout_ = TextLayout{};
+      fitSize_ = fontSize;
     }
   }
   return layout_;

@@ -35,6 +35,19 @@ class Text : public Graphic {
   float lineSpacing = 1;
   bool wrap = true;
   VerticalOverflow overflow = VerticalOverflow::Overflow;
+  // A short label in a fixed box (a button's word): when the text at
+  // fontSize does not fit the box, it is laid out smaller, down to
+  // minFontSize, instead of breaking or spilling out. A language whose
+  // word is longer gets a smaller size, not a broken word.
+  bool bestFit = false;
+  float minFontSize = 10;
+
+  // The size the text is laid out at: fontSize, or less when best fit
+  // shrank it.
+  float shownFontSize() {
+    layout();
+    return fitSize_;
+  }
 
   // The glyphs laid out in the rectangle (coordinates relative to
   // layoutOrigin()). Empty without a TextService.
@@ -59,8 +72,11 @@ class Text : public Graphic {
     TextAlignment alignment = TextAlignment::UpperLeft;
     VerticalOverflow overflow = VerticalOverflow::Overflow;
     float height = -1;
+    bool bestFit = false;
+    float minFontSize = -1;
   } key_;
   TextLayout layout_;
+  float fitSize_ = 0;
   TextLayout measure_;  // scratch for the preferred sizes
 };
 
