@@ -12,7 +12,7 @@ BUILD       ?= build
 ASAN_BUILD  ?= build-asan
 FUZZ_BUILD  ?= build-fuzz
 FUZZ_SECONDS ?= 600
-FUZZ_TARGETS := scene text wav nav prefs
+FUZZ_TARGETS := scene facility text wav nav prefs
 JOBS        ?= $(shell nproc)
 CMAKE_FLAGS ?=
 ifneq ($(CI),)

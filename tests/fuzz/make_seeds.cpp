@@ -1,6 +1,7 @@
 // Writes the fuzz targets' seed corpora into <out>/<target>/: small inputs
 // made from the shipped content and the game's own writers, so every run
 // starts from files the game really reads.
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -44,7 +45,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const fs::path content = argv[1], out = argv[2];
-  for (const char* t : {"scene", "text", "wav", "nav", "prefs"}) fs::create_directories(out / t);
+  for (const char* t : {"scene", "facility", "text", "wav", "nav", "prefs"}) fs::create_directories(out / t);
   bool ok = true;
 
   // Scenes the platform's components play on their own, and a small one
@@ -56,6 +57,16 @@ int main(int argc, char** argv) {
       {"type": "MeshShape", "primitive": "sphere", "radius": 0.1, "segments": 8}, {"type": "MeshRenderer"}]}]}},
     "objects": [{"name": "Room", "position": [0, 1, 0], "children": [
       {"name": "L1", "use": "Lamp"}, {"name": "L2", "use": "Lamp", "active": false, "rotation": [0, 90, 0]}]}]})");
+
+  // The facility target reads three big-endian words (which file, which
+  // value, which change) and the rest as a payload: one seed per change.
+  for (std::uint32_t how = 0; how < 6; ++how) {
+    std::string seed;
+    for (std::uint32_t word : {how % 3, 97u * how + 11u, how})
+      for (int b = 3; b >= 0; --b) seed.push_back(static_cast<char>(word >> (8 * b)));
+    seed += "Player";
+    ok &= Text(out / "facility" / ("change-" + std::to_string(how)), seed);
+  }
 
   ok &= Copy(content / "text" / "ja.po", out / "text" / "ja.po");
   ok &= Copy(content / "text" / "en.po", out / "text" / "en.po");

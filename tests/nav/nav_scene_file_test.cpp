@@ -1,5 +1,9 @@
 // A level written as a scene file: the fields the loader sets reach the
 // bake, the agent and the obstacle.
+#include <unistd.h>
+
+#include <fstream>
+
 #include "nav_fixture.h"
 #include "platform/scene/scene_loader.h"
 
@@ -49,6 +53,39 @@ TEST_F(NavFixture, LevelFromASceneFile) {
   Run(5);
   EXPECT_NEAR(agent->transform().position().x, 11, 0.1f);
 }
+
+#ifdef __linux__
+std::size_t ResidentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::size_t pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// A floor 100 km by 1 km asks for more tiles than a tile cache indexes. The
+// scene plays on without navigation, and loading it again and again must
+// not grow the game: a refused cache once kept its tables, hundreds of MB
+// a load.
+TEST_F(NavFixture, ARefusedNavigationAreaLeaksNothingLoadAfterLoad) {
+  constexpr const char* kHuge = R"({"objects": [{"name": "Level", "components": [{"type": "NavSurface"}],
+      "children": [{"name": "Floor", "components": [{"type": "MeshShape", "primitive": "box",
+                                                    "size": [100000, 0.2, 1000]}]}]}]})";
+  std::size_t first = 0;
+  for (int i = 0; i < 20; ++i) {
+    auto loaded = LoadSceneText(*engine, kHuge, "Huge", "scenes/Huge.json");
+    ASSERT_TRUE(loaded) << loaded.error();
+    Scene& s = engine->SetScene(std::move(loaded.value()));
+    ASSERT_FALSE(s.GetSystem<NavWorld>()->ready());
+    if (i == 0) {
+      EXPECT_TRUE(log.Contains("the navigation area is too large")) << testing::PrintToString(log.lines);
+      first = ResidentBytes();
+    } else {
+      // Stops at the first load that grows, so a leak costs one load's worth.
+      ASSERT_LT(ResidentBytes(), first + (32u << 20)) << "after load " << i + 1;
+    }
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace ky::test

@@ -1,4 +1,5 @@
 // Physics components set from a scene file, as the game's scenes will set them.
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "physics/physics_fixture.h"
@@ -49,6 +50,54 @@ TEST_F(PhysicsFixture, SceneFileWithAMistypedPhysicsFieldFailsToLoad) {
   auto loaded = LoadSceneText(*engine, text, "Bad", "bad.json");
   ASSERT_FALSE(loaded.ok());
   EXPECT_NE(loaded.error().find("size"), std::string::npos) << loaded.error();
+}
+
+// Shapes whose bounds overflow Bullet's broadphase arithmetic (it corrupted
+// its tree and freed memory twice) are left out of the world with a warning,
+// however their values arrived: the loader's world bound is not the only
+// guard.
+TEST_F(PhysicsFixture, ShapesBeyondThePhysicsBoundAreLeftOut) {
+  struct Case {
+    const char* what;
+    std::function<void(GameObject&)> add;
+  };
+  const Case cases[] = {
+      {"box far away", [](GameObject& o) { o.transform().SetPosition(Vec3(1e13f)); o.AddComponent<BoxCollider>(); }},
+      {"box centre", [](GameObject& o) { o.AddComponent<BoxCollider>()->center = Vec3(1e30f); }},
+      {"box size", [](GameObject& o) { o.AddComponent<BoxCollider>()->size = Vec3(1, 1, 1e38f); }},
+      {"sphere centre", [](GameObject& o) { o.AddComponent<SphereCollider>()->center = Vec3(1e30f); }},
+      {"sphere radius", [](GameObject& o) { o.AddComponent<SphereCollider>()->radius = 3e38f; }},
+      {"capsule centre", [](GameObject& o) { o.AddComponent<CapsuleCollider>()->center = Vec3(-3e38f, 0, 0); }},
+      {"body far away", [](GameObject& o) {
+         o.transform().SetPosition(Vec3(1e13f));
+         o.AddComponent<SphereCollider>();
+         o.AddComponent<Rigidbody>();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    scene = &engine->SetScene(engine->NewScene("Test"));
+    world = scene->GetSystem<PhysicsWorld>();
+    log.lines.clear();
+    Box("Near", {0, 0, 0}, {1, 1, 1});
+    Box("Beside", {3, 0, 0}, {1, 1, 1});
+    c.add(scene->CreateObject("Far"));
+    Steps(5);
+    EXPECT_TRUE(log.Contains("Far: collider left out of physics")) << testing::PrintToString(log.lines);
+    RaycastHit hit;
+    EXPECT_TRUE(world->Raycast({0, 5, 0}, {0, -1, 0}, hit));
+  }
+  // A collider moved out of bounds by code leaves the world too.
+  scene = &engine->SetScene(engine->NewScene("Test"));
+  world = scene->GetSystem<PhysicsWorld>();
+  log.lines.clear();
+  BoxCollider& moving = Box("Moving", {0, 0, 0}, {1, 1, 1});
+  Box("Still", {3, 0, 0}, {1, 1, 1});
+  Steps(1);
+  moving.transform().SetPosition(Vec3(1e30f));
+  Steps(5);
+  EXPECT_TRUE(log.Contains("Moving: collider left out of physics"));
+  EXPECT_FALSE(moving.inWorld());
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include "platform/core/engine.h"
 #include "platform/geometry/mesh_shape.h"
 #include "platform/scene/scene_loader.h"
@@ -160,6 +162,14 @@ TEST_F(SceneLoaderTest, ErrorsNameFileObjectAndField) {
        "object 'K': field 'use': template 'A' uses itself"},
       {"children not an array", R"({"objects": [{"name": "K", "children": {"name": "C"}}]})",
        "object 'K': field 'children': expected an array"},
+      // Values a float holds but physics and navigation cannot: the world
+      // ends 100 km from the origin.
+      {"position far away", R"({"objects": [{"name": "K", "position": [1e13, 1e13, 1e13]}]})",
+       "object 'K': field 'position': number 1e+13 is beyond the world's bound"},
+      {"scale beyond the world", R"({"objects": [{"name": "K", "scale": [1, 2e5, 1]}]})",
+       "object 'K': field 'scale': number 200000 is beyond the world's bound"},
+      {"vector field beyond the world", R"({"objects": [{"name": "K", "components": [{"type": "Probe", "offset": [-3e38, 0, 0]}]}]})",
+       "object 'K': component 'Probe': field 'offset': number -3e+38 is beyond the world's bound"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -400,6 +410,38 @@ TEST(SceneFiles, IncludedFilesJoinTheSceneAndNameThemselvesInErrors) {
   Status out = engine.LoadScene("Out");
   ASSERT_FALSE(out.ok());
   EXPECT_NE(out.error().find("must be a path inside the scene's folder"), std::string::npos) << out.error();
+}
+
+// An include that names no readable file is refused, named with what is
+// wrong, before any file-system call could throw or wait: a name longer
+// than a file name may be, a folder, a named pipe (open() would wait for a
+// writer for ever), a missing file.
+TEST(SceneFiles, IncludesThatAreNotFilesAreRefusedWithTheirName) {
+  CaptureLog log;
+  ComponentRegistry registry;
+  Engine engine(log, registry);
+  test::TempDir dir;
+  std::filesystem::create_directory(dir.path() / "folder.json");
+  ASSERT_EQ(mkfifo((dir.path() / "pipe.json").c_str(), 0600), 0);
+  struct Case {
+    std::string include, expected;
+  };
+  const Case cases[] = {
+      {std::string(300, 'a') + ".json", "field 'include': a part of the name is 305 bytes long"},
+      {"tab\\t.json", "field 'include': the name holds a control character"},
+      {"folder.json", "folder.json: is a folder, not a file"},
+      {"pipe.json", "pipe.json: is not a regular file (a pipe, device or socket)"},
+      {"gone.json", "gone.json: is missing"},
+  };
+  InstallSceneLoader(engine, dir.path());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.include);
+    std::ofstream(dir.path() / "Main.json") << R"({"include": [")" + c.include + R"("], "objects": []})";
+    Status st = engine.LoadScene("Main");
+    ASSERT_FALSE(st.ok());
+    EXPECT_NE(st.error().find(c.expected), std::string::npos) << st.error();
+    EXPECT_NE(st.error().find("Main.json: field 'include'"), std::string::npos) << st.error();
+  }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "platform/audio/null_audio_backend.h"
 #include "platform/audio/openal_backend.h"
 #include "platform/core/engine.h"
+#include "platform/core/file_read.h"
+#include "platform/core/log.h"
 #include "platform/core/registry.h"
 
 namespace ky {
@@ -41,21 +43,40 @@ std::unique_ptr<AudioDevice> InstallAudio(Engine& engine, const AudioOptions& op
   if (!options.soundDir.empty()) dirs.push_back(options.soundDir);
   dirs.insert(dirs.end(), options.extraSoundDirs.begin(), options.extraSoundDirs.end());
   engine.assets().RegisterKind(
-      AudioClip::kKind, [dirs](std::string_view name, const FieldSource*) -> Result<std::unique_ptr<Asset>> {
+      AudioClip::kKind,
+      [dirs, &log = engine.log()](std::string_view name, const FieldSource*) -> Result<std::unique_ptr<Asset>> {
+        // The name comes from a scene: it is checked before it becomes a path
+        // (a name longer than a file name may be makes the file system throw).
+        const std::string shown = name.size() > 80 ? std::string(name.substr(0, 80)) + "..." : std::string(name);
+        if (std::string bad = CheckDataName(name); !bad.empty()) return Error{"sound '" + shown + "': " + bad};
         std::string tried;
-        for (const auto& d : dirs) {
-          std::string path = d + "/" + std::string(name) + ".wav";
-          if (!std::filesystem::exists(path)) {
-            tried += (tried.empty() ? "" : ", ") + path;
-            continue;
+        for (const auto& d : dirs)
+          for (const char* ending : kSoundFileEndings) {
+            const std::string path = d + "/" + std::string(name) + ending;
+            std::string why;
+            const FileKind kind = KindOfFile(path, &why);
+            if (kind == FileKind::Missing || kind == FileKind::Unknown) {
+              tried += (tried.empty() ? "" : ", ") + path + (why.empty() ? "" : " (" + why + ")");
+              continue;
+            }
+            auto clip = std::make_unique<AudioClip>();
+            // A sound is not worth a game: one that is there but cannot be
+            // read (a folder, a pipe, a read error, damage) plays as silence,
+            // with one warning, since the store keeps the silent clip.
+            auto pcm = ReadSoundFile(path);
+            if (pcm) {
+              clip->pcm = std::move(pcm.value());
+            } else {
+              log.Warn("sound '" + shown + "' plays as silence: " + pcm.error());
+              // A tenth of a second of silence: a clip with no samples would
+              // be a special case for every player of it.
+              clip->pcm.sampleRate = 44100;
+              clip->pcm.channels = 1;
+              clip->pcm.samples.assign(4410, 0);
+            }
+            return std::unique_ptr<Asset>(std::move(clip));
           }
-          auto pcm = ReadWavFile(path);
-          if (!pcm) return Error{"sound '" + std::string(name) + "': " + pcm.error()};
-          auto clip = std::make_unique<AudioClip>();
-          clip->pcm = std::move(pcm.value());
-          return std::unique_ptr<Asset>(std::move(clip));
-        }
-        return Error{"sound '" + std::string(name) + "' not found (looked for " +
+        return Error{"sound '" + shown + "' not found (looked for " +
                      (tried.empty() ? std::string("it in no folder") : tried) + ")"};
       });
   engine.AddSystemFactory([](Scene& s) { s.AddSystem(std::make_unique<AudioSystem>(s)); });

@@ -2,12 +2,15 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+
+#include "platform/core/file_read.h"
 
 namespace ky {
 
 namespace {
+
+// Far above any sound the game ships (the longest is under 10 MB).
+constexpr std::size_t kMaxSoundFileBytes = 64u << 20;
 
 std::uint32_t U32(const std::uint8_t* p) {
   return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
@@ -65,14 +68,16 @@ Result<PcmData> ParseWav(const std::uint8_t* data, std::size_t size) {
   return Error{haveFormat ? "no data chunk" : "no format chunk"};
 }
 
-Result<PcmData> ReadWavFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return Error{path + ": cannot be opened"};
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  auto r = ParseWav(bytes.data(), bytes.size());
+Result<PcmData> ReadSoundFile(const std::string& path) {
+  auto bytes = ReadRegularFile(path, kMaxSoundFileBytes);
+  if (!bytes) return Error{bytes.error()};
+  // Every format the game reads is told here by its first bytes.
+  auto r = ParseWav(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
   if (!r) return Error{path + ": " + r.error()};
   return r;
 }
+
+Result<PcmData> ReadWavFile(const std::string& path) { return ReadSoundFile(path); }
 
 Status WriteWavFile(const std::string& path, const PcmData& pcm) {
   if (pcm.channels != 1 && pcm.channels != 2) return Error{path + ": only mono or stereo can be written"};

@@ -22,8 +22,15 @@ struct PcmData {
 
 // Parses a WAV image held in memory.
 Result<PcmData> ParseWav(const std::uint8_t* data, std::size_t size);
-// Reads and parses a WAV file; errors name the file.
+// Reads and parses a WAV file; errors name the file. Never throws: a
+// folder, a pipe, a read error or damage is an error like any other.
 Result<PcmData> ReadWavFile(const std::string& path);
+// The one way the game reads a sound file, whatever its format (told by its
+// first bytes): the file is opened without blocking, refused unless it is a
+// regular file, and parsed; errors name the file.
+Result<PcmData> ReadSoundFile(const std::string& path);
+// The file name endings the sound folders are searched for, in order.
+inline constexpr const char* kSoundFileEndings[] = {".wav"};
 // Writes 16-bit PCM as a canonical 44-byte-header WAV file.
 Status WriteWavFile(const std::string& path, const PcmData& pcm);
 

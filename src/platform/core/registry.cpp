@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 
 #include "platform/core/game_object.h"
 
@@ -70,12 +71,20 @@ void FloatEvent::Invoke(float value) const {
   for (const auto& l : listeners_) l(value);
 }
 
+std::string WorldBoundProblem(double v) {
+  std::ostringstream o;
+  o << v;
+  return "number " + o.str() + " is beyond the world's bound (each value within -100000 to 100000, 100 km)";
+}
+
 std::string ReadFloats(const FieldSource& s, float* out, int n) {
   if (!s.IsArray() || s.Size() != static_cast<std::size_t>(n))
     return "expected an array of " + std::to_string(n) + " numbers";
   for (int i = 0; i < n; ++i) {
     if (!s.At(i).IsNumber()) return "expected an array of " + std::to_string(n) + " numbers";
-    out[i] = static_cast<float>(s.At(i).AsNumber());
+    const double v = s.At(i).AsNumber();
+    if (!(std::fabs(v) <= kWorldBound)) return WorldBoundProblem(v);
+    out[i] = static_cast<float>(v);
   }
   return {};
 }

@@ -305,6 +305,14 @@ struct FieldTraits<std::string> {
   }
 };
 
+// How far from the origin a position, centre or size read from game data
+// may reach: 100 km, far beyond any level, and far inside where physics
+// bounds arithmetic on a shape (a volume is a product of three extents)
+// would overflow a float. Vectors read from a scene are held to it.
+inline constexpr float kWorldBound = 100000.0f;
+// What is wrong with a value beyond kWorldBound.
+std::string WorldBoundProblem(double v);
+// Reads n numbers, each within kWorldBound.
 std::string ReadFloats(const FieldSource& s, float* out, int n);
 template <>
 struct FieldTraits<Vec2> {

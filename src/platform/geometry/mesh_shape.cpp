@@ -38,8 +38,11 @@ void RegisterGeometryComponents(ComponentRegistry& r) {
       .Field("primitive", &MeshShape::primitive)
       .Field("size", &MeshShape::size)
       .Field("radius", &MeshShape::radius)
+      .Range(-kWorldBound, kWorldBound)
       .Field("height", &MeshShape::height)
+      .Range(-kWorldBound, kWorldBound)
       .Field("tube", &MeshShape::tube)
+      .Range(-kWorldBound, kWorldBound)
       .Field("segments", &MeshShape::segments)
       .Range(3, 256);
 }

@@ -137,17 +137,30 @@ Status NavMesh::InitDetour(const void* tileCacheParams, const void* meshParams) 
   mesh_ = dtAllocNavMesh();
   query_ = dtAllocNavMeshQuery();
   if (!cache_ || !mesh_ || !query_) return Error{"out of memory for the navigation mesh"};
-  // Detour's destructors walk the tile tables their init sized, even when
-  // init failed before allocating them. A failed init is therefore followed
-  // by one with empty tables, which always succeeds in allocating nothing,
-  // so the clean-up has nothing to walk.
-  if (dtStatusFailed(cache_->init(static_cast<const dtTileCacheParams*>(tileCacheParams), &parts_->alloc,
-                                  &parts_->compressor, &parts_->process))) {
+  const auto* tcp = static_cast<const dtTileCacheParams*>(tileCacheParams);
+  const auto* nmp = static_cast<const dtNavMeshParams*>(meshParams);
+  // Detour refuses tables whose tile ids leave fewer than 10 salt bits, but
+  // only after it has allocated them, and a second init would then lose
+  // them (hundreds of MB per load). Its own rule is checked here first, so
+  // init runs once and fails only for want of memory.
+  auto saltBitsOk = [](int maxTiles) {
+    return maxTiles >= 1 && 32 - static_cast<int>(dtIlog2(dtNextPow2(static_cast<unsigned>(maxTiles)))) >= 10;
+  };
+  if (!saltBitsOk(tcp->maxTiles) || tcp->maxObstacles < 1) return Error{"the tile cache rejected its parameters"};
+  if (!saltBitsOk(nmp->maxTiles) || nmp->maxPolys < 1 ||
+      static_cast<long long>(dtNextPow2(static_cast<unsigned>(nmp->maxTiles))) *
+              dtNextPow2(static_cast<unsigned>(nmp->maxPolys)) > (1ll << 22))
+    return Error{"the navigation mesh rejected its parameters"};
+  // Out of memory part-way: Detour's destructors walk the tile tables their
+  // init sized, even when init failed before allocating them. The failed
+  // init is therefore followed by one with empty tables, which allocates
+  // nothing, so the clean-up has nothing to walk.
+  if (dtStatusFailed(cache_->init(tcp, &parts_->alloc, &parts_->compressor, &parts_->process))) {
     dtTileCacheParams empty{};
     cache_->init(&empty, &parts_->alloc, &parts_->compressor, &parts_->process);
     return Error{"the tile cache rejected its parameters"};
   }
-  if (dtStatusFailed(mesh_->init(static_cast<const dtNavMeshParams*>(meshParams)))) {
+  if (dtStatusFailed(mesh_->init(nmp))) {
     dtNavMeshParams empty{};
     empty.maxTiles = 1;
     empty.maxPolys = 1;
@@ -657,9 +670,19 @@ Result<std::unique_ptr<NavMesh>> NavMeshBuilder::Build(const NavGeometry& geomet
   cfg.width = cfg.tileSize + cfg.borderSize * 2;
   cfg.height = cfg.tileSize + cfg.borderSize * 2;
   if (cfg.width > 255) return Error{"navigation settings: tiles are too large for the tile cache"};
+  // The cell grid's size is an int: a span it cannot count is refused before
+  // the conversion would overflow.
+  if (!(static_cast<double>(bmax.x - bmin.x) / cfg.cs < 1e8 && static_cast<double>(bmax.z - bmin.z) / cfg.cs < 1e8))
+    return Error{"the navigation area is too large for its cell size"};
   int gw = 0, gh = 0;
   rcCalcGridSize(&bmin.x, &bmax.x, cfg.cs, &gw, &gh);
   const int tw = (gw + s.tileSize - 1) / s.tileSize, th = (gh + s.tileSize - 1) / s.tileSize;
+  // A floor kilometres wide asks for more tiles than a tile cache can index;
+  // it is refused before anything is sized for it.
+  if (gw <= 0 || gh <= 0 || static_cast<long long>(tw) * th * kLayersPerTile > kMaxCacheTiles)
+    return Error{"the navigation area is too large: " + std::to_string(static_cast<long long>(tw) * th) +
+                 " tiles of " + std::to_string(s.tileSize) + " cells (at most " +
+                 std::to_string(kMaxCacheTiles / kLayersPerTile) + "); make the cells or tiles larger"};
 
   dtTileCacheParams tcp{};
   dtVcopy(tcp.orig, &bmin.x);

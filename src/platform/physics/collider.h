@@ -122,6 +122,7 @@ class Collider : public Component {
   Rigidbody* rigidbody_ = nullptr;        // the object's live body (triggers too)
   bool inBody_ = false;                   // part of rigidbody_'s compound shape
   bool placed_ = false;                   // has a shape and is in the Bullet world
+  bool refused_ = false;                  // left out: its bounds are unusable (warned once)
   bool needsAttach_ = false;
   std::uint32_t id_ = 0;                  // unique within the world, for pair keys
   int childIndex_ = -1;                   // index in the body's compound

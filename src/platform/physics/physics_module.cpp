@@ -34,13 +34,15 @@ void RegisterPhysicsComponents(ComponentRegistry& r) {
   }
   {
     auto b = r.Register<SphereCollider>("SphereCollider");
-    ColliderFields(b).Field("radius", &SphereCollider::radius).Animatable("radius", &SphereCollider::radius);
+    ColliderFields(b).Field("radius", &SphereCollider::radius).Range(-kWorldBound, kWorldBound).Animatable("radius", &SphereCollider::radius);
   }
   {
     auto b = r.Register<CapsuleCollider>("CapsuleCollider");
     ColliderFields(b)
         .Field("radius", &CapsuleCollider::radius)
+        .Range(-kWorldBound, kWorldBound)
         .Field("height", &CapsuleCollider::height)
+        .Range(-kWorldBound, kWorldBound)
         .Animatable("radius", &CapsuleCollider::radius)
         .Animatable("height", &CapsuleCollider::height);
   }

@@ -34,6 +34,22 @@ constexpr int kTriggerGroup = 64;
 // A pair starts touching when a contact point is this close; it keeps
 // touching while Bullet keeps any point (within its breaking threshold).
 constexpr float kTouchDistance = 0.001f;
+// Bullet's broadphase tree multiplies a shape's three extents when it sorts
+// itself; bounds near 1e13 overflow that to infinity and corrupt the tree
+// (a double free later). Scene values are held to the world's bound, but a
+// scale, an animation or code can still reach further, so every shape is
+// checked here before Bullet sees it: 10,000 km is far past the world and
+// far inside the overflow.
+constexpr float kPhysicsBound = 1.0e7f;
+
+bool UsableBounds(const btCollisionShape& shape, const btTransform& t) {
+  btVector3 lo, hi;
+  shape.getAabb(t, lo, hi);
+  for (int i = 0; i < 3; ++i)
+    if (!(std::fabs(lo[i]) <= kPhysicsBound && std::fabs(hi[i]) <= kPhysicsBound)) return false;
+  return true;
+}
+
 constexpr float kLinearSleep = 0.1f;   // m/s
 constexpr float kAngularSleep = 0.15f;  // rad/s
 
@@ -284,6 +300,11 @@ void PhysicsWorld::PlaceStandalone(Collider& c) {
   c.shapePos_ = pos + rot * c.scaledCenter_;
   c.shapeRot_ = rot;
   if (!c.shape_) return;
+  if (!UsableBounds(*c.shape_, btTransform(Bt(rot), Bt(c.shapePos_)))) {
+    RefuseCollider(c);
+    return;
+  }
+  c.refused_ = false;
   if (!c.object_) c.object_ = std::make_unique<btCollisionObject>();
   btCollisionObject& o = *c.object_;
   o.setCollisionShape(c.shape_.get());
@@ -306,6 +327,13 @@ void PhysicsWorld::PlaceStandalone(Collider& c) {
                                   btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
   c.placed_ = true;
   if (c.isTrigger && std::find(triggers_.begin(), triggers_.end(), &c) == triggers_.end()) triggers_.push_back(&c);
+}
+
+void PhysicsWorld::RefuseCollider(Collider& c) {
+  if (!c.refused_)
+    scene_.engine().log().Warn(c.gameObject().path() + ": collider left out of physics: its bounds are not finite or " +
+                               "reach beyond 10,000 km");
+  c.refused_ = true;
 }
 
 void PhysicsWorld::RemoveStandalone(Collider& c) {
@@ -354,6 +382,11 @@ void PhysicsWorld::BuildBody(Rigidbody& b) {
     c->lastMatrix_ = m;
     c->scaledCenter_ = c->center * scale;
     c->shapePos_ = pos + rot * c->scaledCenter_;
+    if (!UsableBounds(*c->shape_, btTransform(Bt(rot), Bt(c->shapePos_)))) {
+      RefuseCollider(*c);
+      continue;
+    }
+    c->refused_ = false;
     c->shapeRot_ = rot;
     c->childIndex_ = static_cast<int>(b.colliders_.size());
     c->placed_ = true;
@@ -460,6 +493,11 @@ bool PhysicsWorld::SyncCollider(Collider& c) {
       PlaceStandalone(c);
       return true;
     }
+  }
+  if (!UsableBounds(*c.shape_, c.object_->getWorldTransform())) {
+    RemoveStandalone(c);  // a trigger stays listed, unplaced: the pair search skips it
+    RefuseCollider(c);
+    return true;
   }
   bt_->world.updateSingleAabb(c.object_.get());
   if (!c.isTrigger) WakeBodiesTouching(*c.object_);

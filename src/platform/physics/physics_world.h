@@ -143,6 +143,7 @@ class PhysicsWorld : public SceneSystem {
   void AttachCollider(Collider& c);
   void PlaceStandalone(Collider& c);
   void RemoveStandalone(Collider& c);
+  void RefuseCollider(Collider& c);
   void BuildBody(Rigidbody& b);
   void RemoveBody(Rigidbody& b);
   void ApplySettings(Rigidbody& b, bool force);

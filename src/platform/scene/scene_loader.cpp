@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "platform/core/engine.h"
+#include "platform/core/file_read.h"
 #include "platform/core/registry.h"
 #include "platform/core/scene.h"
 
@@ -131,7 +132,14 @@ struct JsonSource final : FieldSource {
       return nullptr;
     }
     JsonSource* defSrc = def ? &ctx->nodes.emplace_back(*ctx, *def) : nullptr;
-    auto r = store.Get(kind, name, defSrc);
+    // A loader may touch the file system; what it throws is this field's
+    // error, not the game's end.
+    Result<Asset*> r = Error{""};
+    try {
+      r = store.Get(kind, name, defSrc);
+    } catch (const std::exception& e) {
+      r = Error{e.what()};
+    }
     if (!r) {
       if (error) *error = std::string(kind) + " '" + std::string(name) + "': " + r.error();
       return nullptr;
@@ -215,6 +223,9 @@ void Expand(const json& def, const json& templates, const std::string& where, Ex
 Vec3 ReadVec3(const json& v, const std::string& where, const char* field) {
   if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() || !v[2].is_number())
     Fail(where + ": field '" + field + "': expected an array of 3 numbers");
+  for (int i = 0; i < 3; ++i)
+    if (const double d = v[i].get<double>(); !(std::fabs(d) <= kWorldBound))
+      Fail(where + ": field '" + field + "': " + WorldBoundProblem(d));
   return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
 }
 
@@ -481,18 +492,10 @@ struct Document {
   json doc;
 };
 
-// Reads a scene file whole; one too large to be a scene is not read at all.
+// Reads a scene file whole, without blocking and only if it is a regular
+// file; one too large to be a scene is not read at all.
 Result<std::string> ReadSceneText(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return Error{"cannot open scene file '" + path.string() + "'"};
-  const std::streamoff size = in.tellg();
-  if (size < 0 || static_cast<std::uint64_t>(size) > kMaxSceneFileBytes)
-    return Error{path.string() + ": larger than " + std::to_string(kMaxSceneFileBytes >> 20) + " MB, not a scene file"};
-  std::string text(static_cast<std::size_t>(size), '\0');
-  in.seekg(0);
-  in.read(text.data(), size);
-  if (!in) return Error{"cannot read scene file '" + path.string() + "'"};
-  return text;
+  return ReadRegularFile(path, kMaxSceneFileBytes);
 }
 
 Status CollectDocuments(const std::filesystem::path& file, std::string_view text, std::vector<Document>& out,
@@ -506,10 +509,13 @@ Status CollectDocuments(const std::filesystem::path& file, std::string_view text
     if (!inc.is_array()) return Error{fileName + ": field 'include': expected an array of file names"};
     for (const json& n : inc) {
       if (!n.is_string()) return Error{fileName + ": field 'include': expected an array of file names"};
-      std::filesystem::path rel = n.get<std::string>();
+      const std::string name = n.get<std::string>();
+      std::filesystem::path rel = name;
       bool escapes = rel.is_absolute() || rel.empty();
       for (const auto& part : rel) escapes = escapes || part == "..";
       if (escapes) return Error{fileName + ": field 'include': '" + rel.string() + "' must be a path inside the scene's folder"};
+      if (std::string bad = CheckDataName(name); !bad.empty())
+        return Error{fileName + ": field 'include': " + bad};
       std::filesystem::path path = file.parent_path() / rel;
       if (std::find(open.begin(), open.end(), path.string()) != open.end())
         return Error{fileName + ": field 'include': '" + rel.string() + "' includes itself"};
@@ -580,6 +586,10 @@ Result<std::unique_ptr<Scene>> LoadSceneText(Engine& engine, std::string_view te
   } catch (const LoadError& e) {
     return Error{e.message};
   } catch (const json::exception& e) {
+    return Error{source->fileName + ": " + e.what()};
+  } catch (const std::exception& e) {
+    // The loader's edge: a file-system error (or any other) from deep in a
+    // component's reader refuses the scene instead of ending the game.
     return Error{source->fileName + ": " + e.what()};
   }
   scene->SetInstantiator(&InstantiateFromSource);
