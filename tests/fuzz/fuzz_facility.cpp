@@ -6,7 +6,9 @@
 // outcome; a crash, a hang, a leak or undefined behaviour is a finding.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -25,9 +27,13 @@ using json = nlohmann::json;
 
 namespace {
 
+// Quiet unless KURAYAMI_FUZZ_VERBOSE is set, to see what a case did.
 class QuietLog final : public ky::Log {
  public:
-  void Write(ky::LogLevel, std::string_view) override {}
+  void Write(ky::LogLevel, std::string_view line) override {
+    if (verbose) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+  }
+  bool verbose = std::getenv("KURAYAMI_FUZZ_VERBOSE") != nullptr;
 };
 
 struct SceneFile {
@@ -136,7 +142,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const fs::path path = f.content / "scenes" / file.rel;
   Write(path, doc.dump(-1, ' ', false, json::error_handler_t::replace));
   ky::Engine& engine = f.app->engine();
-  if (engine.LoadScene("MainScene").ok())
+  const ky::Status loaded = engine.LoadScene("MainScene");
+  if (std::getenv("KURAYAMI_FUZZ_VERBOSE"))
+    std::fprintf(stderr, "facility: %s %s\n", file.rel.string().c_str(), loaded.ok() ? "loaded" : loaded.error().c_str());
+  if (loaded.ok())
     for (int i = 0; i < 120; ++i) engine.Frame(1.0f / 60.0f);
   engine.UnloadScene();
   Write(path, file.text);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -195,6 +196,54 @@ TEST(StringTables, AMissingTableKeepsTheRestOfTheTextModule) {
   EXPECT_EQ(t->Get("一"), "一");
   t->Select(Language::English);
   EXPECT_EQ(t->Get("一"), "one");
+}
+
+// What is wrong with a file is named once, when the tables load, not once
+// per key later: a part one language lacks, text that is not UTF-8 (its
+// entry skipped with file and line, like any bad entry), and a folder or a
+// named pipe where a part should be (a pipe would wait in open() for ever).
+TEST(StringTables, FileProblemsAreNamedOnceAtLoad) {
+  const std::string one = "msgid \"一\"\nmsgstr \"one\"\n";
+  const std::string two = "msgid \"二\"\nmsgstr \"two\"\n";
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> files;
+    const char* special;  // a part made a folder ("dir:") or a pipe ("pipe:") after writing
+    const char* file;     // the file the message names
+    const char* logged;
+  } cases[] = {
+      {"missingpart", {{"ja.po", one}, {"en.po", one}, {"ja/b.po", two}}, nullptr, "en/b.po",
+       "en/b.po: is missing (ja has this part)"},
+      {"utf8", {{"ja.po", one}, {"en.po", one + "\nmsgid \"三\"\nmsgstr \"th\xc3\x28ree\"\n" + two}}, nullptr, "en.po:4",
+       "en.po:4: the entry is not valid UTF-8; the entry is skipped"},
+      {"overlong", {{"ja.po", one}, {"en.po", one + "msgid \"\xc0\xaf\"\nmsgstr \"x\"\n" + two}}, nullptr, "en.po:3",
+       "en.po:3: the entry is not valid UTF-8"},
+      {"folder", {{"ja.po", one}, {"en.po", one}, {"ja/b.po", two}}, "dir:en/b.po", "en/b.po",
+       "en/b.po: is a folder, not a file"},
+      {"pipe", {{"ja.po", one}, {"en.po", one}, {"ja/b.po", two}}, "pipe:en/b.po", "en/b.po",
+       "en/b.po: is not a regular file (a pipe, device or socket)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = WriteTree(c.name, c.files);
+    if (c.special) {
+      const std::string spec = c.special;
+      const std::string path = dir + "/" + spec.substr(spec.find(':') + 1);
+      std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+      if (spec.rfind("dir:", 0) == 0) std::filesystem::create_directory(path);
+      else ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    }
+    CaptureLog log;
+    StringTables tables(log);
+    (void)tables.LoadDirectory(dir);
+    int named = 0;
+    for (const std::string& line : log.lines) named += line.find(c.file) != std::string::npos;
+    EXPECT_EQ(named, 1) << testing::PrintToString(log.lines);
+    EXPECT_TRUE(log.Contains(c.logged)) << testing::PrintToString(log.lines);
+    tables.Select(Language::English);
+    EXPECT_EQ(tables.Get("一"), "one") << "the rest still loads";
+    std::filesystem::remove_all(dir);
+  }
 }
 
 }  // namespace

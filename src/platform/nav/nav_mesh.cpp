@@ -25,6 +25,8 @@
 
 #include <unistd.h>
 
+#include "platform/core/file_read.h"
+
 namespace ky {
 
 static_assert(std::is_same_v<dtPolyRef, std::uint32_t>, "the module keeps polygon ids as 32-bit values");
@@ -436,16 +438,9 @@ Status NavMesh::Save(const std::filesystem::path& file) const {
 }
 
 Result<std::unique_ptr<NavMesh>> NavMesh::Load(const std::filesystem::path& file, std::uint64_t expectedHash) {
-  std::ifstream in(file, std::ios::binary | std::ios::ate);
-  if (!in) return Error{"cannot read " + file.string()};
-  const std::streamoff end = in.tellg();
-  if (end < 0 || static_cast<std::uint64_t>(end) > kMaxCacheBytes)
-    return Error{file.string() + ": too large for a navigation cache"};
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(end));
-  in.seekg(0);
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!in) return Error{"cannot read " + file.string()};
-  return LoadBytes(bytes.data(), bytes.size(), expectedHash, file.string());
+  auto bytes = ReadRegularFile(file, kMaxCacheBytes);
+  if (!bytes) return Error{bytes.error()};
+  return LoadBytes(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size(), expectedHash, file.string());
 }
 
 Result<std::unique_ptr<NavMesh>> NavMesh::LoadBytes(const std::uint8_t* data, std::size_t size,

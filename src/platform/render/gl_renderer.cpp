@@ -28,6 +28,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/core/engine.h"
+#include "platform/core/file_read.h"
 #include "platform/core/game_object.h"
 #include "platform/geometry/mesh_shape.h"
 #include "platform/render/baked_light.h"
@@ -83,19 +84,13 @@ const std::vector<std::string>& ShaderProgramNames() {
 
 namespace {
 
-bool ReadText(const std::string& path, std::string& out) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return false;
-  std::ostringstream ss;
-  ss << f.rdbuf();
-  out = ss.str();
-  return true;
-}
+// Shaders are small text files; a megabyte is far above any of them.
+constexpr std::size_t kMaxShaderBytes = 1u << 20;
 
 Result<GLuint> CompileStage(GLenum stage, const std::string& path, bool gles, const std::string& defines) {
-  std::string src;
-  if (!ReadText(path, src)) return Error{"cannot read shader " + path};
-  std::string full = ShaderHeader(gles) + defines + "#line 1\n" + src;
+  auto src = ReadRegularFile(path, kMaxShaderBytes);
+  if (!src) return Error{"cannot read shader " + src.error()};
+  std::string full = ShaderHeader(gles) + defines + "#line 1\n" + *src;
   GLuint s = glCreateShader(stage);
   const char* text = full.c_str();
   glShaderSource(s, 1, &text, nullptr);

@@ -1,13 +1,15 @@
 #include "platform/text/po_parser.h"
 
-#include <fstream>
 #include <map>
+
+#include "platform/core/file_read.h"
+#include "platform/text/utf8.h"
 
 namespace ky {
 
 namespace {
 
-constexpr std::streamoff kMaxPoFileBytes = 16 << 20;
+constexpr std::size_t kMaxPoFileBytes = 16u << 20;
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -76,7 +78,10 @@ std::vector<PoEntry> ParsePoEntries(std::string_view text, std::string_view file
   auto finish = [&] {
     if (haveId && haveStr) {
       if (!id.empty() && !str.empty()) {
-        if (auto seen = firstLine.find(id); seen != firstLine.end()) {
+        // Text that is not UTF-8 would reach the glyph layout as garbage.
+        if (!IsValidUtf8(id) || !IsValidUtf8(str)) {
+          at(entryLine, "the entry is not valid UTF-8");
+        } else if (auto seen = firstLine.find(id); seen != firstLine.end()) {
           at(entryLine, "the key \"" + id + "\" appears twice (first on line " + std::to_string(seen->second) + ")");
         } else {
           firstLine.emplace(id, entryLine);
@@ -180,17 +185,7 @@ Result<StringTable> ParsePo(std::string_view text, std::string_view fileName) {
   return table;
 }
 
-Result<std::string> ReadPoText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return Error{path + ": the string table cannot be read"};
-  const std::streamoff size = in.tellg();
-  if (size < 0 || size > kMaxPoFileBytes) return Error{path + ": larger than 16 MB, not a string table"};
-  std::string text(static_cast<std::size_t>(size), '\0');
-  in.seekg(0);
-  in.read(text.data(), size);
-  if (!in) return Error{path + ": the string table cannot be read"};
-  return text;
-}
+Result<std::string> ReadPoText(const std::string& path) { return ReadRegularFile(path, kMaxPoFileBytes); }
 
 Result<StringTable> LoadPoFile(const std::string& path) {
   auto text = ReadPoText(path);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <system_error>
 #include <vector>
 
@@ -47,19 +48,30 @@ Language SelectLanguage(const LocaleChoice& choice, std::string* warning) {
 
 Status StringTables::LoadDirectory(const std::string& dir) {
   std::string missing;
+  // Each part of the game keeps its texts in a file of its own under
+  // <lang>/, read in name order after the main table. The two languages
+  // have the same parts, so a part one language has and the other lacks is
+  // a missing file: it is named now, once, rather than as one warning per
+  // key the first time each is shown.
+  std::map<Language, std::set<std::string>> partNames;
+  for (Language l : {Language::Japanese, Language::English}) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(dir + "/" + LanguageCode(l), ec), end; !ec && it != end;
+         it.increment(ec))
+      if (it->path().extension() == ".po") partNames[l].insert(it->path().filename().string());
+  }
   for (Language l : {Language::Japanese, Language::English}) {
     const std::string code = LanguageCode(l);
-    // Each part of the game keeps its texts in a file of its own under
-    // <lang>/, read in name order after the main table. A key has one text;
-    // a faulty entry, in any file, is skipped alone and named with its file
-    // and line, so one bad line never costs the other texts.
+    const Language other = l == Language::Japanese ? Language::English : Language::Japanese;
+    // A key has one text; a faulty entry, in any file, is skipped alone and
+    // named with its file and line, so one bad line never costs the other
+    // texts.
     std::vector<std::string> files{dir + "/" + code + ".po"};
-    std::vector<std::filesystem::path> parts;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(dir + "/" + code, ec), end; !ec && it != end; it.increment(ec))
-      if (it->path().extension() == ".po") parts.push_back(it->path());
-    std::sort(parts.begin(), parts.end());
-    for (const auto& part : parts) files.push_back(part.string());
+    for (const std::string& name : partNames[l]) files.push_back(dir + "/" + code + "/" + name);
+    for (const std::string& name : partNames[other])
+      if (!partNames[l].count(name))
+        log_.Warn(dir + "/" + code + "/" + name + ": is missing (" + LanguageCode(other) +
+                  " has this part); its texts are shown as their keys");
 
     StringTable table;
     std::map<std::string, std::string, std::less<>> origin;  // key -> "file:line"

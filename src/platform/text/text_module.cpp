@@ -15,9 +15,9 @@ Result<std::unique_ptr<TextModule>> InstallText(Engine& engine, const TextOption
   auto m = std::make_unique<TextModule>(engine.log());
   if (Status s = m->text.Open(options.fontFile); !s) return Error{s.error()};
   // A table that cannot be read costs its texts (their keys are shown),
-  // never the font or the other language.
-  if (Status s = m->strings.LoadDirectory(options.tablesDir.empty() ? DefaultTablesDir() : options.tablesDir); !s)
-    engine.log().Warn("text: " + s.error());
+  // never the font or the other language. The tables name every file they
+  // could not read on the log already, once each.
+  (void)m->strings.LoadDirectory(options.tablesDir.empty() ? DefaultTablesDir() : options.tablesDir);
   std::string warning;
   m->strings.Select(SelectLanguage(options.locale, &warning));
   if (!warning.empty()) engine.log().Warn(warning);

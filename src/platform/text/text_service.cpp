@@ -11,6 +11,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "platform/core/file_read.h"
 #include "platform/text/font_finder.h"
 #include "platform/text/line_break.h"
 #include "platform/text/utf8.h"
@@ -71,6 +72,9 @@ Status TextService::Open(const std::string& path) {
     index = found->index;
     fontFamily_ = found->family;
   }
+  // FreeType opens the file itself: a pipe in its place would block there.
+  if (const FileKind kind = KindOfFile(file); kind != FileKind::Regular)
+    return Error{"the font file '" + file + "' " + FileKindProblem(kind)};
   auto fresh = std::make_unique<Impl>();
   if (FT_Init_FreeType(&fresh->library) != 0) return Error{"FreeType could not be initialised"};
   if (FT_New_Face(fresh->library, file.c_str(), index, &fresh->face) != 0) {

@@ -10,6 +10,9 @@ namespace ky {
 void DecodeUtf8(std::string_view text, std::vector<char32_t>& out);
 // Appends the UTF-8 form of `cp` to `out`.
 void AppendUtf8(char32_t cp, std::string& out);
+// True when `text` is well-formed UTF-8: no stray or missing continuation
+// bytes, no overlong forms, no surrogates, nothing past U+10FFFF.
+bool IsValidUtf8(std::string_view text);
 // Number of code points in `text`.
 std::size_t Utf8Length(std::string_view text);
 
