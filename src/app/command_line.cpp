@@ -137,6 +137,10 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, const std:
     return refuse(e.what());
   }
   if (!seedText.empty()) o.seed = ParseSeed(seedText);
+  // Headless there is no picture to take: asking for one is a mistake to
+  // say, not a run that ends well with nothing written.
+  if (o.headless && !screenshots.empty())
+    return refuse("--screenshot-at needs a window; a --headless run draws no picture");
   for (const auto& s : screenshots) {
     auto shot = ParseScreenshotAt(s);
     if (!shot) return refuse("--screenshot-at " + s + ": " + shot.error());

@@ -3,6 +3,8 @@
 // events, the device module's SDL rumble vibrates.
 #include "window_loop.h"
 
+#include "player_notices.h"
+
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -112,7 +114,11 @@ std::string TimestampName(const std::string& dir) {
   std::strftime(buf, sizeof buf, "kurayami-%Y%m%d-%H%M%S", &tm);
   std::filesystem::path base = dir.empty() ? std::filesystem::path(".") : std::filesystem::path(dir);
   std::filesystem::path p = base / (std::string(buf) + ".png");
-  for (int n = 2; std::filesystem::exists(p); ++n) p = base / (std::string(buf) + "-" + std::to_string(n) + ".png");
+  // A folder the game may no longer look into is not an error here: the
+  // write that follows fails and says so.
+  std::error_code ec;
+  for (int n = 2; std::filesystem::exists(p, ec) && n < 1000; ++n)
+    p = base / (std::string(buf) + "-" + std::to_string(n) + ".png");
   return p.string();
 }
 
@@ -146,6 +152,9 @@ class WindowRun {
   // end, or an error); exitCode() is then the program's exit code.
   bool Step();
   int exitCode() const { return rc; }
+  // After the last frame: a picture --screenshot-at asked for and did not
+  // get (not written, or a time the run never reached) fails the run.
+  int Finish();
   // What the page's status hook reports: frames drawn so far.
   long frames() const { return framesDrawn; }
 
@@ -163,6 +172,8 @@ class WindowRun {
   std::optional<ServiceSwap<Renderer>> rendererSwap;
 
   std::vector<bool> shotTaken;
+  bool shotFailed = false;
+  PlayerNotices notices{engine_};
   std::vector<double> frameMs;
   Bitmap picture;
   int recorded = 0;
@@ -179,6 +190,18 @@ class WindowRun {
 
   void UpdateScreen();
 };
+
+int WindowRun::Finish() {
+  const double now = engine_.clock().time;
+  for (std::size_t i = 0; i < o.screenshots.size(); ++i)
+    if (!shotTaken[i]) {
+      log.Error(Printf("--screenshot-at: the run ended at %.2f s, before %.2f s: ", now, o.screenshots[i].seconds) +
+                o.screenshots[i].file + " was not written");
+      shotFailed = true;
+    }
+  if (shotFailed && rc == 0) rc = 1;
+  return rc;
+}
 
 void WindowRun::UpdateScreen() {
   int ww = 0, wh = 0, pw = 0, ph = 0;
@@ -330,6 +353,7 @@ bool WindowRun::Step() {
     rc = 2;
     return false;
   }
+  notices.Poll(dt);
   renderer->RenderFrame(engine_, engine_.screen.width, engine_.screen.height);
   ++framesDrawn;
 
@@ -339,10 +363,12 @@ bool WindowRun::Step() {
     shotTaken[i] = true;
     Status s = renderer->ReadFrame(picture) ? WritePng(o.screenshots[i].file, picture)
                                             : Status(Error{"nothing to read for " + o.screenshots[i].file});
-    if (s)
+    if (s) {
       log.Info(Printf("screenshot at %.2f s: ", now) + o.screenshots[i].file);
-    else
-      log.Error(s.error());
+    } else {
+      log.Error("--screenshot-at: " + s.error());
+      shotFailed = true;
+    }
   }
   if (recording && renderer->ReadFrame(picture)) {
     auto file = (std::filesystem::path(o.recordDir) / Printf("frame_%05d.png", recorded++)).string();
@@ -355,7 +381,13 @@ bool WindowRun::Step() {
   if (f12) {
     f12 = false;
     std::string file = TimestampName(o.screenshotDir);
-    if (renderer->ReadFrame(picture) && WritePng(file, picture)) log.Info("screenshot: " + file);
+    Status s = renderer->ReadFrame(picture) ? WritePng(file, picture) : Status(Error{"nothing to read for " + file});
+    if (s) {
+      log.Info("screenshot: " + file);
+    } else {
+      log.Error("screenshot: " + s.error());
+      notices.Show(kNoticeScreenshotFailed);
+    }
   }
   if (benching) renderer->Finish();
   SDL_GL_SwapWindow(sdl.window);
@@ -452,7 +484,7 @@ int RunWindowed(Engine& engine, const WindowOptions& o) {
   if (!run.Open()) return run.exitCode();
   while (run.Step()) {
   }
-  return run.exitCode();
+  return run.Finish();
 }
 
 #endif

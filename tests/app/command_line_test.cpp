@@ -63,6 +63,8 @@ TEST(CommandLine, NonsenseIsRefusedWithAShortMessage) {
       {{"--bench-frames", "-3"}, "--bench-frames"},
       {{"--internal-height", "1e9"}, "--internal-height"},
       {{"--screenshot-at", "nan:shot.png"}, "--screenshot-at"},
+      // Headless there is no picture: the run would write nothing and end well.
+      {{"--headless", "--screenshot-at", "1:shot.png"}, "--screenshot-at needs a window"},
       {{"--record", file + "/frames"}, "--record"},
       {{"--record", file}, "--record"},
       {{"--no-such-option"}, "no-such-option"},

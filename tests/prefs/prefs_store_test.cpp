@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -258,7 +259,9 @@ TEST(PrefsStore, RefusedWritesAreLoggedOnceAndSavedWhenWritesGoThrough) {
   EXPECT_EQ(reopened->GetFloat("music", 0.5f), 0.2f);
 }
 
-TEST(PrefsStore, RefusedEraseAllIsRedoneWhenWritesGoThrough) {
+// Erase-all is one transaction: refused, nothing is erased, in the session
+// or on disk, and the caller and the player are told.
+TEST(PrefsStore, RefusedEraseAllErasesNothing) {
   test::TempDir dir;
   CaptureLog log;
   auto store = OpenOk(dir.path(), log);
@@ -267,16 +270,19 @@ TEST(PrefsStore, RefusedEraseAllIsRedoneWhenWritesGoThrough) {
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open((dir.path() / PrefsStore::kFileName).c_str(), &other), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-  store->DeleteAll();
-  EXPECT_EQ(store->GetInt("Clear", 0), 0);
+  EXPECT_FALSE(store->DeleteAll());
+  EXPECT_EQ(store->GetInt("Clear", 0), 3) << "the session shows what is on disk";
+  EXPECT_EQ(store->TakeNotice(), PrefsStore::Notice::EraseFailed);
+  EXPECT_TRUE(log.Contains("nothing was erased"));
   sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
   sqlite3_close(other);
-  store->SetInt("difficulty", 2);
   store.reset();
   auto reopened = OpenOk(dir.path(), log);
-  EXPECT_EQ(reopened->GetInt("Clear", 0), 0);
-  EXPECT_EQ(reopened->GetFloat("se", 0.5f), 0.5f);
-  EXPECT_EQ(reopened->GetInt("difficulty", 1), 2);
+  EXPECT_EQ(reopened->GetInt("Clear", 0), 3);
+  EXPECT_EQ(reopened->GetFloat("se", 0.5f), 0.9f);
+  EXPECT_TRUE(reopened->DeleteAll());
+  reopened.reset();
+  EXPECT_EQ(OpenOk(dir.path(), log)->GetInt("Clear", 0), 0);
 }
 
 void WriteBytes(const fs::path& file, const std::string& bytes, std::streamoff at = 0) {
@@ -322,14 +328,6 @@ const CorruptCase kCorruptCases[] = {
      [](const fs::path& dir) {
        RawExec(dir / "progress.db",
                "CREATE TABLE prefs(name TEXT); PRAGMA application_id = 1263681881; PRAGMA user_version = 1;");
-     }},
-    {"newer format",
-     [](const fs::path& dir) {
-       {
-         CaptureLog log;
-         OpenOk(dir, log)->SetInt("Clear", 1);
-       }
-       RawExec(dir / "progress.db", "PRAGMA user_version = 2;");
      }},
     {"damaged page",
      [](const fs::path& dir) {
@@ -508,6 +506,253 @@ TEST(PrefsStore, InMemoryStoreServesTheEngine) {
 }
 
 // Restores one environment variable when the test ends.
+// Runs `body` in a child process and returns its exit status.
+template <class F>
+pid_t Spawn(F body) {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(body());
+  return pid;
+}
+
+int Reap(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// A tmpfs of `bytes` at `dir` for the life of the object, when the test may
+// mount one (as root); mounted() says whether it did.
+class SmallDisk {
+ public:
+  SmallDisk(const fs::path& dir, const char* size) : dir_(dir) {
+    if (geteuid() != 0) return;
+    const std::string cmd = "mount -t tmpfs -o size=" + std::string(size) + " tmpfs '" + dir.string() + "' 2>/dev/null";
+    mounted_ = std::system(cmd.c_str()) == 0;
+  }
+  ~SmallDisk() {
+    if (mounted_) std::system(("umount '" + dir_.string() + "'").c_str());
+  }
+  bool mounted() const { return mounted_; }
+  bool ReadOnly() { return std::system(("mount -o remount,ro '" + dir_.string() + "'").c_str()) == 0; }
+
+ private:
+  fs::path dir_;
+  bool mounted_ = false;
+};
+
+// The write-ahead log is folded back and cut short often enough that a
+// slider dragged for a long time fits a 2 MB disk: by default it grew to
+// 4 MB first, and every write after the disk filled was lost.
+TEST(PrefsStore, TheLogCannotFillASmallDisk) {
+  test::TempDir dir;
+  const fs::path disk = dir.path() / "disk";
+  fs::create_directory(disk);
+  SmallDisk small(disk, "2m");
+  if (!small.mounted()) GTEST_SKIP() << "mounting a 2 MB tmpfs needs root; not measured";
+  CaptureLog log;
+  {
+    auto store = OpenOk(disk, log);
+    ASSERT_TRUE(store->persistent());
+    for (int i = 0; i < 3000; ++i) {
+      store->SetFloat("music", static_cast<float>(i) / 3000.0f);
+      store->SetInt("slider drag " + std::to_string(i % 50), i);
+    }
+    EXPECT_FALSE(store->holdingBack());
+    EXPECT_LE(fs::file_size(disk / "progress.db-wal"), 512u * 1024u);
+  }
+  EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+  auto reopened = OpenOk(disk, log);
+  EXPECT_EQ(reopened->GetFloat("music", 0), 2999.0f / 3000.0f);
+  EXPECT_EQ(reopened->GetInt("slider drag 49", 0), 2999);
+}
+
+// A write refused while another program holds the store's lock is saved
+// once the lock goes, without another write: by the retry timer, or at
+// shutdown. The player hears of it twice: when saving stops, when it works.
+TEST(PrefsStore, AWriteRefusedByALockIsSavedByTheTimerOrAtShutdown) {
+  for (const bool atShutdown : {false, true}) {
+    SCOPED_TRACE(atShutdown ? "at shutdown" : "by the timer");
+    test::TempDir dir;
+    const fs::path file = dir.path() / PrefsStore::kFileName;
+    CaptureLog log;
+    auto store = OpenOk(dir.path(), log);
+    store->SetInt("Retry", 5);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t helper = Spawn([&] {
+      sqlite3* db = nullptr;
+      if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) return 2;
+      if (sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK) return 3;
+      char c = 1;
+      if (write(ready[1], &c, 1) != 1) return 4;
+      usleep(1500 * 1000);  // longer than the store waits for a lock
+      sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+      sqlite3_close(db);
+      return 0;
+    });
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    store->SetInt("Retry", 999);
+    EXPECT_TRUE(store->holdingBack());
+    EXPECT_EQ(store->GetInt("Retry", 0), 999);
+    EXPECT_EQ(store->TakeNotice(), PrefsStore::Notice::NotSaving);
+    ASSERT_EQ(Reap(helper), 0);
+    if (atShutdown) {
+      store.reset();
+    } else {
+      store->Retry();
+      EXPECT_FALSE(store->holdingBack());
+      EXPECT_EQ(store->TakeNotice(), PrefsStore::Notice::SavedAgain);
+      EXPECT_EQ(store->TakeNotice(), PrefsStore::Notice::None);
+      store.reset();
+    }
+    close(ready[0]);
+    close(ready[1]);
+    EXPECT_EQ(OpenOk(dir.path(), log)->GetInt("Retry", 0), 999);
+  }
+}
+
+// The game was killed with its last writes still in the log, then the
+// folder became read-only: the fallback shows those writes too, with the
+// log's shared-memory file left behind or gone (a folder copied elsewhere).
+TEST(PrefsStore, AReadOnlyStoreIsReadWithItsLog) {
+  for (const bool keepShm : {true, false}) {
+    SCOPED_TRACE(keepShm ? "with its -shm" : "without its -shm");
+    test::TempDir dir;
+    const fs::path disk = dir.path() / "disk";
+    fs::create_directory(disk);
+    SmallDisk small(disk, "4m");
+    if (!small.mounted() && geteuid() == 0)
+      GTEST_SKIP() << "permissions do not bind the superuser and no tmpfs could be mounted";
+    const pid_t writer = Spawn([&] {
+      CaptureLog log;
+      auto store = PrefsStore::Open(disk, log);
+      if (!store.ok() || !store.value()->persistent()) return 2;
+      store.value()->SetInt("Retry", 5);
+      store.value()->SetInt("Retry", 999);
+      raise(SIGKILL);
+      return 0;
+    });
+    ASSERT_EQ(Reap(writer), 128 + SIGKILL);
+    ASSERT_TRUE(fs::exists(disk / "progress.db-wal"));
+    ASSERT_GT(fs::file_size(disk / "progress.db-wal"), 0u);
+    if (!keepShm) fs::remove(disk / "progress.db-shm");
+    if (small.mounted())
+      ASSERT_TRUE(small.ReadOnly());
+    else
+      fs::permissions(disk, fs::perms::owner_read | fs::perms::owner_exec);
+    CaptureLog log;
+    auto store = OpenOk(disk, log);
+    if (!small.mounted()) fs::permissions(disk, fs::perms::owner_all);
+    EXPECT_FALSE(store->persistent());
+    EXPECT_EQ(store->GetInt("Retry", 0), 999) << testing::PrintToString(log.lines);
+    EXPECT_EQ(store->TakeNotice(), PrefsStore::Notice::ReadOnly);
+  }
+}
+
+// A store of a later format is the player's progress too: never moved aside
+// or written, read where this version can, and the player is told.
+TEST(PrefsStore, ANewerFormatIsReadAndLeftAlone) {
+  test::TempDir dir;
+  const fs::path file = dir.path() / PrefsStore::kFileName;
+  {
+    CaptureLog log;
+    OpenOk(dir.path(), log)->SetInt("Clear", 7);
+  }
+  RawExec(file, "PRAGMA user_version = 2;");
+  const std::string before = ReadBytes(file);
+  CaptureLog log;
+  {
+    auto store = OpenOk(dir.path(), log);
+    EXPECT_FALSE(store->persistent());
+    EXPECT_EQ(store->GetInt("Clear", 0), 7);
+    EXPECT_EQ(store->TakeNotice(), PrefsStore::Notice::NewerFormat);
+    EXPECT_TRUE(log.Contains("newer version of the game")) << testing::PrintToString(log.lines);
+    store->SetInt("Clear", 8);
+    EXPECT_TRUE(store->DeleteAll());
+  }
+  EXPECT_TRUE(ReadBytes(file) == before) << "the newer store was changed";
+  for (const auto& e : fs::directory_iterator(dir.path()))
+    EXPECT_EQ(e.path().filename().string().find(".corrupt-"), std::string::npos) << "the store was moved aside";
+}
+
+// Two copies of the game on one data folder: the second shows the progress
+// and saves nothing, so neither overwrites the other's values.
+TEST(PrefsStore, ASecondCopyOnOneFolderReadsAndSavesNothing) {
+  test::TempDir dir;
+  CaptureLog logA, logB;
+  auto a = OpenOk(dir.path(), logA);
+  a->SetInt("Retry", 83);
+  auto b = OpenOk(dir.path(), logB);
+  EXPECT_TRUE(a->persistent());
+  EXPECT_FALSE(b->persistent());
+  EXPECT_EQ(b->GetInt("Retry", 0), 83);
+  EXPECT_EQ(b->TakeNotice(), PrefsStore::Notice::AnotherCopy);
+  EXPECT_TRUE(logB.Contains("another copy of the game"));
+  b->SetInt("Retry", 115);
+  a->SetInt("Retry", 84);
+  b.reset();
+  a.reset();
+  CaptureLog log;
+  auto c = OpenOk(dir.path(), log);
+  EXPECT_TRUE(c->persistent()) << "the lock goes with the copy that held it";
+  EXPECT_EQ(c->GetInt("Retry", 0), 84);
+}
+
+// Three copies started at once on a new data folder, a hundred times: one
+// saves, the others read; none fails to create the table, none moves the
+// new store aside, and the writer's value is there next time.
+TEST(PrefsStore, CopiesStartingAtOnceOnANewFolderLoseNothing) {
+  test::TempDir root;
+  for (int trial = 0; trial < 100; ++trial) {
+    const fs::path dir = root.path() / std::to_string(trial);
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    std::vector<pid_t> copies;
+    for (int i = 0; i < 3; ++i)
+      copies.push_back(Spawn([&, i] {
+        close(go[1]);
+        char c;
+        (void)read(go[0], &c, 1);  // all start when the pipe closes
+        CaptureLog log;
+        auto store = PrefsStore::Open(dir, log);
+        if (!store.ok()) return 2;
+        store.value()->SetInt("copy", i + 1);
+        for (const std::string& line : log.lines)
+          if (line.find("another copy") == std::string::npos) return 3;
+        return store.value()->persistent() ? 0 : 1;
+      }));
+    close(go[0]);
+    close(go[1]);
+    int writers = 0;
+    for (pid_t p : copies) {
+      const int rc = Reap(p);
+      ASSERT_TRUE(rc == 0 || rc == 1) << "trial " << trial << ": a copy ended with " << rc;
+      writers += rc == 0;
+    }
+    ASSERT_GE(writers, 1) << "trial " << trial;
+    for (const auto& e : fs::directory_iterator(dir))
+      ASSERT_EQ(e.path().filename().string().find(".corrupt-"), std::string::npos) << "trial " << trial;
+    CaptureLog log;
+    auto store = OpenOk(dir, log);
+    ASSERT_TRUE(store->persistent());
+    ASSERT_NE(store->GetInt("copy", 0), 0) << "trial " << trial;
+    ASSERT_TRUE(log.lines.empty()) << log.lines.front();
+  }
+}
+
+// A pipe or a folder where the store should be is named, and the game
+// plays unsaved instead of waiting on the pipe for ever.
+TEST(PrefsStore, ASpecialFileInTheStoresPlaceIsRefusedByName) {
+  test::TempDir dir;
+  const fs::path file = dir.path() / PrefsStore::kFileName;
+  ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+  CaptureLog log;
+  auto store = OpenOk(dir.path(), log);
+  EXPECT_FALSE(store->persistent());
+  EXPECT_TRUE(log.Contains("progress.db is not a regular file")) << testing::PrintToString(log.lines);
+}
+
 class EnvGuard {
  public:
   explicit EnvGuard(const char* name) : name_(name) {

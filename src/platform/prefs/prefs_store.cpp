@@ -23,8 +23,10 @@
 #include <emscripten.h>
 #endif
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -39,6 +41,8 @@
 #include <system_error>
 #include <utility>
 #include <vector>
+
+#include "platform/core/file_read.h"
 
 namespace ky {
 
@@ -65,6 +69,7 @@ constexpr int kSchemaVersion = 1;
 struct OpenFailure {
   bool corrupt;
   std::string reason;
+  bool newer = false;  // a later version's store: never moved aside or written
 };
 
 bool IsCorruptCode(int rc) {
@@ -141,6 +146,21 @@ std::string UtcStamp() {
   return buf;
 }
 
+// The table, and the header that marks the file as ours, in one
+// transaction; IF NOT EXISTS so that two copies laying out one empty file at
+// once both succeed.
+std::string SchemaSql() {
+  return std::string(
+             "BEGIN IMMEDIATE;"
+             "CREATE TABLE IF NOT EXISTS prefs("
+             " key TEXT PRIMARY KEY NOT NULL,"
+             " type INTEGER NOT NULL CHECK (type IN (0, 1)),"
+             " value INTEGER NOT NULL CHECK (typeof(value) = 'integer')"
+             ") WITHOUT ROWID;"
+             "PRAGMA application_id = ") +
+         std::to_string(kApplicationId) + "; PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; COMMIT;";
+}
+
 // SQLite's companion files, moved together with the database so the set
 // stays openable for anyone who wants to recover it by hand.
 constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
@@ -181,7 +201,11 @@ class PrefsOpener {
       sqlite3_close_v2(db);
       return f;
     }
-    auto failure = Setup(store, db);
+    // SQLite opens a file it may not write read-only without a word; the
+    // store would then take writes it can never save.
+    auto failure = sqlite3_db_readonly(db, "main") == 1
+                       ? std::optional<OpenFailure>(OpenFailure{false, "the file or its folder is read-only"})
+                       : Setup(store, db);
     if (failure) {
       Close(store);
       sqlite3_close_v2(db);
@@ -226,21 +250,18 @@ class PrefsOpener {
     // is just as safe with a flush per commit.
     const char* sync = text == "wal" ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL";
     if (auto f = Exec(db, sync, "setting durability")) return f;
+    // The log is folded back into the store every 64 pages (256 KB) and cut
+    // back to 256 KB after that, so it cannot grow to fill a small disk (by
+    // default it grows to 4 MB before the first fold).
+    if (text == "wal")
+      if (auto f = Exec(db, "PRAGMA wal_autocheckpoint=64; PRAGMA journal_size_limit=262144", "limiting the log"))
+        return f;
 
     if (fresh) {
-      // Laid out in one transaction, so a kill here leaves an empty file
-      // that the next start initialises again.
-      const std::string sql = std::string(
-                                  "BEGIN;"
-                                  "CREATE TABLE prefs("
-                                  " key TEXT PRIMARY KEY NOT NULL,"
-                                  " type INTEGER NOT NULL CHECK (type IN (0, 1)),"
-                                  " value INTEGER NOT NULL CHECK (typeof(value) = 'integer')"
-                                  ") WITHOUT ROWID;"
-                                  "PRAGMA application_id = ") +
-                              std::to_string(kApplicationId) + "; PRAGMA user_version = " +
-                              std::to_string(kSchemaVersion) + "; COMMIT;";
-      if (auto f = Exec(db, sql.c_str(), "creating the store")) return f;
+      // An empty file left by an older version killed while creating it:
+      // laid out here, in one transaction that tolerates another copy doing
+      // the same at the same moment.
+      if (auto f = Exec(db, SchemaSql().c_str(), "creating the store")) return f;
     }
 
     Stmt upsert, deleteAll;
@@ -256,7 +277,7 @@ class PrefsOpener {
   }
 
   // Tells an empty new file (fresh) from one of ours; anything else fails.
-  static std::optional<OpenFailure> Identify(sqlite3* db, bool& fresh) {
+  static std::optional<OpenFailure> Identify(sqlite3* db, bool& fresh, bool allowNewer = false) {
     sqlite3_int64 appId = 0, version = 0, objects = 0;
     if (auto f = QueryOne(db, "PRAGMA application_id", "reading the header", nullptr, &appId)) return f;
     if (auto f = QueryOne(db, "PRAGMA user_version", "reading the header", nullptr, &version)) return f;
@@ -264,7 +285,12 @@ class PrefsOpener {
     fresh = appId == 0 && version == 0 && objects == 0;
     if (fresh) return std::nullopt;
     if (appId != kApplicationId) return OpenFailure{true, "not a kurayami progress store"};
-    if (version != kSchemaVersion)
+    if (version > kSchemaVersion && !allowNewer)
+      return OpenFailure{false,
+                         "store format " + std::to_string(version) + ", written by a newer version of the game; this "
+                         "one reads format " + std::to_string(kSchemaVersion),
+                         true};
+    if (version < kSchemaVersion)
       return OpenFailure{true, "store format " + std::to_string(version) + ", this game reads format " +
                                    std::to_string(kSchemaVersion)};
     return std::nullopt;
@@ -321,36 +347,91 @@ class PrefsOpener {
  public:
   // Reads a store that cannot be opened for writing into the memory mirror,
   // touching nothing on disk. First as an ordinary reader (which sees the
-  // latest writes in the journal), then, when even that needs a file the
-  // folder will not hold, as an unchanging file.
-  static std::optional<OpenFailure> ReadOnly(PrefsStore& store, const fs::path& file) {
+  // latest writes in the log). When that needs a file the folder will not
+  // hold, the store and its log are copied to a scratch folder and read
+  // there, so the log's committed writes are still seen; only when even
+  // that fails is the store read as an unchanging file, without its log.
+  static std::optional<OpenFailure> ReadOnly(PrefsStore& store, const fs::path& file, bool allowNewer = false) {
+    std::optional<OpenFailure> failure = ReadUri(store, "file:" + UriPath(file) + "?mode=ro", allowNewer);
+    if (!failure) return std::nullopt;
+    if (!ReadCopy(store, file, allowNewer)) return std::nullopt;
+    if (!ReadUri(store, "file:" + UriPath(file) + "?mode=ro&immutable=1", allowNewer)) return std::nullopt;
+    return failure;
+  }
+
+  // Makes a new store whole under a scratch name and links it into place,
+  // which never replaces a file: a copy starting at the same moment either
+  // sees no store or a whole one, never the header of one being made.
+  static std::optional<OpenFailure> Create(const fs::path& file) {
+    const fs::path temp = file.string() + ".new-" + std::to_string(getpid());
+    std::error_code ec;
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) fs::remove(temp.string() + suffix, ec);
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
     std::optional<OpenFailure> failure;
-    for (const char* mode : {"ro", "ro&immutable=1"}) {
-      const std::string uri = "file:" + UriPath(file) + "?mode=" + mode;
-      sqlite3* db = nullptr;
-      const int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
-                                     nullptr);
-      if (rc == SQLITE_OK) {
-        sqlite3_extended_result_codes(db, 1);
-        failure = ReadAll(store, db);
-      } else {
-        failure = FailureFrom(db, rc, "opening to read");
-      }
-      sqlite3_close_v2(db);
-      if (!failure) return std::nullopt;
-      store.values_.clear();
+    if (rc != SQLITE_OK) failure = FailureFrom(db, rc, "creating the store");
+    if (!failure) failure = Exec(db, SchemaSql().c_str(), "creating the store");
+    sqlite3_close_v2(db);
+    if (!failure && ::link(temp.c_str(), file.c_str()) != 0 && errno != EEXIST) {
+      // No hard links on this file system: a rename, only when no store
+      // has appeared meanwhile.
+      if (!fs::exists(file, ec)) fs::rename(temp, file, ec);
     }
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) fs::remove(temp.string() + suffix, ec);
     return failure;
   }
 
  private:
-  static std::optional<OpenFailure> ReadAll(PrefsStore& store, sqlite3* db) {
+  static std::optional<OpenFailure> ReadAll(PrefsStore& store, sqlite3* db, bool allowNewer) {
     if (auto f = CheckPages(db)) return f;
     bool fresh = false;
-    if (auto f = Identify(db, fresh)) return f;
+    if (auto f = Identify(db, fresh, allowNewer)) return f;
     if (fresh) return std::nullopt;
     return Load(store, db);
   }
+
+  static std::optional<OpenFailure> ReadUri(PrefsStore& store, const std::string& uri, bool allowNewer,
+                                            int access = SQLITE_OPEN_READONLY) {
+    sqlite3* db = nullptr;
+    std::optional<OpenFailure> failure;
+    const int rc = sqlite3_open_v2(uri.c_str(), &db, access | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK) {
+      sqlite3_extended_result_codes(db, 1);
+      failure = ReadAll(store, db, allowNewer);
+    } else {
+      failure = FailureFrom(db, rc, "opening to read");
+    }
+    sqlite3_close_v2(db);
+    if (failure) store.values_.clear();
+    return failure;
+  }
+
+  // The store and its log, copied to a scratch folder and read there.
+  static std::optional<OpenFailure> ReadCopy(PrefsStore& store, const fs::path& file, bool allowNewer) {
+    std::error_code ec;
+    fs::path scratch = fs::temp_directory_path(ec);
+    if (ec) return OpenFailure{false, "no scratch folder: " + ec.message()};
+    char pattern[] = "kurayami-progress-XXXXXX";
+    const std::string templ = (scratch / pattern).string();
+    std::vector<char> name(templ.begin(), templ.end());
+    name.push_back('\0');
+    if (!mkdtemp(name.data())) return OpenFailure{false, "no scratch folder"};
+    const fs::path dir = name.data();
+    std::optional<OpenFailure> failure;
+    fs::copy_file(file, dir / kFileNameOnDisk, ec);
+    if (!ec && fs::exists(file.string() + "-wal")) fs::copy_file(file.string() + "-wal", dir / (std::string(kFileNameOnDisk) + "-wal"), ec);
+    if (ec) {
+      failure = OpenFailure{false, "copying to read: " + ec.message()};
+    } else {
+      // Opened writable, so SQLite replays the log into the copy.
+      failure = ReadUri(store, "file:" + UriPath(dir / kFileNameOnDisk), allowNewer, SQLITE_OPEN_READWRITE);
+    }
+    fs::remove_all(dir, ec);
+    return failure;
+  }
+
+  static constexpr const char* kFileNameOnDisk = "progress.db";
 
   // A path as a URI's path: the characters URIs reserve are escaped.
   static std::string UriPath(const fs::path& file) {
@@ -374,21 +455,56 @@ Result<std::unique_ptr<PrefsStore>> PrefsStore::Open(const std::filesystem::path
     log.Error("cannot open the saved progress store (" + why + "); progress will not be saved in this session");
     auto store = OpenInMemory();
     store->log_ = &log;
+    store->Tell(Notice::NotSaving);
     return store;
   };
 
   std::error_code ec;
   fs::create_directories(dir, ec);
   if (ec) return fallback("cannot create the folder " + dir.string() + ": " + ec.message());
+  // SQLite would open a pipe and wait on it, or fail on a folder with a
+  // message that names neither.
+  const FileKind kind = KindOfFile(file);
+  if (kind != FileKind::Regular && kind != FileKind::Missing)
+    return fallback(file.string() + " " + FileKindProblem(kind));
 
   std::unique_ptr<PrefsStore> store(new PrefsStore);
   store->log_ = &log;
+#ifndef __EMSCRIPTEN__
+  // One writer per data folder: the lock is held for the session and the
+  // system drops it when the process ends, however it ends. A folder where
+  // the lock cannot be made cannot take the store's writes either; the
+  // open below finds that out and reads only.
+  const fs::path lockFile = dir / "progress.lock";
+  const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+  if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    if (kind == FileKind::Regular) (void)PrefsOpener::ReadOnly(*store, file);
+    log.Warn("saved progress " + file.string() +
+             " is being saved by another copy of the game; this copy shows it and saves nothing");
+    store->Tell(Notice::AnotherCopy);
+    return store;
+  }
+  store->lockFd_ = fd;
+#endif
+  if (kind == FileKind::Missing)
+    if (auto made = PrefsOpener::Create(file)) return fallback(file.string() + ": " + made->reason);
   auto failure = PrefsOpener::Open(*store, file);
+  if (failure && failure->newer) {
+    // A later version's progress is the player's too: shown where this
+    // version can read it, and never moved or written.
+    (void)PrefsOpener::ReadOnly(*store, file, true);
+    log.Error("saved progress " + file.string() + ": " + failure->reason +
+              "; it is left as it is, and progress will not be saved in this session");
+    store->Tell(Notice::NewerFormat);
+    return store;
+  }
   if (failure && failure->corrupt) {
     auto moved = MoveAside(file);
     if (!moved) return fallback(file.string() + " is unreadable (" + failure->reason + ") and " + moved.error());
     log.Warn("saved progress " + file.string() + " could not be read (" + failure->reason + "); moved it to " +
              moved->string() + " and started afresh");
+    if (auto made = PrefsOpener::Create(file)) return fallback(file.string() + ": " + made->reason);
     failure = PrefsOpener::Open(*store, file);
   }
   if (failure && !failure->corrupt) {
@@ -397,6 +513,7 @@ Result<std::unique_ptr<PrefsStore>> PrefsStore::Open(const std::filesystem::path
     if (fs::exists(file, exists) && !PrefsOpener::ReadOnly(*store, file)) {
       log.Error("saved progress " + file.string() + " can be read but not written (" + failure->reason +
                 "); progress will not be saved in this session");
+      store->Tell(Notice::ReadOnly);
       return store;
     }
   }
@@ -406,7 +523,24 @@ Result<std::unique_ptr<PrefsStore>> PrefsStore::Open(const std::filesystem::path
 
 std::unique_ptr<PrefsStore> PrefsStore::OpenInMemory() { return std::unique_ptr<PrefsStore>(new PrefsStore); }
 
-PrefsStore::~PrefsStore() { PrefsOpener::Close(*this); }
+PrefsStore::~PrefsStore() {
+  // The last chance for what the disk refused: a lock held by another
+  // program may be gone by now, so wait for it a little longer.
+  if (db_ && writeFailing_) {
+    sqlite3_busy_timeout(db_, 3000);
+    SaveHeldBack();
+    if (writeFailing_ && log_) {
+      std::size_t lost = 0;
+      for (const auto& [key, v] : values_) lost += v.unsaved ? 1 : 0;
+      log_->Error("saved progress " + file_.string() + ": " + std::to_string(lost) +
+                  " changed values of this session could not be saved");
+    }
+  }
+  PrefsOpener::Close(*this);
+#ifndef __EMSCRIPTEN__
+  if (lockFd_ >= 0) ::close(lockFd_);
+#endif
+}
 
 int PrefsStore::GetInt(std::string_view key, int defaultValue) const {
   auto it = values_.find(key);
@@ -434,7 +568,10 @@ void PrefsStore::Write(std::string_view key, Value v) {
   // Sliders write every frame while held; an unchanged value is already on
   // disk, so skip the transaction.
   if (it != values_.end() && it->second.type == v.type && it->second.bits == v.bits && !it->second.unsaved) return;
-  v.unsaved = db_ && !Upsert(key, v);
+  // Held-back values go first, so that they are not written after (and
+  // over) this newer one.
+  if (writeFailing_) SaveHeldBack();
+  v.unsaved = db_ && (writeFailing_ || !Upsert(key, v));
   // The game sees its own write even when the disk refused it.
   if (it != values_.end())
     it->second = v;
@@ -442,8 +579,6 @@ void PrefsStore::Write(std::string_view key, Value v) {
     values_.emplace(std::string(key), v);
   if (v.unsaved)
     WriteFailed(key);
-  else if (writeFailing_)
-    SaveHeldBack();
   if (db_ && !v.unsaved) Persisted();
 }
 
@@ -468,19 +603,38 @@ bool PrefsStore::EraseTable() {
   return rc == SQLITE_DONE;
 }
 
-void PrefsStore::DeleteAll() {
-  values_.clear();
-  if (!db_) return;
-  erasePending_ = !EraseTable();
-  if (erasePending_) {
-    WriteFailed("erase all");
-    return;
+bool PrefsStore::DeleteAll() {
+  if (!db_) {
+    values_.clear();
+    return true;
   }
+  // One statement, so one transaction: the rows go all together or stay.
+  if (!EraseTable()) {
+    if (log_)
+      log_->Error(std::string("cannot erase the saved progress: ") + sqlite3_errmsg(db_) + "; nothing was erased");
+    Tell(Notice::EraseFailed);
+    return false;
+  }
+  values_.clear();
   if (writeFailing_) {
+    // What was held back is erased with the rest: nothing is unsaved now.
     writeFailing_ = false;
     if (log_) log_->Info("saving progress works again");
+    Tell(Notice::SavedAgain);
   }
   Persisted();
+  return true;
+}
+
+void PrefsStore::Retry() {
+  if (db_ && writeFailing_) SaveHeldBack();
+}
+
+PrefsStore::Notice PrefsStore::TakeNotice() {
+  if (notices_.empty()) return Notice::None;
+  const Notice n = notices_.front();
+  notices_.erase(notices_.begin());
+  return n;
 }
 
 void PrefsStore::Persisted() {
@@ -496,21 +650,20 @@ void PrefsStore::Persisted() {
 
 void PrefsStore::WriteFailed(std::string_view what) {
   // Once per run of failures: a full disk must not flood the log every frame.
-  if (!writeFailing_ && log_) {
-    log_->Error("cannot save progress (" + std::string(what) + "): " + sqlite3_errmsg(db_) +
-                "; the game goes on, and what it writes meanwhile is saved once the disk takes writes again");
+  if (!writeFailing_) {
+    if (log_)
+      log_->Error("cannot save progress (" + std::string(what) + "): " + sqlite3_errmsg(db_) +
+                  "; the game goes on, and what it writes meanwhile is saved once the disk takes writes again");
+    Tell(Notice::NotSaving);
   }
   writeFailing_ = true;
 }
 
 void PrefsStore::SaveHeldBack() {
-  // A refused erase-all leaves old rows on disk: erase again, then every
-  // value the session holds is the one to save.
-  if (erasePending_) {
-    if (!EraseTable()) return;
-    erasePending_ = false;
-    for (auto& [key, v] : values_) v.unsaved = true;
-  }
+  // A full disk: folding the log into the store and cutting it to nothing
+  // may be what frees the room (it fails harmlessly when it cannot).
+  if ((sqlite3_errcode(db_) & 0xff) == SQLITE_FULL)
+    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
   for (auto& [key, v] : values_) {
     if (!v.unsaved) continue;
     if (!Upsert(key, v)) return;
@@ -518,6 +671,8 @@ void PrefsStore::SaveHeldBack() {
   }
   writeFailing_ = false;
   if (log_) log_->Info("saving progress works again");
+  Tell(Notice::SavedAgain);
+  Persisted();
 }
 
 std::filesystem::path DefaultDataDir() {

@@ -9,10 +9,27 @@
 // Each key holds one type. Reading a key with the other type gives the
 // caller's default, exactly as if the key were missing; writing a key with
 // the other type replaces both its value and its type. Everything runs on the
-// frame loop's thread; the store does not lock. A write the disk refuses
-// (full, locked by another copy of the game) is logged once, still read back
-// for the rest of the session, and saved with the next write that goes
-// through.
+// frame loop's thread; the store does not lock.
+//
+// What can go wrong, and what the store does:
+// - A write the disk refuses (full, locked by another program, an I/O
+//   error) is kept: it is still read back, and saved again with the next
+//   write, by Retry() (the prefs module calls it every few seconds) and at
+//   shutdown. The player gets one notice when progress stops being saved and
+//   one when it is saved again.
+// - One data folder has one writer. A second copy of the game on the same
+//   folder reads the progress and saves nothing, and says so: merging two
+//   sessions key by key would mix two players' progress, so a copy that
+//   cannot be the writer leaves the file to the one that is.
+// - A store written by a newer version of the game is never moved aside or
+//   written: its values are read where they can be, and nothing is saved.
+// - A store the game can read but not write is read, its write-ahead log's
+//   committed writes included, and nothing is saved.
+// - A new store is made whole beside the data folder's file and only then
+//   put in place, so a copy starting at the same moment never sees half of
+//   one.
+// - Erase-all happens whole or not at all; when the disk refuses it, every
+//   value stays and DeleteAll() says it failed.
 #pragma once
 #include <cstdint>
 #include <filesystem>
@@ -21,6 +38,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/core/log.h"
 #include "platform/core/result.h"
@@ -58,8 +76,27 @@ class PrefsStore {
   float GetFloat(std::string_view key, float defaultValue) const;
   // Stores a float under `key`; durable when the call returns.
   void SetFloat(std::string_view key, float value);
-  // Erases every key, progress and settings alike.
-  void DeleteAll();
+  // Erases every key, progress and settings alike, on disk and in the
+  // session together; false (and nothing erased) when the disk refuses.
+  bool DeleteAll();
+
+  // Saves what the disk refused earlier, if anything; cheap when nothing is
+  // held back.
+  void Retry();
+  // Something the player should be told about the saving of progress.
+  enum class Notice {
+    None,
+    NotSaving,    // writes are refused; the game goes on and retries
+    SavedAgain,   // what was held back is saved
+    AnotherCopy,  // another copy of the game saves this data folder
+    NewerFormat,  // the store is a newer version's; nothing is saved
+    ReadOnly,     // the store can be read but not written
+    EraseFailed,  // erase-all was refused; nothing was erased
+  };
+  // The oldest notice not yet taken, or None.
+  Notice TakeNotice();
+  // True while something the session wrote is not on disk.
+  bool holdingBack() const { return writeFailing_; }
 
   // True when writes reach a database file (false for the memory-only form).
   bool persistent() const { return db_ != nullptr; }
@@ -88,6 +125,7 @@ class PrefsStore {
   bool EraseTable();
   void WriteFailed(std::string_view what);
   void SaveHeldBack();
+  void Tell(Notice n) { notices_.push_back(n); }
   // A write reached the database file (the browser then copies it to lasting storage).
   void Persisted();
 
@@ -98,7 +136,8 @@ class PrefsStore {
   sqlite3_stmt* deleteAll_ = nullptr;
   Log* log_ = nullptr;
   bool writeFailing_ = false;
-  bool erasePending_ = false;
+  std::vector<Notice> notices_;
+  int lockFd_ = -1;  // the data folder's writer lock, held for the session
 
   friend class PrefsOpener;
 };
