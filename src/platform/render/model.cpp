@@ -8,22 +8,31 @@
 #include <iterator>
 
 // tinygltf is header-only; its JSON is the project's nlohmann-json and its
-// image decoder the system's stb (whose implementation is in libstb).
+// image decoder stb's. The desktop links stb's compiled implementation (the
+// system's libstb); the browser build has none, so it is compiled here.
+#if defined(__EMSCRIPTEN__)
+#define STB_IMAGE_IMPLEMENTATION
+#endif
+#include <stb/stb_image.h>
 #define TINYGLTF_IMPLEMENTATION
+#define TINYGLTF_NO_INCLUDE_STB_IMAGE
 #define TINYGLTF_NO_STB_IMAGE_WRITE
 #define TINYGLTF_NO_INCLUDE_STB_IMAGE_WRITE
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wall"
 #pragma GCC diagnostic ignored "-Wextra"
+#pragma GCC diagnostic ignored "-Wpedantic"
 #pragma GCC diagnostic ignored "-Wconversion"
 #pragma GCC diagnostic ignored "-Wsign-conversion"
 #pragma GCC diagnostic ignored "-Wshadow"
 #pragma GCC diagnostic ignored "-Wold-style-cast"
-#pragma GCC diagnostic ignored "-Wuseless-cast"
 #pragma GCC diagnostic ignored "-Wdouble-promotion"
 #pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#if !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wuseless-cast"
+#endif
 #endif
 #include <tiny_gltf.h>
 #if defined(__GNUC__)
