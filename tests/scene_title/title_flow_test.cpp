@@ -13,6 +13,7 @@
 #include "platform/core/game_object.h"
 #include "platform/input/virtual_input.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_text.h"
 #include "testutil/game_test.h"
 
@@ -160,6 +161,51 @@ TEST_F(TitleFlow, TheSettingsSlidersAndLanguageWorkByKeys) {
   EXPECT_EQ(Get<Text>("UI/Settings/Heading").text, "Settings");
   Key(VirtualInput::kPause);
   EXPECT_TRUE(Shown("UI/Main"));
+}
+
+// The achievement list and the collection answer to the keys like every
+// other page: a highlight is shown, and the hand's key presses what it is on.
+TEST_F(TitleFlow, TheListAndTheCollectionShowAHighlightAndAnswerTheKeys) {
+  Arrow({1, 0});  // start, achievements
+  Key(VirtualInput::kHand);
+  ASSERT_TRUE(Shown("UI/Achievements"));
+  Frames(2);
+  EXPECT_TRUE(Shown("UI/Achievements/Focus")) << "no highlight on the achievement list";
+  Key(VirtualInput::kHand);
+  EXPECT_TRUE(Shown("UI/Main")) << "the highlighted back control did not answer";
+
+  Arrow({1, 0});  // the main page starts over on start: achievements, collection
+  Arrow({1, 0});
+  Key(VirtualInput::kHand);
+  ASSERT_TRUE(RunUntil([&] { return Shown("UI/CollectionPanel") && Shown("UI/CollectionPanel/Focus"); }, 3))
+      << "no highlight on the collection";
+  Frames(60);  // the shutters open
+  EXPECT_EQ(Get<KeyFocus>("UI/CollectionPanel").focused(), 0) << "on the card to buy next";
+  Arrow({1, 0});
+  Arrow({1, 0});
+  EXPECT_EQ(Get<KeyFocus>("UI/CollectionPanel").focused(), 12) << "right, past the locked cards, to the back control";
+  Key(VirtualInput::kHand);
+  EXPECT_TRUE(RunUntil([&] { return !Shown("UI/CollectionPanel"); }, 3)) << "the collection's back control never answered";
+}
+
+// The collection opens in at most 0.3 s: from the tap to its back control
+// answering a tap.
+TEST_F(TitleFlow, TheCollectionOpensQuickly) {
+  Get<Button>("UI/Main/Collection").Press();
+  int frames = 0;
+  auto backAnswers = [&] {
+    GameObject* back = engine.scene()->Find("UI/CollectionPanel/Back");
+    if (!back->activeInHierarchy()) return false;
+    const GameObject* hit = events().Raycast(events().ScreenPointOf(*back->GetComponent<RectTransform>()));
+    for (; hit; hit = hit->parent())
+      if (hit == back) return true;
+    return false;
+  };
+  while (!backAnswers() && frames < 120) {
+    Frames(1);
+    ++frames;
+  }
+  EXPECT_LE(frames, 0.3f * 60 + 2) << "the collection took " << frames / 60.0f << " s";
 }
 
 // Erasing is never one slip away: the question opens on "No", the
