@@ -1,6 +1,7 @@
 // The ring break of HAPPY END and the true end's growing image.
 #include "ending_fixture.h"
 #include "platform/anim/animator.h"
+#include "platform/input/virtual_input.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/ui/graphic.h"
 
@@ -134,6 +135,30 @@ TEST_F(FinaleTest, OnlyTheAdvancingImageCarriesTheTrueEndOn) {
   EXPECT_EQ(photo.material.GetFloat("_Noise"), 1);
   endText().NoiseStop();
   EXPECT_EQ(photo.material.GetFloat("_Noise"), 0);
+}
+
+// The hold works from the keyboard: the highlight moved onto the break
+// control, the hand's key held down shakes the ring until it breaks, and
+// letting go early starts over, as a finger would.
+TEST_F(FinaleTest, TheHandsKeyHeldOnTheHighlightBreaksTheRing) {
+  ToTheLastChoice();
+  VirtualInput& keys = *engine.Service<VirtualInput>();
+  auto frame = [&](bool hand, Vec2 stick = {0, 0}) {
+    keys.BeginFrame();
+    keys.SetKeyStick(stick);
+    keys.SetButton(VirtualInput::kHand, hand);
+    Frames(1);
+  };
+  frame(false, {1, 0});  // right, from the refusal to the break control
+  frame(false);
+  for (int i = 0; i < 30; ++i) frame(true);
+  EXPECT_GT(endText().ukiwaDragTime, 0) << "the key does not hold the control";
+  frame(false);
+  EXPECT_EQ(endText().ukiwaDragTime, 0) << "letting go does not start over";
+  EXPECT_TRUE(ShownIn("Choice2")) << "the refusal was pressed";
+  for (int i = 0; i < 60 * 10 && !endText().ukiwaBroken(); ++i) frame(true);
+  EXPECT_TRUE(endText().ukiwaBroken());
+  frame(false);
 }
 
 // The memory image of the true end breaks up in static: the scene's own

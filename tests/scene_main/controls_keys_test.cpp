@@ -54,6 +54,8 @@ TEST_F(ControlKeysTest, EveryControlAnswersToItsKeyOnlyWhileATapCould) {
       {"Story/Skip", VirtualInput::kPause, "Story/Skip"},
       {"Story/Skip", VirtualInput::kSkip, "Story/Skip"},
       {"GameOverCanvas/Panel/Retry", VirtualInput::kConfirm, "GameOverCanvas/Panel"},
+      // last: the ring box's panel stays up over the rest
+      {"RingBoxCanvas/Panel/Skip", VirtualInput::kPause, "RingBoxCanvas/Panel/Skip"},
   };
   StartPlay();
   for (const ControlCase& c : cases) {

@@ -271,7 +271,10 @@ def canvas(prefix, gallery):
         ]),
         choice(P, "Choice2", "", [
             answer("Refuse", "壊さない", (-500, -330), yes_no(P, 6)),
+            # The Button lets the keys reach the hold: the highlight holds
+            # it down while the hand's key is held.
             ui("BreakButton", [centred((500, -330), (560, 140)), image((0.35, 0.08, 0.05, 0.9), ray=True),
+                               {"type": "Button", "onClick": []},
                                {"type": "PointerTrigger",
                                 "pointerDown": [call(f"{P}/Choice2/BreakButton", "UkiwaBreakButton", "OnButtonDown")],
                                 "pointerUp": [call(f"{P}/Choice2/BreakButton", "UkiwaBreakButton", "OnButtonUp")]},

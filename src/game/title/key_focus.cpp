@@ -113,10 +113,37 @@ void KeyFocus::OnFrame() {
   if (!Usable(focused_)) Move(1);
   if (!Usable(focused_)) Move(-1);
   Place();
+  // A control held down (a press-and-hold control) is let go with the key,
+  // or when the highlight leaves it.
+  const bool keyHeld = input->Held(VirtualInput::kHand) || input->Held(VirtualInput::kConfirm);
+  if (held_ && (!keyHeld || held_ != PointerTriggerAt(focused_) || !Usable(focused_))) Release();
   if (opened) return;
-  // The hand's keys or the confirming ones (Enter among them) press.
-  if ((input->Pressed(VirtualInput::kHand) || input->Pressed(VirtualInput::kConfirm)) && Usable(focused_))
-    if (Button* b = ButtonAt(focused_)) b->Press();
+  // The hand's keys or the confirming ones (Enter among them) press; a
+  // control that acts while held is held for as long as the key is.
+  if ((input->Pressed(VirtualInput::kHand) || input->Pressed(VirtualInput::kConfirm)) && Usable(focused_)) {
+    if (PointerTrigger* t = PointerTriggerAt(focused_)) {
+      held_ = t;
+      t->pointerDown.Invoke();
+    } else if (Button* b = ButtonAt(focused_)) {
+      b->Press();
+    }
+  }
 }
+
+PointerTrigger* KeyFocus::PointerTriggerAt(int i) const {
+  // A press-and-hold control: its button does nothing on a click, its
+  // pointer trigger acts on the press and the release.
+  Button* b = ButtonAt(i);
+  if (!b || !b->onClick.bindings.empty()) return nullptr;
+  return b->gameObject().GetComponent<PointerTrigger>();
+}
+
+void KeyFocus::Release() {
+  PointerTrigger* t = held_;
+  held_ = nullptr;
+  if (t) t->pointerUp.Invoke();
+}
+
+void KeyFocus::OnDisable() { Release(); }
 
 }  // namespace ky

@@ -1,7 +1,9 @@
 // Keyboard and gamepad use of a page of buttons: the walking keys (WASD,
 // arrows) or the left stick move a highlight from button to button, and the
 // "hand" button (E, Space, gamepad A) presses the highlighted one as a tap
-// would (not on the frame the page opens, so one press opens one page); "pause" (Esc, gamepad Start) presses the page's back control. A
+// would (not on the frame the page opens, so one press opens one page),
+// and holds a press-and-hold control (one with a PointerTrigger) down for as
+// long as the key is held; "pause" (Esc, gamepad Start) presses the page's back control. A
 // highlighted slider takes left and right as a step of a twentieth of its
 // range, up and down leave it.
 // Keys reach only what a tap would: a button hidden, not interactable or
@@ -16,6 +18,7 @@ namespace ky {
 
 class Button;
 class GameObject;
+class PointerTrigger;
 class Slider;
 class RectTransform;
 
@@ -32,6 +35,7 @@ class KeyFocus : public Component {
   int focused() const { return focused_; }
 
   void OnEnable() override;
+  void OnDisable() override;
   void OnFrame() override;
 
  private:
@@ -46,6 +50,9 @@ class KeyFocus : public Component {
   int focused_ = 0;
   bool stickHeld_ = false;
   bool opened_ = false;  // enabled since the last frame
+  PointerTrigger* held_ = nullptr;  // a press-and-hold control held by the key
+  PointerTrigger* PointerTriggerAt(int i) const;
+  void Release();
 };
 
 }  // namespace ky
