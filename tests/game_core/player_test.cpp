@@ -382,7 +382,9 @@ INSTANTIATE_TEST_SUITE_P(Times, ClearTimeCases,
                                            ClearCase{605.2f, 0, "10:05", 605},  // minutes unpadded
                                            ClearCase{59.0f, 59, "0:59", 59},    // equal: unchanged
                                            ClearCase{59.9f, 60, "0:59", 59},    // strictly lower: recorded
-                                           ClearCase{120.0f, 59, "2:00", 59})); // slower: unchanged
+                                           ClearCase{120.0f, 59, "2:00", 59},   // slower: unchanged
+                                           ClearCase{0.4f, 0, "0:00", 1},       // under a second: a time, not none
+                                           ClearCase{0.4f, 59, "0:00", 1}));
 
 }  // namespace
 }  // namespace ky::test

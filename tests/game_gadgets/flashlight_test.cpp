@@ -33,6 +33,18 @@ class FlashlightTest : public GadgetsTest {
   }
 };
 
+// A stored level outside 0..2 (the store is a file a player can edit) is
+// read as the nearest level, as every other part of the game reads it.
+TEST_F(FlashlightTest, ALevelOutOfRangeIsTheNearestLevel) {
+  for (auto [stored, as] : {std::pair{-3, 0}, std::pair{7, 2}}) {
+    Start(as);
+    const float speed = script().speed, f = script().f;
+    Start(stored);
+    EXPECT_FLOAT_EQ(script().speed, speed) << stored;
+    EXPECT_FLOAT_EQ(script().f, f) << stored;
+  }
+}
+
 // intensity by difficulty 0, 1, 2, and the cone, for 0 to 5 bars.
 struct LightRow {
   int bars;

@@ -12,6 +12,7 @@
 #include "main_scene_fixture.h"
 #include "platform/input/virtual_input.h"
 #include "platform/render/light.h"
+#include "platform/ui/ui_text.h"
 
 namespace ky::test {
 namespace {
@@ -76,6 +77,18 @@ TEST_F(GadgetsSceneTest, ABatteryPickedUpRechargesTheFlashlightOnItsKey) {
   EXPECT_EQ(script.battery, 4);
   EXPECT_EQ(Get<ItemManager>("ItemManager").battery, 0);
   EXPECT_TRUE(Shown("Hud/GameUI/Light/Bar3"));
+}
+
+// The battery key with no battery to put in says so, instead of nothing.
+TEST_F(GadgetsSceneTest, TheBatteryKeyWithNoBatterySaysSo) {
+  StartPlay();
+  auto& script = Get<FlashlightScript>("Gadgets/Flashlight");
+  script.BatteryDown();
+  ASSERT_EQ(Get<ItemManager>("ItemManager").battery, 0);
+  Tap(VirtualInput::kBattery);
+  EXPECT_EQ(script.battery, 4);
+  EXPECT_TRUE(Shown("Story/Toast/Box"));
+  EXPECT_EQ(Get<ky::Text>("Story/Toast/Box/Label").text, "電池を持っていない。");
 }
 
 TEST_F(GadgetsSceneTest, ARadarPickedUpPointsAtTheNearestItemStillLyingAbout) {

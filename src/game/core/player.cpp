@@ -1,5 +1,6 @@
 #include "game/core/player.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -250,7 +251,9 @@ void Player::SetClearTime() {
     std::snprintf(buf, sizeof buf, "%d:%02d", m, s);
     ClearTimeText->text = buf;
   }
-  int t = static_cast<int>(std::floor(clearTime));
+  // Whole seconds, but never 0: the store reads 0 as "no time yet", and a
+  // run cleared within its first second is a time all the same.
+  int t = std::max(1, static_cast<int>(std::floor(clearTime)));
   if (PrefsStore* prefs = engine().Service<PrefsStore>()) {
     int best = prefs->GetInt("ClearTime", 0);
     if (best == 0 || best > t) prefs->SetInt("ClearTime", t);

@@ -1,7 +1,9 @@
 #include "game/gadgets/flashlight_script.h"
 
+#include "game/core/difficulty.h"
 #include "game/core/pause_script.h"
 #include "game/items/item_manager.h"
+#include "game/story/text_message.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/prefs/prefs_store.h"
@@ -16,6 +18,7 @@ constexpr Color kLightGreen{0.5f, 1, 0, 1};
 constexpr Color kYellow{1, 0.92156863f, 0.015686275f, 1};
 constexpr Color kOrange{1, 0.5f, 0, 1};
 constexpr Color kRed{1, 0, 0, 1};
+constexpr const char* kNoBattery = "電池を持っていない。";
 }  // namespace
 
 FlashlightScript::Level FlashlightScript::LevelFor(int difficulty) {
@@ -54,9 +57,7 @@ float FlashlightScript::IntensityFor(int bars, float f) {
 float FlashlightScript::SpotAngleFor(int bars) { return 90.0f + 8.0f * static_cast<float>(bars); }
 
 void FlashlightScript::OnStart() {
-  int difficulty = 1;
-  if (PrefsStore* prefs = engine().Service<PrefsStore>()) difficulty = prefs->GetInt("difficulty", 1);
-  Level l = LevelFor(difficulty);
+  Level l = LevelFor(ReadDifficulty(engine().Service<PrefsStore>()));
   speed *= l.speedFactor;
   f = l.f;
 }
@@ -84,7 +85,13 @@ void FlashlightScript::BatteryDown() {
 void FlashlightScript::BatteryUp() {
   if (battery > kBars - 1) return;
   ItemManager* items = ItemManager::instance.Get();
-  if (!items || items->battery == 0) return;
+  if (!items) return;
+  if (items->battery == 0) {
+    // The gauge was tapped (or F pressed) with nothing to put in: say so,
+    // or the player takes the control for broken.
+    if (TextMessage* toast = TextMessage::instance.Get()) toast->Text(kNoBattery);
+    return;
+  }
   items->BatteryUse();
   ShowBar(battery, true);
   ++battery;
