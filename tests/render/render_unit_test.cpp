@@ -47,6 +47,18 @@ struct RenderFixture : ::testing::Test {
   }
 };
 
+// A model name from a scene is checked before it becomes a path: one longer
+// than a file name may be refuses the scene with its field, instead of the
+// file system throwing.
+TEST_F(RenderFixture, AModelNameThatCannotBeAFileNameRefusesTheScene) {
+  auto r = Load(R"({"objects": [{"name": "A", "components": [{"type": "ModelRenderer", "model": ")" +
+                std::string(300, 'm') + R"("}]}]})");
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().rfind("T.json: object 'A': component 'ModelRenderer': field 'model': model 'mmm", 0), 0u)
+      << r.error();
+  EXPECT_NE(r.error().find("a part of the name is 300 bytes long"), std::string::npos) << r.error();
+}
+
 TEST_F(RenderFixture, MaterialDefinitionIsReadAndCheckedKeyByKey) {
   auto ok = Load(R"({"assets": {"material": {"M": {"color": "#ff0000", "texture": "wood",
       "textureScale": [2, 3], "floats": {"_Noise": 0.5}}}},

@@ -10,6 +10,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/core/file_read.h"
+
 namespace ky {
 
 int BoxFaceOf(Vec3 n) {
@@ -198,12 +200,16 @@ struct Reader {
   }
 };
 
+// Light data files are read whole, without blocking and only when regular;
+// the largest atlas is a few MB.
+constexpr std::size_t kMaxLightFileBytes = 64u << 20;
+
 // Reads a PNG into RGBA; the error names the file.
 Result<std::vector<std::uint8_t>> ReadPng(const std::filesystem::path& path, int wantW, int wantH,
                                           const std::string& sizeField) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return Error{path.generic_string() + ": cannot be read"};
-  std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  auto read = ReadRegularFile(path, kMaxLightFileBytes);
+  if (!read) return Error{"cannot be read: " + read.error()};
+  const std::string& bytes = *read;
   int w = 0, h = 0, comp = 0;
   stbi_uc* px = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()),
                                       &w, &h, &comp, 4);
@@ -224,9 +230,9 @@ Result<BakedLight> LoadBakedLight(const std::filesystem::path& contentDir, const
 
 Result<BakedLight> LoadBakedLightFile(const std::filesystem::path& jsonFile, const std::filesystem::path& contentDir) {
   std::string shown = jsonFile.generic_string();
-  std::ifstream f(jsonFile, std::ios::binary);
-  if (!f) return Error{shown + ": cannot be read"};
-  json doc = json::parse(f, nullptr, false);
+  auto text = ReadRegularFile(jsonFile, kMaxLightFileBytes);
+  if (!text) return Error{"cannot be read: " + text.error()};
+  json doc = json::parse(*text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) return Error{shown + ": not a JSON object"};
   Reader rd{shown, {}};
   BakedLight d;

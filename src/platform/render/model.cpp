@@ -39,6 +39,8 @@
 #pragma GCC diagnostic pop
 #endif
 
+#include "platform/core/file_read.h"
+
 namespace ky {
 
 namespace {
@@ -518,9 +520,11 @@ Result<std::unique_ptr<Model>> LoadModelFromMemory(const std::vector<std::uint8_
 }
 
 Result<std::unique_ptr<Model>> LoadModel(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Error{"model '" + path + "' cannot be opened"};
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Far above any model the game ships.
+  constexpr std::size_t kMaxModelBytes = 256u << 20;
+  auto read = ReadRegularFile(path, kMaxModelBytes);
+  if (!read) return Error{"model '" + path + "' cannot be opened: " + read.error()};
+  std::vector<std::uint8_t> bytes(read->begin(), read->end());
   return LoadModelFromMemory(bytes, path, std::filesystem::path(path).parent_path().string());
 }
 

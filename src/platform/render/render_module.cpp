@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/core/engine.h"
+#include "platform/core/file_read.h"
 #include "platform/core/registry.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
@@ -101,8 +102,11 @@ void InstallRender(Engine& engine, Renderer& renderer, const std::string& modelD
   std::string dir = modelDir.empty() ? DefaultModelDir() : modelDir;
   engine.assets().RegisterKind(Model::kKind,
                                [dir](std::string_view name, const FieldSource*) -> Result<std::unique_ptr<Asset>> {
+                                 // The name comes from a scene: checked before it becomes a path.
+                                 if (std::string bad = CheckDataName(name); !bad.empty())
+                                   return Error{bad};
                                  std::string path = dir + "/" + std::string(name) + ".glb";
-                                 if (!std::filesystem::is_regular_file(path))
+                                 if (KindOfFile(path) == FileKind::Missing)
                                    return Error{"model '" + std::string(name) + "' not found (looked for " + path + ")"};
                                  auto m = LoadModel(path);
                                  if (!m) return Error{m.error()};

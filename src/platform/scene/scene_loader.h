@@ -40,7 +40,12 @@
 //   at most 100,000 objects per scene (templates expanded); a "use" chain at
 //   most 8 templates; a template may not contain an object that uses it;
 //   every number within a 32-bit float's range, integer fields within their
-//   type's range; a MeshShape's "segments" from 3 to 256.
+//   type's range; a MeshShape's "segments" from 3 to 256; every position,
+//   rotation, scale and vector field, and every collider or mesh radius and
+//   height, within the world's bound of 100 km from the origin (kWorldBound).
+// Names that become paths (includes, sounds, models) are checked for length
+// and characters before the file system sees them, and a file that is not a
+// regular file (a folder, a pipe) is refused by name, never waited on.
 #pragma once
 #include <filesystem>
 #include <functional>
