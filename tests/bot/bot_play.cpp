@@ -1,7 +1,7 @@
 // Plays one bot run in a window, to watch it or to keep its pictures: a run
 // that failed in the tests is replayed here from its seed, and --record
 // keeps every frame of it as PNG.
-//   kurayami_bot_play --seed 3 --difficulty 2 --record run3/ --fps 60
+//   kurayami_bot_play --seed 3 --difficulty 2 --lang en --record run3/
 // The run starts at the title screen over --data-dir (progress kept in
 // memory without one) and ends at the ending's clear time, or after
 // --max-seconds of simulated play, with the bot's report on standard error.
@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> answers;
   std::string dataDir;
   float maxSeconds = 20 * 60;
+  std::string lang = "ja";
   bool readOpening = false, trace = false;
   ky::WindowOptions opts;
   cli.add_option("--seed", seed, "The run's seed (the shared generator's and the bot's)")->capture_default_str();
@@ -34,6 +35,9 @@ int main(int argc, char** argv) {
   cli.add_option("--data-dir", dataDir, "Folder of the saved progress (default: kept in memory)");
   cli.add_option("--max-seconds", maxSeconds, "Simulated seconds before the run is given up")
       ->check(CLI::Range(1.0f, 36000.0f))
+      ->capture_default_str();
+  cli.add_option("--lang", lang, "Language of the texts in the pictures")
+      ->check(CLI::IsMember({"ja", "en"}))
       ->capture_default_str();
   cli.add_flag("--read-opening", readOpening, "Read the opening line by line instead of skipping it");
   cli.add_flag("--trace", trace, "Print each change of what the bot is doing");
@@ -51,7 +55,7 @@ int main(int argc, char** argv) {
   options.contentDir = KURAYAMI_CONTENT_DIR;
   options.dataDir = dataDir;
   options.memoryPrefs = dataDir.empty();
-  options.lang = "ja";
+  options.lang = lang;
   ky::App app(log, options);
   app.engine().random().Reseed(seed);
   ky::test::PlayerBot bot(app.engine(), std::deque<std::string>(answers.begin(), answers.end()), seed);
