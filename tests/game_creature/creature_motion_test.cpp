@@ -433,6 +433,7 @@ TEST_F(CreatureTest, UnseenTimeRunningOutDuringAWarpCutsItShortTowardThePlayersR
   EXPECT_EQ(c->warpPoint, 0) << "toward the player's room now";
   EXPECT_EQ(c->prePoint, 5) << "the exit action restarted the patrol from the old warp point";
   EXPECT_FALSE(Find("Particles/A")->activeSelf());
+  EXPECT_EQ(Find("Creature/Creature")->transform().localPosition().y, 0.0f) << "the model was left sunk";
 }
 
 }  // namespace

@@ -170,6 +170,13 @@ void Creature::LostEnd() {
 void Creature::WarpEnd() {
   for (GameObject* p : particles)
     if (p) p->SetActive(false);
+  // A warp cut short (unseen time running out half-way) leaves the model
+  // where the sinking had got to: it comes back up with the warp's end.
+  if (creature) {
+    Vec3 m = creature->transform().localPosition();
+    m.y = 0;
+    creature->transform().SetLocalPosition(m);
+  }
   // The patrol resumes from the waypoint the creature warped to.
   destPoint = warpPoint;
   NextPoint();
