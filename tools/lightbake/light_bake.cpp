@@ -570,7 +570,7 @@ Result<BakedLight> BakeScene(Scene& scene, const BakeOptions& o, BakeStats* stat
   for (int a = 0; a < 3; ++a)
     out.probeCount[static_cast<std::size_t>(a)] =
         std::max(1, static_cast<int>(std::floor((top[a] - out.probeOrigin[a]) / o.probeSpacing[a])) + 1);
-  auto [nx, ny, nz] = out.probeCount;
+  const int nx = out.probeCount[0], ny = out.probeCount[1], nz = out.probeCount[2];
   if (nx * ny > 4096 || nz * 6 > 4096) return Error{"the probe grid is too large for one texture; widen the spacing"};
   std::size_t probeTotal = static_cast<std::size_t>(nx) * static_cast<std::size_t>(ny) * static_cast<std::size_t>(nz);
   std::vector<std::array<Vec3, 6>> probe(probeTotal);

@@ -62,7 +62,7 @@ Vec3 BakedLight::AtlasTexel(int x, int y) const {
 }
 
 Vec3 BakedLight::Probe(int i, int j, int k, int d) const {
-  auto [nx, ny, nz] = probeCount;
+  const int nx = probeCount[0], ny = probeCount[1], nz = probeCount[2];
   std::size_t at = ((static_cast<std::size_t>(d * nz + k) * static_cast<std::size_t>(ny) + static_cast<std::size_t>(j)) *
                         static_cast<std::size_t>(nx) +
                     static_cast<std::size_t>(i)) * 4;
@@ -94,7 +94,7 @@ Vec3 BakedLight::SampleFace(const BakedBox& box, int face, Vec2 st) const {
 }
 
 Vec3 BakedLight::SampleProbes(Vec3 p, Vec3 n) const {
-  auto [nx, ny, nz] = probeCount;
+  const int nx = probeCount[0], ny = probeCount[1], nz = probeCount[2];
   if (nx <= 0 || ny <= 0 || nz <= 0) return Vec3(0);
   Vec3 g = (p - probeOrigin) / probeSpacing;
   g = glm::clamp(g, Vec3(0), Vec3(nx - 1, ny - 1, nz - 1));
@@ -121,16 +121,12 @@ Vec3 BakedLight::SampleProbes(Vec3 p, Vec3 n) const {
 }
 
 std::uint64_t HashFile(const std::filesystem::path& file) {
-  std::ifstream f(file, std::ios::binary);
-  if (!f) return 0;
+  auto bytes = ReadRegularFile(file, 64u << 20);
+  if (!bytes) return 0;
   std::uint64_t h = 1469598103934665603ull;
-  char buf[65536];
-  while (f) {
-    f.read(buf, sizeof buf);
-    for (std::streamsize i = 0; i < f.gcount(); ++i) {
-      h ^= static_cast<unsigned char>(buf[i]);
-      h *= 1099511628211ull;
-    }
+  for (char c : *bytes) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 1099511628211ull;
   }
   return h;
 }
@@ -298,6 +294,9 @@ Result<BakedLight> LoadBakedLightFile(const std::filesystem::path& jsonFile, con
     d.boxes.push_back(std::move(box));
   }
 
+  for (auto [field, name] : {std::pair{"level", &d.level}, std::pair{"atlas.file", &atlasFile},
+                              std::pair{"probes.file", &probeFile}})
+    if (std::string bad = CheckDataName(*name); !bad.empty()) return Error{shown + ": field '" + field + "': " + bad};
   std::filesystem::path levelFile = contentDir / d.level;
   std::uint64_t now = HashFile(levelFile);
   if (now == 0) return Error{shown + ": field 'level': " + levelFile.generic_string() + " cannot be read"};

@@ -762,8 +762,8 @@ struct GlRenderer::Impl {
       if (it == bakedSets.end()) {
         it = bakedSets.emplace(root->name(), BakedSet{}).first;
         std::filesystem::path file = content / "light" / (root->name() + ".json");
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(file, ec)) {
+        // (A root's name that could not be a file's is simply not looked for.)
+        if (CheckDataName(root->name()).empty() && KindOfFile(file) != FileKind::Missing) {
           auto loaded = LoadBakedLightFile(file, content);
           if (loaded)
             UploadBakedLight(it->second, std::move(*loaded));
