@@ -1,11 +1,11 @@
 #include "platform/render/model.h"
 
+#include "platform/core/file_read.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 // tinygltf is header-only; its JSON is the project's nlohmann-json and its
 // image decoder stb's. The desktop links stb's compiled implementation (the
