@@ -142,14 +142,15 @@ def bake_emission(obj, size, build):
     return png.encode(size, size, data, channels=3)
 
 
-def mesh_arrays(obj, groups=None):
+def mesh_arrays(obj, groups=None, tangents=False):
     """Triangles of a mesh object as glTF arrays: positions, normals,
-    tangents (when it has UVs), UVs (glTF's v, from the picture's top),
+    tangents (when asked, for a normal map; it needs UVs), UVs (glTF's v, from the picture's top),
     joints and weights (from vertex groups named in `groups`), indices."""
     me = obj.data
     me.calc_loop_triangles()
     has_uv = bool(me.uv_layers)
-    if has_uv:
+    want_tangents = tangents and has_uv
+    if want_tangents:
         me.calc_tangents()
     else:
         me.calc_normals_split()
@@ -164,7 +165,7 @@ def mesh_arrays(obj, groups=None):
             k = (v, n, t)
             if k not in key_index:
                 key_index[k] = len(rows)
-                tan = (tuple(loop.tangent) + (loop.bitangent_sign,)) if has_uv else (1.0, 0.0, 0.0, 1.0)
+                tan = (tuple(loop.tangent) + (loop.bitangent_sign,)) if want_tangents else (1.0, 0.0, 0.0, 1.0)
                 rows.append((v, tuple(loop.normal), (t[0], 1.0 - t[1]), tan))
             idx.append(key_index[k])
     pos = [tuple(me.vertices[r[0]].co) for r in rows]

@@ -113,7 +113,7 @@ def torso():
         (P("Body/Hips/LegR"), (0.07, 0.07)),              # 11
     ]
     edges = [(0, 1), (1, 2), (2, 3), (3, 4), (3, 5), (3, 6), (6, 7), (7, 8), (3, 9), (0, 10), (0, 11)]
-    return graph_shape("Torso", nodes, edges, [HIPS, TORSO, NECK, HEADBONE], subdivisions=2)
+    return graph_shape("Torso", nodes, edges, [HIPS, TORSO, NECK, HEADBONE], subdivisions=1)
 
 
 def leg(s):
@@ -123,10 +123,8 @@ def leg(s):
         (P(legp), (0.075, 0.075)),
         (lerp(P(legp), P(shin), 0.45), (0.06, 0.065)),
         (P(shin), (0.048, 0.05)),                         # the knee, bent backwards
-        (lerp(P(shin), P(hock), 0.5), (0.032, 0.036)),
-        (P(hock), (0.042, 0.045)),
-        (lerp(P(hock), P(ankle), 0.5), (0.026, 0.03)),
-        (P(ankle), (0.032, 0.03)),
+        (P(hock), (0.036, 0.04)),
+        (P(ankle), (0.03, 0.028)),
         (P(ankle, (0, -0.03, 0.14)), (0.04, 0.02)),
         (P(ankle, (0, -0.03, 0.27)), (0.022, 0.012)),
     ]
@@ -141,9 +139,7 @@ def arm(s):
     fore = armp + "/Forearm"
     nodes = [
         (P(armp), (0.05, 0.05)),
-        (lerp(P(armp), P(fore), 0.5), (0.032, 0.034)),
-        (P(fore), (0.038, 0.036)),                        # the elbow, the wrong way
-        (lerp(P(fore), P(hand), 0.5), (0.026, 0.028)),
+        (P(fore), (0.036, 0.034)),                        # the elbow, the wrong way
         (P(hand), (0.024, 0.02)),
         (P(hand, (0, -0.07, 0)), (0.045, 0.018)),         # palm
     ]
@@ -152,10 +148,46 @@ def arm(s):
     for k in range(4):
         f = hand + "/Finger%d" % k
         nodes = [(P(f, (0, 0.02, 0)), (0.013, 0.011)), (P(f, (0, -0.14, 0)), (0.011, 0.01)),
-                 (P(f, (0, -0.29, 0.01)), (0.009, 0.008)), (P(f, (0, -0.42, 0.03)), (0.003, 0.003))]
-        parts.append(graph_shape("Finger%s%d" % (s, k), nodes, [(0, 1), (1, 2), (2, 3)], [arms[2], fingers[k]],
-                                 subdivisions=0, lumps=0.002))
+                 (P(f, (0, -0.29, 0.01)), (0.009, 0.008)), (P(f, (0, -0.42, 0.03)), (0.002, 0.002))]
+        parts.append(tube("Finger%s%d" % (s, k), nodes, [arms[2], fingers[k]]))
     return parts
+
+
+def tube(name, nodes, bones, sides=5):
+    """A tapering tube through points with radii, closed at both ends: the
+    skin modifier gives a finger hundreds of faces, this gives it thirty."""
+    verts, faces = [], []
+    pts = [n[0] for n in nodes]
+    for i, (p, r) in enumerate(nodes):
+        d = pts[min(i + 1, len(pts) - 1)] - pts[max(i - 1, 0)]
+        d /= np.linalg.norm(d)
+        a = np.cross(d, [0, 0, 1.0])
+        if np.linalg.norm(a) < 1e-3:
+            a = np.cross(d, [1.0, 0, 0])
+        a /= np.linalg.norm(a)
+        b = np.cross(d, a)
+        for k in range(sides):
+            t = 2 * math.pi * k / sides
+            verts.append(p + (a * math.cos(t) * r[0] + b * math.sin(t) * r[1]))
+    for i in range(len(nodes) - 1):
+        for k in range(sides):
+            a0, a1 = i * sides + k, i * sides + (k + 1) % sides
+            faces.append((a0, a1, a1 + sides, a0 + sides))
+    faces.append(tuple(range(sides)))
+    faces.append(tuple(range(len(verts) - sides, len(verts))))
+    obj = common.mesh_object(name, verts, faces)
+    bpy.ops.object.select_all(action="DESELECT")
+    obj.select_set(True)
+    bpy.context.view_layer.objects.active = obj
+    bpy.ops.object.mode_set(mode="EDIT")
+    bpy.ops.mesh.select_all(action="SELECT")
+    bpy.ops.mesh.normals_make_consistent(inside=False)
+    bpy.ops.object.mode_set(mode="OBJECT")
+    for poly in obj.data.polygons:
+        poly.use_smooth = True
+    common.set_weights(obj, weigh([np.array(v.co) for v in obj.data.vertices], bones))
+    common.set_colors(obj, [(0.8, 0.8, 0.8)] * len(verts))
+    return obj
 
 
 # ---- the head, carved in the head's own frame (x right, y up, z forward) ----
@@ -230,7 +262,7 @@ def carve(p):
 
 def head():
     bm = bmesh.new()
-    bmesh.ops.create_uvsphere(bm, u_segments=56, v_segments=44, radius=1.0)
+    bmesh.ops.create_uvsphere(bm, u_segments=44, v_segments=34, radius=1.0)
     pts, cols = [], []
     for v in bm.verts:
         d = np.array(v.co) / np.linalg.norm(np.array(v.co))

@@ -734,9 +734,9 @@ struct GlRenderer::Impl {
     Vec3 mn, mx;
     data->Bounds(mn, mx);
     if (skinned) {
-      // Posed limbs reach past the rest pose's box: half its size again
-      // on every side keeps a lunge from being culled.
-      Vec3 grow = (mx - mn) * 0.5f;
+      // Posed limbs reach past the rest pose's box: a quarter of its size
+      // on every side keeps a lunge (the body thrown 0.55 m) from being culled.
+      Vec3 grow = (mx - mn) * 0.25f;
       mn -= grow;
       mx += grow;
     }
