@@ -1,7 +1,5 @@
 #include "platform/render/model.h"
 
-#include "platform/core/file_read.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
