@@ -91,6 +91,30 @@ TEST_F(GadgetsSceneTest, TheBatteryKeyWithNoBatterySaysSo) {
   EXPECT_EQ(Get<ky::Text>("Story/Toast/Box/Label").text, "電池を持っていない。");
 }
 
+// The item pages have a second way in, from the inventory: a tap on an
+// item's name opens its page, whose own back control returns there.
+TEST_F(GadgetsSceneTest, AnItemsNameInTheInventoryOpensItsPageAndItsBackReturns) {
+  StartPlay();
+  Tap(VirtualInput::kInventory);
+  ASSERT_TRUE(Shown("InventoryCanvas/Panel"));
+  for (int n : {0, 4}) {
+    const std::string page = "GadgetsCanvas/ItemPage" + std::to_string(n);
+    ASSERT_TRUE(events().TapPath("InventoryCanvas/Panel/Slots/Slot" + std::to_string(n) + "/Name"));
+    Frames(1);
+    EXPECT_TRUE(Shown(page)) << n;
+    EXPECT_TRUE(Shown(page + "/Back1"));
+    EXPECT_FALSE(Shown(page + "/Back2"));
+    EXPECT_FALSE(Shown("InventoryCanvas/Panel"));
+    EXPECT_TRUE(Paused());
+    ASSERT_TRUE(events().TapPath(page + "/Back1"));
+    Frames(1);
+    EXPECT_FALSE(Shown(page));
+    EXPECT_TRUE(Shown("InventoryCanvas/Panel")) << "back to the inventory";
+  }
+  Tap(VirtualInput::kInventory);
+  EXPECT_FALSE(Paused());
+}
+
 TEST_F(GadgetsSceneTest, ARadarPickedUpPointsAtTheNearestItemStillLyingAbout) {
   StartPlay();
   Get<Item>("Pickups/Red/Radar0").Interact();

@@ -102,6 +102,14 @@ const std::vector<State>& States() {
          Press(p, "Hud/GameUI/ItemButton");
          Run(p, 1);
        }},
+      {"MainScene", "ItemPageFromTheInventory",
+       [](PictureProgram& p) {
+         InPlay(p);
+         Press(p, "Hud/GameUI/ItemButton");
+         Run(p, 0.5f);
+         Press(p, "InventoryCanvas/Panel/Slots/Slot4/Name");
+         Run(p, 0.5f);
+       }},
       {"MainScene", "Menu",
        [](PictureProgram& p) {
          InPlay(p);

@@ -66,10 +66,13 @@ void RegisterGadgetsGameComponents(ComponentRegistry& r) {
       .Field("itemPanel", &HelpButton::itemPanel)
       .Field("back1", &HelpButton::back1)
       .Field("back2", &HelpButton::back2)
+      .Field("inventoryPanel", &HelpButton::inventoryPanel)
       .Op("Help", &HelpButton::Help)
       .Op("Back", &HelpButton::Back)
       .Op("ItemButton", &HelpButton::ItemButton)
-      .Op("ItemBack", &HelpButton::ItemBack);
+      .Op("ItemBack", &HelpButton::ItemBack)
+      .Op("ItemFromInventory", &HelpButton::ItemFromInventory)
+      .Op("ItemBackToInventory", &HelpButton::ItemBackToInventory);
 
   r.Register<Tovik>("Tovik")
       .Field("tovi", &Tovik::tovi)

@@ -134,6 +134,21 @@ void HelpButton::ItemButton(int n) {
 }
 
 
+void HelpButton::ItemFromInventory(int n) {
+  if (!At(itemPanel, n)) return;
+  Show(inventoryPanel, false);
+  if (ItemManager* items = ItemManager::instance.Get()) items->BackButton();  // the models rest meanwhile
+  Show(At(back2, n), false);
+  Show(At(itemPanel, n), true);
+  Show(At(back1, n), true);
+}
+
+void HelpButton::ItemBackToInventory(int n) {
+  Show(At(itemPanel, n), false);
+  Show(inventoryPanel, true);
+  if (ItemManager* items = ItemManager::instance.Get()) items->ItemButton();
+}
+
 void HelpButton::ItemBack(int n) {
   Show(At(itemPanel, n), false);
   Show(At(back2, n), false);

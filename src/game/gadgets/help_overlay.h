@@ -89,12 +89,17 @@ class HelpButton : public Component {
   GameObject* panel = nullptr;            // the overlay
   std::vector<GameObject*> itemPanel;     // per item: its detail panel
   std::vector<GameObject*> back1, back2;  // per item: its two back controls
+  GameObject* inventoryPanel = nullptr;   // the inventory, the other way into the detail panels
 
   // ---- bound operations ----
   void Help();
   void Back();
   // Leaves the overlay for item n's detail panel; the game stays paused.
   void ItemButton(int n);
+  // The inventory's way to item n's detail panel (a tap on an item's name
+  // there): its back control is back1, which returns to the inventory.
+  void ItemFromInventory(int n);
+  void ItemBackToInventory(int n);
   // The detail panel's back control on this route: back to the overlay,
   // its animations started afresh, the panel ready for the inventory's
   // route again.
