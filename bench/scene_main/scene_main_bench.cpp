@@ -38,7 +38,11 @@ AppOptions Options() {
 // Skips the opening by tapping its skip control until play begins.
 bool SkipOpening(Engine& e) {
   for (int i = 0; i < 60 * 60; ++i) {
-    if (PauseScript::instance.Get() && !PauseScript::instance->pause) return true;
+    if (PauseScript::instance.Get() && !PauseScript::instance->pause) {
+      // The chase begins at once: no first-hunt grace.
+      e.scene()->Find("Enemy")->GetComponent<Creature>()->huntGrace = 0;
+      return true;
+    }
     if (GameObject* s = e.scene()->Find("Story/Skip"); s && s->activeInHierarchy()) s->GetComponent<Button>()->Press();
     if (!e.Frame(kDt).ok()) return false;
   }

@@ -84,3 +84,45 @@ TEST(BotRuns, ARunOutOfTimeSaysWhereItStuck) {
 
 }  // namespace
 }  // namespace ky::test
+
+#include "bot/human_bot.h"
+
+namespace ky::test {
+namespace {
+
+// A few short runs of the bot that plays like a person, one on each level,
+// to keep it working: it gets through the title and the opening to play,
+// finds rings without a map, gives the creature's first hunt its grace,
+// and the same seed plays the same run again. (How well it does is the
+// difficulty report's business, not a test's.)
+TEST(HumanBotRuns, ShortSeededRunsPlayAndTellHowTheyWent) {
+  int rings = 0;
+  for (int level = 0; level < 3; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    HumanSetup s;
+    s.difficulty = level;
+    s.seed = 40 + static_cast<std::uint64_t>(level);
+    s.maxSeconds = 4 * 60;
+    const HumanReport rep = PlayHumanRun(s);
+    EXPECT_GT(rep.playSeconds, 150) << "in play within the first minute and a half: " << rep.where;
+    EXPECT_EQ(rep.catchPlaces.size(), static_cast<std::size_t>(rep.catches));
+    EXPECT_EQ(rep.warnings.size(), static_cast<std::size_t>(rep.catches));
+    if (rep.catches > 0) {
+      EXPECT_GE(rep.firstCatch, 60) << "no catch in the first minute of play";
+    }
+    rings += rep.rings;
+    if (level == 1) {
+      const HumanReport again = PlayHumanRun(s);
+      EXPECT_EQ(again.catches, rep.catches);
+      EXPECT_EQ(again.rings, rep.rings);
+      EXPECT_FLOAT_EQ(again.playSeconds, rep.playSeconds);
+      EXPECT_FLOAT_EQ(again.darkSeconds, rep.darkSeconds);
+    }
+    std::printf("level %d: %.0f s of play, %d rings, %d catches (first after %.0f s), %.0f s in the dark\n", level,
+                rep.playSeconds, rep.rings, rep.catches, rep.firstCatch, rep.darkSeconds);
+  }
+  EXPECT_GT(rings, 0) << "four minutes a level, and not one ring found";
+}
+
+}  // namespace
+}  // namespace ky::test

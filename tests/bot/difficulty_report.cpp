@@ -4,6 +4,8 @@
 // the middle level, not counted), and how they went: the median clear time, the
 // catches per run, the share cleared within the time bound and how often the
 // creature saw the bot. Tells whether the three levels play differently.
+// With --human, the same for the bot that plays like a person (see
+// human_report.h).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -11,9 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "bot/human_bot.h"
 #include "bot/player_bot.h"
+#include "human_report.h"
 
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::string(argv[i]) == "--human") return HumanReport(argc, argv);
   int runs = 50;
   float bound = 300;  // seconds of clear time that count as a cleared run
   bool evade = true, trace = false;

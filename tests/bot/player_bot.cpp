@@ -169,15 +169,7 @@ GameObject* PlayerBot::NearestRing() {
 // doors in the way opened with the hand; a wedged bot steps back and aside.
 void PlayerBot::WalkTo(Vec3 at, float near) {
   const Vec3 p = PlayerPos();
-  repath_ -= kDt;
-  if (repath_ <= 0 || Flat(pathGoal_, at) > 0.3f) {
-    nav().CalculatePath(p, at, path_);
-    corner_ = 1;
-    repath_ = 0.5f;
-    pathGoal_ = at;
-  }
-  while (corner_ + 1 < path_.corners.size() && Flat(p, path_.corners[corner_]) < 0.3f) ++corner_;
-  const Vec3 next = corner_ < path_.corners.size() ? path_.corners[corner_] : at;
+  const Vec3 next = way_.Next(*engine_.scene(), p, at, kDt, 0.3f);
   const Vec3 camPos = Find("Player/Camera")->transform().position();
   TurnTowards(Vec3(next.x, camPos.y, next.z), true);
 
@@ -201,7 +193,7 @@ void PlayerBot::WalkTo(Vec3 at, float near) {
     std::uniform_int_distribution<int> side(0, 1);
     sideStep_ = Vec2(side(rng_) ? 0.8f : -0.8f, 0);
     backOff_ = 0.6f;
-    repath_ = 0;
+    way_.repath = 0;
     still_ = 0;
   }
 }
@@ -310,18 +302,7 @@ void PlayerBot::Evade() {
   rethink_ -= kDt;
   if (rethink_ <= 0 || Flat(p, refuge_) < 1) {
     rethink_ = 1;
-    float best = -1e9f;
-    GameObject* points = Find("Level/Waypoints");
-    for (std::size_t i = 0; points && i < points->childCount(); ++i) {
-      const Vec3 w = points->child(i)->transform().position();
-      const float mine = PathLength(*engine_.scene(), p, w);
-      if (mine > 1e8f || mine < 3) continue;
-      const float score = PathLength(*engine_.scene(), c, w) - mine;
-      if (score > best) {
-        best = score;
-        refuge_ = w;
-      }
-    }
+    refuge_ = Refuge(*engine_.scene(), p, c, 3);
   }
   runCooldown_ -= kDt;
   if (!player_->running() && runCooldown_ <= 0 && Tap("Hud/GameUI/RunButton")) runCooldown_ = 1;
@@ -387,7 +368,7 @@ void PlayerBot::Act() {
     player_ = nullptr;
     creature_ = nullptr;
     stickDown_ = lookDown_ = breaking_ = false;
-    path_ = {};
+    way_.Forget();
   }
   if (!player_) {
     if (GameObject* o = Find("Player")) player_ = o->GetComponent<Player>();

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/core/math.h"
+#include "bot/world_view.h"
 #include "platform/nav/nav_world.h"
 
 namespace ky {
@@ -129,10 +130,8 @@ class PlayerBot {
   Vec2 lookAt_{0};
   float yawPerPixel_ = 0.1f, pitchPerPixel_ = -0.1f;  // learned from how the view answers
 
-  NavPath path_;
-  std::size_t corner_ = 1;
-  Vec3 pathGoal_{1e9f};
-  float repath_ = 0, handCooldown_ = 0, tapCooldown_ = 0, still_ = 0, backOff_ = 0, atTarget_ = 0;
+  WayFollower way_;
+  float handCooldown_ = 0, tapCooldown_ = 0, still_ = 0, backOff_ = 0, atTarget_ = 0;
   Vec3 lastPos_{0};
   Vec2 sideStep_{0};
   int lastMotion_ = 0;

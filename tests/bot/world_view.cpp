@@ -33,4 +33,33 @@ float PathLength(Scene& scene, Vec3 from, Vec3 to) {
   return len;
 }
 
+Vec3 Refuge(Scene& scene, Vec3 me, Vec3 them, float minLen, float maxLen) {
+  Vec3 refuge = me;
+  float best = -1e9f;
+  GameObject* points = scene.Find("Level/Waypoints");
+  for (std::size_t i = 0; points && i < points->childCount(); ++i) {
+    const Vec3 w = points->child(i)->transform().position();
+    const float mine = PathLength(scene, me, w);
+    if (mine > 1e8f || mine < minLen || mine > maxLen) continue;
+    const float score = PathLength(scene, them, w) - mine;
+    if (score > best) {
+      best = score;
+      refuge = w;
+    }
+  }
+  return refuge;
+}
+
+Vec3 WayFollower::Next(Scene& scene, Vec3 from, Vec3 to, float dt, float reach) {
+  repath -= dt;
+  if (repath <= 0 || Flat(goal, to) > 0.3f) {
+    scene.GetSystem<NavWorld>()->CalculatePath(from, to, path);
+    corner = 1;
+    repath = 0.5f;
+    goal = to;
+  }
+  while (corner + 1 < path.corners.size() && Flat(from, path.corners[corner]) < reach) ++corner;
+  return corner < path.corners.size() ? path.corners[corner] : to;
+}
+
 }  // namespace ky::test

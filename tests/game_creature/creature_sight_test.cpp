@@ -266,3 +266,31 @@ TEST_F(CreatureTest, StunDuringAWarpLiftsTheModelBackToLocalYZero) {
 
 }  // namespace
 }  // namespace ky::test
+
+namespace ky::test {
+namespace {
+
+// The first hunt's grace: for that many seconds of play the creature takes
+// no notice of a player in plain view, even at arm's length, and counts
+// them neither seen nor unseen; a paused world does not use the grace up.
+// Then the same view is a chase.
+TEST_F(CreatureTest, NoHuntBeforeTheGraceOfPlayIsOver) {
+  HoldCreatureStill();
+  c->huntGrace = 5;
+  c->maxUndetectTime = 3;
+  PutPlayerRelative(4);
+  Seconds(10);  // still paused: no play yet
+  StartPlay();
+  Seconds(4.8f);
+  EXPECT_NE(c->motion, 3) << "within the grace";
+  EXPECT_NE(c->motion, 5) << "the grace is not time unseen either";
+  EXPECT_FALSE(pauseScript->pause);
+  PutPlayerRelative(1);
+  Seconds(0.1f);
+  EXPECT_FALSE(pauseScript->pause) << "no catch within the grace";
+  PutPlayerRelative(4);
+  ASSERT_TRUE(RunUntil([&] { return c->motion == 3; }, 0.5f)) << "seen once the grace is over";
+}
+
+}  // namespace
+}  // namespace ky::test

@@ -8,6 +8,7 @@
 
 #include "app_modules.h"
 #include "game/core/pause_script.h"
+#include "game/creature/creature.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/nav/nav_agent.h"
@@ -55,6 +56,7 @@ TEST(CatchPicture, TheFaceCoversTheMiddleOfThePicture) {
     ASSERT_TRUE(engine.Frame(1.0f / 60));
   }
   ASSERT_FALSE(PauseScript::instance->pause) << "the opening never ended";
+  sc.Find("Enemy")->GetComponent<Creature>()->huntGrace = 0;  // caught at once, not after the first hunt's grace
   sc.Find("Hud/GameUI/SitButton")->GetComponent<Button>()->Press();
   frames(0.5f);
   const Vec3 at = sc.Find("Level/Waypoints/P0")->transform().position();

@@ -43,6 +43,10 @@ class MainSceneTest : public testing::Test {
     creature = Find("Enemy")->GetComponent<Creature>();
     player = Find("Player")->GetComponent<Player>();
     ASSERT_NE(creature, nullptr);
+    // The tests stage the creature's rules at once; the first hunt's grace
+    // has a test of its own, which puts it back.
+    shippedGrace = creature->huntGrace;
+    creature->huntGrace = 0;
     ASSERT_NE(player, nullptr);
   }
   void SetUp() override { Load(); }
@@ -81,6 +85,7 @@ class MainSceneTest : public testing::Test {
   }
 
   bool Paused() const { return PauseScript::instance.Get() && PauseScript::instance->pause; }
+  float shippedGrace = 0;  // the scene's first-hunt grace
 
   // Plays the opening to its end: taps "next" under every line, or with
   // `skip` taps the skip control whenever it is shown. True once the

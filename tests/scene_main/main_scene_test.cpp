@@ -211,6 +211,32 @@ TEST_F(MainSceneTest, CaughtPlayerSeesGameOverRetriesAndPlaysOn) {
   EXPECT_GT(player->clearTime, 0.9f);
 }
 
+// The first hunt waits for the shipped grace of play: a player who walks
+// into the creature's face in their first minute is neither chased nor
+// caught; once the grace is over the same meeting is a chase.
+TEST_F(MainSceneTest, TheFirstHuntWaitsForTheGraceOfPlay) {
+  StartPlay();
+  creature->huntGrace = shippedGrace;
+  ASSERT_GE(shippedGrace, 60) << "a first minute of play without a hunt";
+  auto meet = [&] {
+    const Vec3 c = CreaturePos(), f = creature->transform().forward();
+    PutPlayer(c + glm::normalize(Vec3(f.x, 0, f.z)) * 2.5f);
+  };
+  for (float t = 0; t < shippedGrace - 1; t += kDt) {
+    meet();
+    Frames(1);
+    ASSERT_NE(creature->motion, 3) << "chased " << t << " s into play";
+    ASSERT_FALSE(Paused()) << "caught " << t << " s into play";
+  }
+  EXPECT_TRUE(RunUntil(
+      [&] {
+        meet();
+        return creature->motion == 3 || Paused();
+      },
+      3))
+      << "the grace never ended";
+}
+
 // ---------------------------------------------------------------- hiding
 
 // A player who keeps out of the creature's sight long enough makes it lose

@@ -67,7 +67,11 @@ bool Press(Engine& e, const char* path) {
 
 Status SkipOpening(Engine& e) {
   for (int i = 0; i < 60 * 60; ++i) {
-    if (PauseScript::instance.Get() && !PauseScript::instance->pause) return {};
+    if (PauseScript::instance.Get() && !PauseScript::instance->pause) {
+      // The moments put the creature on the player at once: no first-hunt grace.
+      e.scene()->Find("Enemy")->GetComponent<Creature>()->huntGrace = 0;
+      return {};
+    }
     Press(e, "Story/Skip");
     if (Status s = e.Frame(kDt); !s) return s;
   }

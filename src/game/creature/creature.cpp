@@ -221,6 +221,8 @@ void Creature::OnFrame() {
     return;
   }
   const float dt = engine().clock().deltaTime;
+  const bool grace = playTime < huntGrace;
+  playTime += dt;
   InteractWithObjects();
 
   switch (motion) {
@@ -266,7 +268,7 @@ void Creature::OnFrame() {
     default: break;
   }
 
-  if (motion != 3) {
+  if (motion != 3 && !grace) {
     undetectTime += dt;
     if (undetectTime > maxUndetectTime) {
       // Unseen for too long: lose itself and warp to the player's room.
@@ -394,6 +396,7 @@ void Creature::InteractWithObjects() {
 
 void Creature::OnDetectObject(Collider& other) {
   if (pause || motion == 5 || !other.gameObject().CompareTag("Player")) return;
+  if (playTime < huntGrace) return;
   if (!cam || !face) return;
   const Vec3 eye = face->transform().position();
   const Vec3 d = cam->transform().position() - eye;

@@ -14,6 +14,9 @@
 // animation. A thrown stone stuns it (Goishi) and sends it elsewhere (Goishi2).
 //
 // The creature is created paused; the world's first PauseEnd() starts it.
+// For its first `huntGrace` seconds of play it patrols without sensing the
+// player (and without counting them unseen), so a run never opens with a
+// chase before the player has found their feet.
 #pragma once
 #include <array>
 #include <vector>
@@ -67,6 +70,7 @@ class Creature : public PauseListener {
   Image* filter = nullptr;  // full-screen chase overlay
   float maxUndetectTime = 0;
   GameObject* panel = nullptr;  // black retry panel with state "FadeOut"
+  float huntGrace = 0;  // seconds of play before the first sighting can count
 
   // ---- operations ----
   // The pause protocol's hooks.
@@ -104,6 +108,7 @@ class Creature : public PauseListener {
   float waitTime = 0;
   float warpTime = 0;
   float undetectTime = 0;
+  float playTime = 0;  // seconds the world has run, for the first hunt's grace
   Vec3 vec{0, 0, 0};
   bool blink = false;
 

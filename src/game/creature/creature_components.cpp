@@ -50,6 +50,7 @@ void RegisterCreatureGameComponents(ComponentRegistry& r) {
       .Field("gameOverCanvas", &Creature::gameOverCanvas)
       .Field("filter", &Creature::filter)
       .Field("maxUndetectTime", &Creature::maxUndetectTime)
+      .Field("huntGrace", &Creature::huntGrace)
       .Field("panel", &Creature::panel)
       .Op("PauseButton", &Creature::PauseButton)
       .Op("PauseEnd", &Creature::PauseEnd)
