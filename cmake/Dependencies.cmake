@@ -15,6 +15,8 @@ find_package(Fontconfig REQUIRED)
 
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+# The sound generator's Ogg Vorbis encoder (the game itself decodes with stb).
+pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
 # Debian's BulletConfig.cmake has broken include paths; its pkg-config file is right.
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 

@@ -17,18 +17,18 @@ namespace {
 TEST_F(AudioTest, ASceneFileNamesGeneratedClips) {
   auto loaded = LoadSceneText(*engine, R"({"objects": [
       {"name": "Camera", "components": [{"type": "AudioListener"}]},
-      {"name": "Music", "components": [{"type": "AudioSource", "clip": "ambient_music", "loop": true, "volume": 0.5}]},
+      {"name": "Music", "components": [{"type": "AudioSource", "clip": "collection_music", "loop": true, "volume": 0.5}]},
       {"name": "Chase", "active": false,
-       "components": [{"type": "AudioSource", "clip": "chase_music", "loop": true}]}]})",
+       "components": [{"type": "AudioSource", "clip": "ending_music", "loop": true}]}]})",
                               "Sounds", "scenes/Sounds.json");
   ASSERT_TRUE(loaded.ok()) << loaded.error();
   Scene& s = engine->SetScene(std::move(loaded.value()));
   Frames(1);
-  ASSERT_NE(null->Find("ambient_music", "Music"), nullptr);
-  EXPECT_FLOAT_EQ(null->Find("ambient_music")->params.gain, 0.5f);
-  EXPECT_EQ(null->Find("chase_music"), nullptr);
+  ASSERT_NE(null->Find("collection_music", "Music"), nullptr);
+  EXPECT_FLOAT_EQ(null->Find("collection_music")->params.gain, 0.5f);
+  EXPECT_EQ(null->Find("ending_music"), nullptr);
   s.Find("Chase")->SetActive(true);  // the chase music's object is shown: it starts
-  EXPECT_NE(null->Find("chase_music", "Chase"), nullptr);
+  EXPECT_NE(null->Find("ending_music", "Chase"), nullptr);
 
   auto bad = LoadSceneText(*engine, R"({"objects": [{"name": "X", "components": [{"type": "AudioSource", "clip": "nope"}]}]})",
                            "Bad", "scenes/Bad.json");
@@ -45,7 +45,7 @@ TEST(SoundFiles, UnreadableOrDamagedSoundsPlayAsSilenceWithOneWarning) {
   const std::string d = dir.path().string();
   std::string good;
   {
-    std::ifstream in(DefaultSoundDir() + "/footstep_walk_1.wav", std::ios::binary);
+    std::ifstream in(DefaultSoundDir() + "/footstep_walk_1.ogg", std::ios::binary);
     good.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   ASSERT_GT(good.size(), 200u);

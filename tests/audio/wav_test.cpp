@@ -11,7 +11,7 @@ namespace ky::test {
 namespace {
 
 TEST(Wav, ReadsAGeneratedFile) {
-  auto pcm = ReadWavFile(DefaultSoundDir() + "/ui_click.wav");
+  auto pcm = ReadSoundFile(DefaultSoundDir() + "/ui_click.ogg");
   ASSERT_TRUE(pcm.ok()) << pcm.error();
   EXPECT_EQ(pcm->sampleRate, 22050);
   EXPECT_EQ(pcm->channels, 1);

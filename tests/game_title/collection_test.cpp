@@ -11,6 +11,7 @@
 #include "platform/core/game_object.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_text.h"
+#include "platform/audio/music_layer.h"
 #include "title_scene_fixture.h"
 
 namespace ky::test {
@@ -23,6 +24,8 @@ class Collection : public TitleSceneTest {
   CollectionTransition& shutter() { return Get<CollectionTransition>("UI/Shutter"); }
   Anntenn& player() { return Get<Anntenn>("UI/Anntenn"); }
   AudioSource& Music(const char* name) { return Get<AudioSource>(std::string("Music/") + name); }
+  // The title's and the story's music are layers of phrases, not a clip.
+  bool Sounding(const char* name) { return Get<MusicLayer>(std::string("Music/") + name).layer() >= 0; }
   Color PriceColor(int i) { return Get<Text>(Entry(i) + "/Lock/Price").color; }
   bool Buyable(int i) { return Get<Button>(Entry(i) + "/Lock").interactable; }
   // Opens the panel through the title's control and waits for the shutters.
@@ -134,7 +137,7 @@ TEST_F(Collection, RepeatedRequestsDuringTheShuttersLeaveEveryMusicAtItsLevel) {
     Frames(90);
     ASSERT_FALSE(Shown("UI/CollectionPanel")) << round;
     EXPECT_FLOAT_EQ(Music("Title").volume, title);
-    EXPECT_TRUE(Music("Title").isPlaying());
+    EXPECT_TRUE(Sounding("Title"));
   }
 }
 
@@ -167,7 +170,7 @@ TEST_F(Collection, ARecordingPlaysLineByLineThenReturnsToThePanelWithItsMusic) {
   const float collection = Music("Collection").volume;
   Press(Entry(0) + "/Play");
   Frames(160);
-  EXPECT_TRUE(Music("Story").isPlaying());
+  EXPECT_TRUE(Sounding("Story"));
   const int lines = static_cast<int>(Box(0).strings.size());
   for (int i = 0; i < lines; ++i) {
     Frames(600);  // long enough to type any line

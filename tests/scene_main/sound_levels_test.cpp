@@ -30,6 +30,8 @@ const Entry kTable[] = {
     {"Music/Ambient", Level::Music},
     {"Music/Chase", Level::Music},
     {"Music/GameOver", Level::Music},
+    {"Music/Near", Level::Music},
+    {"Music/Calm", Level::Music},
     {"Ending/Music", Level::Music},
     {"Ending/Outside", Level::Music},  // the waves of the happy end play under its music
     {"PickupSound", Level::Effects},
@@ -76,6 +78,13 @@ class SoundLevelsTest : public MainSceneTest {
       if (v.active) {
         float& g = heard_[v.source];
         g = std::max(g, v.params.gain);
+      }
+    // The music's layers, by their objects.
+    MusicMixer& music = engine.Service<AudioDevice>()->music();
+    for (int i = 0; i < MusicMixer::kLayers; ++i)
+      if (music.live(i)) {
+        float& g = heard_[music.name(i)];
+        g = std::max(g, music.gain(i));
       }
   }
 

@@ -5,8 +5,8 @@
 namespace ky::soundgen {
 
 void Biquad::Set(Type type, float freq, float q, float gainDb) {
-  freq = std::clamp(freq, 10.f, kRate * 0.45f);
-  const float w = kTwoPi * freq / kRate;
+  freq = std::clamp(freq, 10.f, gRate * 0.45f);
+  const float w = kTwoPi * freq / gRate;
   const float cw = std::cos(w), sw = std::sin(w);
   const float alpha = sw / (2 * std::max(q, 0.05f));
   float b0, b1, b2, a0, a1, a2;
@@ -33,7 +33,7 @@ void Biquad::Set(Type type, float freq, float q, float gainDb) {
 void Filter(Buf& b, Biquad::Type type, const std::function<float(float)>& freq, float q, float gainDb) {
   Biquad f;
   for (std::size_t i = 0; i < b.size(); ++i) {
-    if (i % 16 == 0) f.Set(type, freq(static_cast<float>(i) / kRate), q, gainDb);
+    if (i % 16 == 0) f.Set(type, freq(static_cast<float>(i) / gRate), q, gainDb);
     b[i] = f.Process(b[i]);
   }
 }
@@ -45,13 +45,13 @@ void Filter(Buf& b, Biquad::Type type, float freq, float q, float gainDb) {
 }
 
 void OnePoleLow(Buf& b, float freq) {
-  const float a = 1 - std::exp(-kTwoPi * freq / kRate);
+  const float a = 1 - std::exp(-kTwoPi * freq / gRate);
   float z = 0;
   for (float& x : b) x = z += a * (x - z);
 }
 
 void DcBlock(Buf& b) {
-  const float r = 1 - kTwoPi * 25 / kRate;
+  const float r = 1 - kTwoPi * 25 / gRate;
   float x1 = 0, y1 = 0;
   for (float& x : b) {
     float y = x - x1 + r * y1;
@@ -135,9 +135,10 @@ class Allpass {
 }  // namespace
 
 void Reverb(Buf& b, float roomSize, float damping, float wet) {
-  // Freeverb's tunings, halved for the lower sample rate.
-  Comb combs[] = {Comb(558), Comb(594), Comb(638), Comb(678), Comb(713), Comb(745)};
-  Allpass aps[] = {Allpass(278), Allpass(220), Allpass(170)};
+  // Freeverb's tunings, scaled to the rate (they are halved at 22.05 kHz).
+  const auto d = [](int at22k) { return at22k * gRate / 22050; };
+  Comb combs[] = {Comb(d(558)), Comb(d(594)), Comb(d(638)), Comb(d(678)), Comb(d(713)), Comb(d(745))};
+  Allpass aps[] = {Allpass(d(278)), Allpass(d(220)), Allpass(d(170))};
   const float feedback = 0.7f + 0.28f * roomSize;
   for (float& x : b) {
     float in = x * 0.15f;

@@ -11,13 +11,22 @@
 
 namespace ky::soundgen {
 
-inline constexpr int kRate = 22050;
+// The sample rate being rendered: effects at 22.05 kHz, music and the
+// rooms' beds at 44.1 kHz (set for a clip by RenderRate).
+inline int gRate = 22050;
+struct RenderRate {
+  explicit RenderRate(int rate) : saved(gRate) { gRate = rate; }
+  ~RenderRate() { gRate = saved; }
+  RenderRate(const RenderRate&) = delete;
+  RenderRate& operator=(const RenderRate&) = delete;
+  int saved;
+};
 inline constexpr float kPi = 3.14159265358979f;
 inline constexpr float kTwoPi = 2 * kPi;
 
 using Buf = std::vector<float>;
 
-inline int Samples(float seconds) { return static_cast<int>(std::lround(seconds * kRate)); }
+inline int Samples(float seconds) { return static_cast<int>(std::lround(seconds * gRate)); }
 inline float DbToGain(float db) { return std::pow(10.f, db / 20.f); }
 
 // xorshift64*: the same numbers everywhere, unlike std's distributions.

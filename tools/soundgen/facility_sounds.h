@@ -15,7 +15,7 @@ namespace ky::soundgen::facility {
 
 using BT = Biquad::Type;
 
-inline float At(std::size_t i) { return static_cast<float>(i) / kRate; }
+inline float At(std::size_t i) { return static_cast<float>(i) / gRate; }
 inline float WholeCycles(float f, float period) { return std::max(1.f, std::round(f * period)) / period; }
 
 // A dropping sine thump with a percussive envelope (heart, far impacts).
@@ -24,7 +24,7 @@ inline Buf Thud(float f0, float f1, float seconds, float decay, float drop) {
   float phase = 0;
   for (std::size_t i = 0; i < b.size(); ++i) {
     const float t = At(i);
-    phase += (f1 + (f0 - f1) * std::exp(-t / drop)) / kRate;
+    phase += (f1 + (f0 - f1) * std::exp(-t / drop)) / gRate;
     b[i] = std::sin(kTwoPi * phase) * Perc(t, 0.002f, decay);
   }
   return b;
@@ -98,7 +98,7 @@ inline Buf ShowerDrips(Rng& r) {
       float phase = 0;
       for (std::size_t i = 0; i < drop.size(); ++i) {
         const float u = At(i);
-        phase += f0 * (1 + 1.2f * std::min(u / 0.03f, 1.f)) / kRate;  // the bubble's rising plip
+        phase += f0 * (1 + 1.2f * std::min(u / 0.03f, 1.f)) / gRate;  // the bubble's rising plip
         drop[i] = std::sin(kTwoPi * phase) * Perc(u, 0.0015f, 0.025f);
       }
       Mix(dry, drop, Samples(t), r.Range(0.5f, 1.f), true);

@@ -1,7 +1,9 @@
 // kurayami_soundgen OUTDIR: synthesizes every clip of sound_list.h into
-// OUTDIR/<name>.wav (22.05 kHz, 16-bit, mono) and lists them, one name a
+// OUTDIR/<name>.ogg (Ogg Vorbis of 16-bit PCM) and lists them, one name a
 // line with its length, in OUTDIR/sounds.txt. Deterministic: the same build
-// writes the same bytes.
+// writes the same bytes. Sound files the list does not name (left by an
+// older build) are removed, so only what the game reads is packed.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +12,7 @@
 
 #include "platform/audio/wav.h"
 #include "soundgen/sounds.h"
+#include "soundgen/vorbis_encode.h"
 
 int main(int argc, char** argv) {
   using namespace ky::soundgen;
@@ -24,28 +27,41 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kurayami_soundgen: cannot create %s: %s\n", dir.c_str(), ec.message().c_str());
     return 1;
   }
+  // Sounds an older build made and the list no longer has would be packed
+  // with the rest: they go.
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    const auto ext = entry.path().extension();
+    if (ext != ".ogg" && ext != ".wav") continue;
+    const std::string stem = entry.path().stem().string();
+    if (std::none_of(std::begin(kSounds), std::end(kSounds), [&](const SoundSpec& d) { return stem == d.name; }))
+      std::filesystem::remove(entry.path(), ec);
+  }
   const auto start = std::chrono::steady_clock::now();
   std::string index;
   double total = 0;
+  std::size_t bytes = 0;
   for (const SoundSpec& desc : kSounds) {
     auto buf = Synthesize(desc);
     if (!buf) {
       std::fprintf(stderr, "kurayami_soundgen: %s\n", buf.error().c_str());
       return 1;
     }
-    ky::PcmData pcm;
-    pcm.sampleRate = kRate;
-    pcm.channels = 1;
-    pcm.samples.reserve(buf.value().size());
-    for (float x : buf.value()) {
-      float c = x < -1 ? -1 : x > 1 ? 1 : x;
-      pcm.samples.push_back(static_cast<std::int16_t>(std::lround(c * 32767)));
-    }
-    ky::Status st = ky::WriteWavFile(dir + "/" + desc.name + ".wav", pcm);
-    if (!st) {
-      std::fprintf(stderr, "kurayami_soundgen: %s\n", st.error().c_str());
+    const ky::PcmData pcm = ToPcm(buf.value(), desc.rate);
+    auto ogg = EncodeOggVorbis(pcm, Quality(desc), Serial(desc.name));
+    if (!ogg) {
+      std::fprintf(stderr, "kurayami_soundgen: %s: %s\n", desc.name, ogg.error().c_str());
       return 1;
     }
+    const std::string path = dir + "/" + desc.name + ".ogg";
+    std::FILE* of = std::fopen(path.c_str(), "wb");
+    bool ok = of && std::fwrite(ogg.value().data(), 1, ogg.value().size(), of) == ogg.value().size();
+    ok = of && std::fclose(of) == 0 && ok;
+    if (!ok) {
+      std::fprintf(stderr, "kurayami_soundgen: cannot write %s\n", path.c_str());
+      return 1;
+    }
+    std::filesystem::remove(dir + "/" + desc.name + ".wav", ec);
+    bytes += ogg.value().size();
     char line[160];
     std::snprintf(line, sizeof line, "%s %.3f%s\n", desc.name, pcm.seconds(), desc.loop ? " loop" : "");
     index += line;
@@ -57,6 +73,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  std::printf("kurayami_soundgen: %zu sounds, %.1f s of audio, in %.0f ms\n", std::size(kSounds), total, ms);
+  std::printf("kurayami_soundgen: %zu sounds, %.1f s of audio, %.2f MB of Ogg Vorbis, in %.0f ms\n", std::size(kSounds),
+              total, static_cast<double>(bytes) / 1e6, ms);
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "soundgen/dsp.h"
@@ -19,10 +20,7 @@ namespace {
 using BT = Biquad::Type;
 
 float Midi(float note) { return 440.f * std::pow(2.f, (note - 69) / 12); }
-// A frequency nudged so that it completes whole cycles in `period` seconds
-// (a sustained tone in a loop then joins without a step).
-float Periodic(float f, float period) { return std::max(1.f, std::round(f * period)) / period; }
-float T(int i) { return static_cast<float>(i) / kRate; }
+float T(int i) { return static_cast<float>(i) / gRate; }
 
 // Renders n samples of f(t).
 template <class F>
@@ -54,7 +52,7 @@ Buf Thump(float f0, float f1, float seconds, float decay, float drop = 0.03f) {
   float phase = 0;
   return Render(seconds, [=](float t) mutable {
     float f = f1 + (f0 - f1) * std::exp(-t / drop);
-    phase += f / kRate;
+    phase += f / gRate;
     return std::sin(kTwoPi * phase) * Perc(t, 0.002f, decay);
   });
 }
@@ -134,7 +132,7 @@ Buf Voice(Rng& r, float seconds, F0 f0, float noise, std::initializer_list<std::
   float phase = 0, jitter = 0;
   Buf src = Render(seconds, [&](float t) {
     jitter += (r.Bipolar() * 0.3f - jitter) * 0.002f;
-    phase += f0(t) * (1 + jitter * 0.08f) / kRate;
+    phase += f0(t) * (1 + jitter * 0.08f) / gRate;
     return Saw(phase) + noise * r.Bipolar();
   });
   return Resonate(src, formants, q);
@@ -182,7 +180,7 @@ Buf TvVoice(Rng& r) {
   float phase = 0;
   Buf src = Render(len, [&](float t) {
     float f0 = 135 + 30 * std::sin(kTwoPi * 2.3f * t) + 12 * std::sin(kTwoPi * 7.1f * t);
-    phase += f0 / kRate;
+    phase += f0 / gRate;
     return Saw(phase) + 0.15f * r.Bipolar();
   });
   Buf out(src.size(), 0.f);
@@ -235,7 +233,7 @@ Buf TvVanish(Rng& r) {
   const float len = 0.7f;
   float phase = 0;
   Buf out = Render(len, [&](float t) {
-    phase += (1500 * std::exp(-t / 0.07f) + 70) / kRate;
+    phase += (1500 * std::exp(-t / 0.07f) + 70) / gRate;
     return std::sin(kTwoPi * phase) * Perc(t, 0.002f, 0.14f);
   });
   Buf crackle = NoiseBand(r, len, BT::Bandpass, 1900, 1.2f, [](float t) { return 0.4f * Perc(t, 0.001f, 0.05f); });
@@ -404,7 +402,7 @@ Buf RingFit(Rng& r) {
   // The rubber's squeak as it is pressed in, then the snap into place.
   float phase = 0;
   Buf squeak = Render(0.16f, [&](float t) {
-    phase += (260 + 420 * t / 0.16f) / kRate;
+    phase += (260 + 420 * t / 0.16f) / gRate;
     return (Tri(phase) * 0.7f + std::sin(kTwoPi * 2 * phase) * 0.3f) * Swell(t, 0.02f, 0.04f, 0.16f);
   });
   Filter(squeak, BT::Peak, 1100, 2, 8);
@@ -492,7 +490,7 @@ Buf RadarScan(Rng& r) {
   Mix(out, ping, Samples(0.66f), 0.12f);
   float phase = 0;
   Buf sweep = Render(len, [&](float t) {
-    phase += (180 + 500 * Smoothstep(t / 0.5f)) / kRate;
+    phase += (180 + 500 * Smoothstep(t / 0.5f)) / gRate;
     return std::sin(kTwoPi * phase) * 0.25f * Swell(t, 0.05f, 0.2f, 0.55f);
   });
   Mix(out, sweep, 0);
@@ -572,7 +570,7 @@ Buf Warp(Rng& r) {
   for (std::size_t i = 0; i < out.size(); ++i) out[i] *= Swell(T(static_cast<int>(i)), 0.35f, 0.7f, 1.8f);
   float phase = 0;
   Buf sub = Render(len, [&](float t) {
-    phase += (50 + 320 * std::exp(-t / 0.4f)) / kRate;
+    phase += (50 + 320 * std::exp(-t / 0.4f)) / gRate;
     return std::sin(kTwoPi * phase) * Swell(t, 0.05f, 0.8f, 1.8f);
   });
   Mix(out, sub, 0, 0.6f);
@@ -589,111 +587,6 @@ Buf Warp(Rng& r) {
 
 // Adds a note into a loop buffer (wrapping past the end).
 void Note(Buf& loop, float at, const Buf& note, float gain) { Mix(loop, note, Samples(at), gain, true); }
-
-Buf ChaseMusic(Rng& r) {
-  const float L = 12.f;  // six bars at 120 beats a minute
-  const float sixteenth = 0.125f;
-  Buf bass(static_cast<std::size_t>(Samples(L)), 0.f);
-  // A restless ostinato in E Phrygian, low and driving.
-  const int pattern[16] = {40, 40, 41, 40, 40, 40, 43, 41, 40, 40, 41, 40, 46, 45, 43, 41};
-  for (int i = 0; i < 96; ++i) {
-    int bar = i / 16;
-    float n = static_cast<float>(pattern[i % 16] + (bar >= 4 ? 1 : 0));
-    float f = Midi(n);
-    float acc = i % 4 == 0 ? 1.f : 0.7f;
-    Buf note = Render(0.2f, [&](float t) {
-      return (Saw(f * t) * 0.6f + std::sin(kTwoPi * f * 0.5f * t) * 0.6f) * Perc(t, 0.003f, 0.07f);
-    });
-    Note(bass, sixteenth * static_cast<float>(i), note, acc * 0.5f);
-  }
-  Buf mix(bass.size(), 0.f);
-  {
-    Buf b = bass;
-    Filter(b, BT::Lowpass, 700, 1.4f);
-    Layer(mix, b);
-  }
-  // Heartbeat: lub-dub on each bar.
-  for (int bar = 0; bar < 6; ++bar) {
-    Buf lub = Thump(110, 48, 0.5f, 0.12f, 0.02f);
-    Note(mix, 2.f * static_cast<float>(bar), lub, 0.9f);
-    Note(mix, 2.f * static_cast<float>(bar) + 0.28f, lub, 0.6f);
-  }
-  // Tremolo strings, a minor second apart, entering in the second half.
-  Buf strings(mix.size(), 0.f);
-  for (float n : {76.f, 77.f}) {
-    const float f = Periodic(Midi(n), L), f2 = Periodic(Midi(n) * 1.003f, L);
-    for (std::size_t i = 0; i < strings.size(); ++i) {
-      float t = T(static_cast<int>(i));
-      float trem = 0.5f + 0.5f * std::sin(kTwoPi * 8 * t);
-      float rise = Smoothstep((t - 4) / 6) * Smoothstep((L - t) / 0.25f);
-      strings[i] += (Saw(f * t) + Saw(f2 * t + 0.5f)) * trem * rise * 0.12f;
-    }
-  }
-  Filter(strings, BT::Bandpass, 1800, 0.7f);
-  Layer(mix, strings);
-  // Stabs: a low cluster every two bars.
-  for (int k = 0; k < 3; ++k) {
-    Buf stab(static_cast<std::size_t>(Samples(1.f)), 0.f);
-    for (float n : {40.f, 41.f, 46.f}) {
-      float f = Midi(n);
-      Buf b = Render(1.f, [&](float t) { return Saw(f * t) * Perc(t, 0.005f, 0.25f); });
-      Mix(stab, b, 0, 0.3f);
-    }
-    Filter(stab, BT::Lowpass, 1500, 1);
-    Note(mix, 4.f * static_cast<float>(k) + 3.5f, stab, 0.7f);
-  }
-  // Off-beat ticks.
-  for (int i = 0; i < 48; ++i) {
-    Buf tick = NoiseBand(r, 0.06f, BT::Highpass, 7000, 0.7f, [](float t) { return Perc(t, 0.0005f, 0.01f); });
-    Note(mix, 0.25f * static_cast<float>(i) + 0.125f, tick, i % 2 ? 0.25f : 0.15f);
-  }
-  return FinishLoop(mix, [](Buf& b) { Reverb(b, 0.5f, 0.5f, 0.18f); }, -3);
-}
-
-Buf AmbientMusic(Rng& r) {
-  const float L = 16.f;
-  const std::size_t n = static_cast<std::size_t>(Samples(L));
-  Buf drone(n, 0.f);
-  for (auto [note, g] : {std::pair{33.f, 0.5f}, {33.1f, 0.4f}, {40.f, 0.25f}, {45.05f, 0.12f}}) {
-    float f = Periodic(Midi(note), L);
-    float ph0 = r.Unit();
-    for (std::size_t i = 0; i < n; ++i) drone[i] += Saw(f * T(static_cast<int>(i)) + ph0) * g;
-  }
-  Buf wind = Noise(static_cast<int>(n), r);
-  // The three-period render makes these time-varying filters wrap as well.
-  auto process = [L](Buf& b) {
-    Filter(b, BT::Lowpass, [L](float t) { return 260 + 160 * std::sin(kTwoPi * t / L); }, 1.3f);
-  };
-  Buf droneOut = FinishLoop(drone, process, -6);
-  Buf windOut = FinishLoop(
-      wind,
-      [L](Buf& b) {
-        Filter(b, BT::Bandpass, [L](float t) { return 420 + 260 * std::sin(kTwoPi * 2 * t / L + 1); }, 2.5f);
-        for (std::size_t i = 0; i < b.size(); ++i) {
-          float t = T(static_cast<int>(i));
-          b[i] *= 0.55f + 0.45f * std::sin(kTwoPi * 3 * t / L);
-        }
-      },
-      -12);
-  Buf mix(n, 0.f);
-  Layer(mix, droneOut);
-  Layer(mix, windOut);
-  // Distant metal groaning in the walls.
-  for (float at : {4.5f, 11.8f}) {
-    float bend = r.Range(0.97f, 0.99f);
-    Buf groan = Render(5.f, [&](float t) {
-      float k = 1 - (1 - bend) * Smoothstep(t / 4);
-      float s = 0;
-      for (auto [f, g] : {std::pair{110.f, 1.f}, {173.f, 0.6f}, {251.f, 0.45f}, {367.f, 0.3f}})
-        s += std::sin(kTwoPi * f * k * t) * g;
-      return s * Swell(t, 1.2f, 3.f, 5.f);
-    });
-    Note(mix, at, groan, 0.12f);
-  }
-  Buf low = Bell(Midi(50), 6, 1.f, 0.8f, 2.5f);
-  Note(mix, 8.7f, low, 0.12f);
-  return FinishLoop(mix, [](Buf& b) { Reverb(b, 0.9f, 0.5f, 0.45f); }, -4);
-}
 
 // Pad chords (4 per loop) under a bell melody: the title and the collection.
 Buf BellSong(Rng& r, float L, const std::vector<std::vector<float>>& chords,
@@ -718,14 +611,6 @@ Buf BellSong(Rng& r, float L, const std::vector<std::vector<float>>& chords,
     Note(mix, at, b, 0.35f);
   }
   return FinishLoop(mix, [](Buf& b) { Reverb(b, 0.85f, 0.45f, 0.4f); }, peakDb);
-}
-
-Buf TitleMusic(Rng& r) {
-  // A minor, slow: Am, F, C, E, one bar each at 60 beats a minute.
-  return BellSong(r, 16, {{45, 57, 60, 64}, {41, 57, 60, 65}, {48, 55, 60, 64}, {40, 56, 59, 64}},
-                  {{0, 76}, {1, 72}, {2, 69}, {3, 71}, {4, 72}, {5.5f, 69}, {6, 65}, {8, 67}, {9, 72},
-                   {10, 76}, {11, 74}, {12, 71}, {13, 68}, {14, 71}, {15, 64}},
-                  0.9f, 3.5f, -3);
 }
 
 Buf CollectionMusic(Rng& r) {
@@ -771,6 +656,247 @@ Buf NightWaves(Rng& r) {
   return FinishLoop(mix, nullptr, -6);
 }
 
+int Variant(const char* name) {
+  const char* u = std::strrchr(name, '_');
+  return u ? std::atoi(u + 1) : 0;
+}
+
+// ---- The music's phrases ----
+// Each phrase is `period` seconds long, then a tail that rings on under the
+// next one; the game strings a layer's phrases together in a random order,
+// so each starts from silence in a few milliseconds and fades out over its
+// tail, and any can follow any.
+Buf Phrase(Buf b, float period, float tail, float peakDb) {
+  b.resize(static_cast<std::size_t>(Samples(period + tail)), 0.f);
+  DcBlock(b);
+  const int head = Samples(0.02f), from = Samples(period), n = static_cast<int>(b.size());
+  for (int i = 0; i < n; ++i) {
+    float g = i < head ? Smoothstep(static_cast<float>(i) / head) : 1.f;
+    if (i >= from) g *= 0.5f + 0.5f * std::cos(3.14159265f * static_cast<float>(i - from) / std::max(1, n - from));
+    b[static_cast<std::size_t>(i)] *= g;
+  }
+  Normalize(b, peakDb);
+  return b;
+}
+
+// The facility's drone, one chord a phrase: a low fifth that keeps its root
+// and moves its upper voices, with wind through it.
+Buf AmbientBed(Rng& r, int v) {
+  const float P = 20, tail = 4, len = P + tail;
+  static const float kChords[4][3] = {{40, 45.05f, 48}, {38, 45, 50}, {40, 43, 47}, {41, 45, 48}};
+  const float* chord = kChords[(v - 1) % 4];
+  Buf drone = Render(len, [&](float t) {
+    float x = 0;
+    for (auto [note, g] : {std::pair{33.f, 0.5f}, {33.1f, 0.4f}}) x += Saw(Midi(note) * t) * g;
+    for (int k = 0; k < 3; ++k) x += Saw(Midi(chord[k]) * t + 0.3f * k) * (k ? 0.1f : 0.22f) * Swell(t, 5, 4, len);
+    return x;
+  });
+  Filter(drone, BT::Lowpass, [&](float t) { return 240 + 150 * std::sin(kTwoPi * t / len + v); }, 1.3f);
+  Buf wind = Noise(Samples(len), r);
+  Filter(wind, BT::Bandpass, [&](float t) { return 420 + 260 * std::sin(kTwoPi * 1.5f * t / len + v); }, 2.5f);
+  Buf mix(drone.size(), 0.f);
+  Layer(mix, drone);
+  Layer(mix, wind, 0.25f);
+  Reverb(mix, 0.9f, 0.5f, 0.4f);
+  return Phrase(mix, P, tail, -6);
+}
+
+// What happens far off in the music, one at a time, placed by the game:
+// a groan in the walls, a low bell, a scrape of metal.
+Buf FarGrain(Rng& r, int v) {
+  Buf b;
+  float len = 5;
+  if (v <= 3) {
+    const float bend = 0.96f + 0.01f * static_cast<float>(v), base = 90 + 15 * static_cast<float>(v);
+    b = Render(len, [&](float t) {
+      float k = 1 - (1 - bend) * Smoothstep(t / 4), x = 0;
+      for (auto [f, g] : {std::pair{1.f, 1.f}, {1.57f, 0.6f}, {2.28f, 0.45f}, {3.34f, 0.3f}})
+        x += std::sin(kTwoPi * base * f * k * t) * g;
+      return x * Swell(t, 1.2f, 3.f, 5.f);
+    });
+  } else if (v <= 6) {
+    static const float kNotes[] = {50, 46, 53};
+    len = 6;
+    b = Bell(Midi(kNotes[v - 4]), len, 1.f, 0.8f, 2.5f);
+  } else {
+    len = 2.5f;
+    b = NoiseBand(r, len, BT::Bandpass, v == 7 ? 1500.f : 2400.f, 9, [&](float t) { return Swell(t, 0.4f, 1.2f, len); });
+  }
+  Buf mix = b;
+  mix.resize(static_cast<std::size_t>(Samples(len + 4)), 0.f);
+  Reverb(mix, 0.95f, 0.4f, 0.5f);
+  return Phrase(mix, len, 4, -8);
+}
+
+// A bell of the title's song, on a note every chord of it holds.
+Buf TitleBell(Rng&, int v) {
+  static const float kNotes[] = {64, 69, 72, 76, 81, 84};
+  Buf mix = Bell(Midi(kNotes[(v - 1) % 6]), 3.6f, 3.5f, 1.2f, 0.9f);
+  mix.resize(static_cast<std::size_t>(Samples(5.5f)), 0.f);
+  Reverb(mix, 0.85f, 0.45f, 0.4f);
+  return Phrase(mix, 3.6f, 1.9f, -6);
+}
+
+// Hits over the chase's ostinato, on its beat: a low cluster, a metal
+// strike, a boom, a rasp.
+Buf ChaseHit(Rng& r, int v) {
+  const float len = 1.2f;
+  Buf mix(static_cast<std::size_t>(Samples(len + 0.8f)), 0.f);
+  if (v == 1) {
+    for (float n : {40.f, 41.f, 46.f}) {
+      const float f = Midi(n);
+      Mix(mix, Render(1.f, [&](float t) { return Saw(f * t) * Perc(t, 0.005f, 0.25f); }), 0, 0.3f);
+    }
+    Filter(mix, BT::Lowpass, 1500, 1);
+  } else if (v == 2) {
+    Buf burst = NoiseBand(r, len, BT::Highpass, 900, 0.7f, [](float t) { return Perc(t, 0.0005f, 0.01f); });
+    Mix(mix, Resonate(burst, {{730, 1.f}, {1610, 0.7f}, {2890, 0.5f}}, 40), 0, 3.f);
+  } else if (v == 3) {
+    Mix(mix, Thump(90, 38, len, 0.35f, 0.05f), 0, 1.f);
+  } else {
+    Mix(mix, NoiseBand(r, 0.6f, BT::Bandpass, 3200, 3, [](float t) { return Swell(t, 0.15f, 0.3f, 0.6f); }), 0, 0.8f);
+  }
+  Reverb(mix, 0.6f, 0.5f, 0.25f);
+  return Phrase(mix, len, 0.8f, -4);
+}
+
+// The creature close and unseen: a slow throb under a high, thin cluster
+// that beats against itself. Its level follows how near the creature is.
+Buf NearTension(Rng& r, int v) {
+  const float P = 14, tail = 3, len = P + tail;
+  const float top = 76.f + static_cast<float>(v % 3);
+  Buf throb = Render(len, [&](float t) {
+    const float pulse = 0.5f + 0.5f * std::sin(kTwoPi * (0.9f + 0.1f * v) * t);
+    return std::sin(kTwoPi * Midi(28) * t) * pulse * pulse;
+  });
+  Buf cluster = Render(len, [&](float t) {
+    return (Saw(Midi(top) * t) + Saw(Midi(top + 1) * 1.002f * t + 0.4f)) * Swell(t, 3, 3, len) * 0.15f;
+  });
+  Filter(cluster, BT::Bandpass, 2200, 0.8f);
+  Buf air = NoiseBand(r, len, BT::Highpass, 5000, 0.7f, [&](float t) { return 0.04f * Swell(t, 4, 4, len); });
+  Layer(throb, cluster);
+  Layer(throb, air);
+  Reverb(throb, 0.8f, 0.5f, 0.3f);
+  return Phrase(throb, P, tail, -5);
+}
+
+// The chase: six bars at 120 a minute of the low ostinato, each phrase with
+// its own turn of the pattern, stabs and string line.
+Buf ChasePhrase(Rng& r, int v) {
+  const float P = 12, tail = 0.15f;
+  Buf mix(static_cast<std::size_t>(Samples(P + 1)), 0.f);
+  static const int kPatterns[4][16] = {{40, 40, 41, 40, 40, 40, 43, 41, 40, 40, 41, 40, 46, 45, 43, 41},
+                                       {40, 40, 41, 40, 43, 40, 41, 40, 40, 40, 46, 45, 43, 41, 40, 41},
+                                       {40, 41, 40, 40, 41, 43, 41, 40, 40, 41, 40, 40, 45, 46, 45, 43},
+                                       {40, 40, 40, 41, 40, 40, 43, 44, 40, 40, 41, 40, 47, 46, 45, 43}};
+  const int* pattern = kPatterns[(v - 1) % 4];
+  Buf bass(mix.size(), 0.f);
+  for (int i = 0; i < 96; ++i) {
+    const int bar = i / 16;
+    const float f = Midi(static_cast<float>(pattern[i % 16] + (bar >= 4 && v % 2 ? 1 : 0)));
+    const float acc = i % 4 == 0 ? 1.f : 0.7f;
+    Buf note = Render(0.2f, [&](float t) {
+      return (Saw(f * t) * 0.6f + std::sin(kTwoPi * f * 0.5f * t) * 0.6f) * Perc(t, 0.003f, 0.07f);
+    });
+    Mix(bass, note, Samples(0.125f * static_cast<float>(i)), acc * 0.5f);
+  }
+  Filter(bass, BT::Lowpass, 700, 1.4f);
+  Layer(mix, bass);
+  for (int bar = 0; bar < 6; ++bar) {
+    Buf lub = Thump(110, 48, 0.5f, 0.12f, 0.02f);
+    Mix(mix, lub, Samples(2.f * static_cast<float>(bar)), 0.9f);
+    Mix(mix, lub, Samples(2.f * static_cast<float>(bar) + 0.28f), 0.6f);
+  }
+  Buf strings(mix.size(), 0.f);
+  const float line = 76.f + static_cast<float>((v * 5) % 7) - 3;
+  for (float n : {line, line + 1}) {
+    const float f = Midi(n);
+    for (std::size_t i = 0; i < strings.size(); ++i) {
+      const float t = T(static_cast<int>(i));
+      const float trem = 0.5f + 0.5f * std::sin(kTwoPi * 8 * t);
+      strings[i] += (Saw(f * t) + Saw(f * 1.003f * t + 0.5f)) * trem * Swell(t, 3, 1.5f, P) * 0.12f;
+    }
+  }
+  Filter(strings, BT::Bandpass, 1800, 0.7f);
+  Layer(mix, strings);
+  for (int k = 0; k < 3; ++k) {
+    if ((k + v) % 4 == 3) continue;
+    Buf stab(static_cast<std::size_t>(Samples(1.f)), 0.f);
+    for (float n : {40.f, 41.f, 46.f}) {
+      const float f = Midi(n);
+      Mix(stab, Render(1.f, [&](float t) { return Saw(f * t) * Perc(t, 0.005f, 0.25f); }), 0, 0.3f);
+    }
+    Filter(stab, BT::Lowpass, 1500, 1);
+    Mix(mix, stab, Samples(4.f * static_cast<float>(k) + 3.5f), 0.7f);
+  }
+  for (int i = 0; i < 48; ++i) {
+    Buf tick = NoiseBand(r, 0.06f, BT::Highpass, 7000, 0.7f, [](float t) { return Perc(t, 0.0005f, 0.01f); });
+    Mix(mix, tick, Samples(0.25f * static_cast<float>(i) + 0.125f), i % 2 ? 0.25f : 0.15f);
+  }
+  Reverb(mix, 0.5f, 0.5f, 0.18f);
+  return Phrase(mix, P, tail, -3);
+}
+
+// After a chase the creature has lost: a held low chord and a few bells,
+// the pulse gone.
+Buf CalmPhrase(Rng& r, int v) {
+  const float P = 18, tail = 4, len = P + tail;
+  Buf pad = Render(len, [&](float t) {
+    float x = 0;
+    for (float n : {45.f, 52.f, 57.f, v % 2 ? 60.f : 59.f}) x += Saw(Midi(n) * t + 0.1f * n) * 0.1f;
+    return x * Swell(t, 4, 5, len);
+  });
+  Filter(pad, BT::Lowpass, 700, 0.8f);
+  for (int k = 0; k < 3; ++k) {
+    static const float kNotes[] = {69, 72, 76, 74, 71};
+    Buf bell = Bell(Midi(kNotes[static_cast<std::size_t>(r.Unit() * 4.99f)]), 4, 3.5f, 1.f, 1.2f);
+    Mix(pad, bell, Samples(2 + 5 * static_cast<float>(k) + r.Unit()), 0.25f);
+  }
+  Reverb(pad, 0.9f, 0.45f, 0.45f);
+  return Phrase(pad, P, tail, -6);
+}
+
+// The title: the slow A minor song, four bars a phrase, with its melody
+// turned a different way in each.
+Buf TitlePhrase(Rng& r, int v) {
+  const float P = 16, tail = 3;
+  // A few notes of the song a phrase; the game's bells (TitleBell) sing the rest.
+  static const std::vector<std::vector<std::pair<float, float>>> kMelodies = {
+      {{0, 76}, {2, 69}, {4, 72}, {8, 67}, {12, 71}},
+      {{0, 69}, {3, 71}, {6, 65}, {8, 72}, {13, 71}},
+      {{1, 76}, {4, 77}, {9, 76}, {12, 80}, {14, 71}},
+  };
+  const auto& melody = kMelodies[static_cast<std::size_t>(v - 1) % kMelodies.size()];
+  static const float kChords[4][4] = {{45, 57, 60, 64}, {41, 57, 60, 65}, {48, 55, 60, 64}, {40, 56, 59, 64}};
+  Buf mix(static_cast<std::size_t>(Samples(P + tail)), 0.f);
+  Buf pad(mix.size(), 0.f);
+  for (int c = 0; c < 4; ++c)
+    for (float note : kChords[c]) {
+      const float f = Midi(note), ph = r.Unit();
+      Buf b = Render(5.f, [&](float t) { return (Saw(f * t + ph) + Saw(f * 1.005f * t)) * Swell(t, 1.f, 1.2f, 5.f); });
+      Mix(pad, b, std::max(0, Samples(4.f * static_cast<float>(c) - 0.5f)), 0.12f);
+    }
+  Filter(pad, BT::Lowpass, 850, 0.8f);
+  Layer(mix, pad, 0.5f);
+  for (auto [at, note] : melody) Mix(mix, Bell(Midi(note), 3.6f, 3.5f, 1.2f, 0.9f), Samples(at), 0.35f);
+  Reverb(mix, 0.85f, 0.45f, 0.4f);
+  return Phrase(mix, P, tail, -3);
+}
+
+std::optional<Buf> MusicPhrase(const std::string& name, Rng& r) {
+  const int v = std::max(1, Variant(name.c_str()));
+  auto is = [&](const char* prefix) { return name.rfind(prefix, 0) == 0; };
+  if (is("music_ambient_bed_")) return AmbientBed(r, v);
+  if (is("music_far_")) return FarGrain(r, v);
+  if (is("music_title_bell_")) return TitleBell(r, v);
+  if (is("music_chase_hit_")) return ChaseHit(r, v);
+  if (is("music_near_")) return NearTension(r, v);
+  if (is("music_chase_")) return ChasePhrase(r, v);
+  if (is("music_calm_")) return CalmPhrase(r, v);
+  if (is("music_title_")) return TitlePhrase(r, v);
+  return std::nullopt;
+}
+
 std::uint64_t Seed(const char* name) {
   std::uint64_t h = 1469598103934665603ull;
   for (const char* p = name; *p; ++p) h = (h ^ static_cast<unsigned char>(*p)) * 1099511628211ull;
@@ -782,16 +908,14 @@ struct Recipe {
   float peakDb;  // one-shots; loops set their own
 };
 
-int Variant(const char* name) {
-  const char* u = std::strrchr(name, '_');
-  return u ? std::atoi(u + 1) : 0;
-}
 
 }  // namespace
 
 Result<Buf> Synthesize(const SoundSpec& desc) {
   Rng rng(Seed(desc.name));
+  const RenderRate rate(desc.rate);
   const std::string name = desc.name;
+  if (auto phrase = MusicPhrase(name, rng)) return std::move(*phrase);
   if (auto facilitySound = facility::Synthesize(name, rng)) return std::move(*facilitySound);
   static const std::map<std::string, Recipe> kRecipes = {
       {"creature_step", {[](Rng& r) { return CreatureStep(r); }, -2}},
@@ -799,7 +923,7 @@ Result<Buf> Synthesize(const SoundSpec& desc) {
       {"creature_roar", {Roar, -1.5f}},
       {"warp", {Warp, -3}},
       {"tv_voice", {TvVoice, -3}},
-      {"tv_scare", {TvScare, -1.5f}},
+      {"tv_scare", {TvScare, -3}},
       {"tv_vanish", {TvVanish, -5}},
       {"door_open", {DoorOpen, -4}},
       {"door_close", {DoorClose, -3}},
@@ -821,9 +945,6 @@ Result<Buf> Synthesize(const SoundSpec& desc) {
       {"wake_up", {WakeUp, -6}},
   };
   Buf b;
-  if (name == "chase_music") return ChaseMusic(rng);
-  if (name == "ambient_music") return AmbientMusic(rng);
-  if (name == "title_music") return TitleMusic(rng);
   if (name == "collection_music") return CollectionMusic(rng);
   if (name == "ending_music") return EndingMusic(rng);
   if (name == "night_waves") return NightWaves(rng);
@@ -899,6 +1020,15 @@ Result<Buf> Synthesize(const SoundSpec& desc) {
   b = it->second.make(rng);
   FinishOneShot(b, it->second.peakDb, 0.002f, 0.04f);
   return b;
+}
+
+PcmData ToPcm(const Buf& b, int rate) {
+  PcmData pcm;
+  pcm.sampleRate = rate;
+  pcm.channels = 1;
+  pcm.samples.reserve(b.size());
+  for (float x : b) pcm.samples.push_back(static_cast<std::int16_t>(std::lround(std::clamp(x, -1.f, 1.f) * 32767)));
+  return pcm;
 }
 
 }  // namespace ky::soundgen

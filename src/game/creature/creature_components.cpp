@@ -129,6 +129,14 @@ void RegisterCreatureGameComponents(ComponentRegistry& r) {
       .Field("quietVolume", &Heartbeat::quietVolume)
       .Field("loudVolume", &Heartbeat::loudVolume)
       .Field("viewAngle", &Heartbeat::viewAngle);
+  r.Register<MusicDirector>("MusicDirector")
+      .Field("creature", &MusicDirector::creature)
+      .Field("heartbeat", &MusicDirector::heartbeat)
+      .Field("near", &MusicDirector::near)
+      .Field("calm", &MusicDirector::calm)
+      .Field("nearVolume", &MusicDirector::nearVolume)
+      .Field("calmVolume", &MusicDirector::calmVolume)
+      .Field("calmTime", &MusicDirector::calmTime);
 }
 
 }  // namespace ky

@@ -156,4 +156,26 @@ void Heartbeat::OnFrame() {
   }
 }
 
+void MusicDirector::OnFrame() {
+  if (!creature) return;
+  const float dt = engine().clock().deltaTime;
+  // A catch pauses the world mid-chase: no calm after that one.
+  const bool chasing = creature->motion == 3 && !WorldPaused();
+  // A chase that ends with the creature searching (not with a catch, which
+  // pauses the world) was lost: the calm follows it.
+  if (mood == Mood::Chase && !chasing && !WorldPaused()) calmLeft = calmTime;
+  calmLeft = chasing ? 0 : std::max(0.f, calmLeft - dt);
+  float nearLevel = 0;
+  if (heartbeat && heartbeat->rate > 0 && !chasing && !WorldPaused()) {
+    // From a faint edge at the heartbeat's slowest to full at its fastest.
+    const float k = std::clamp((heartbeat->rate - heartbeat->slowRate) /
+                                   std::max(heartbeat->fastRate - heartbeat->slowRate, 1.f),
+                               0.f, 1.f);
+    nearLevel = 0.35f + 0.65f * k;
+  }
+  mood = chasing ? Mood::Chase : nearLevel > 0 ? Mood::Near : calmLeft > 0 ? Mood::Calm : Mood::Far;
+  if (near) near->volume = nearVolume * nearLevel;
+  if (calm) calm->volume = mood == Mood::Calm ? calmVolume : 0.f;
+}
+
 }  // namespace ky

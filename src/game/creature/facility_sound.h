@@ -11,6 +11,12 @@
 // view needs no heartbeat to be frightening; one behind a wall or behind the
 // player's back does.
 //
+// MusicDirector lets the music follow the creature: the ambience while it
+// is far or patrolling, a tension layer that builds with the heartbeat while
+// it is near and unseen, the chase (the creature's own fader), and a calm
+// after a chase it has lost. Every change is a crossfade of the music's
+// layers (MusicLayer), a second or more.
+//
 // Both fall silent while the world is paused (the narration, the catch), and
 // neither changes what the creature does.
 #pragma once
@@ -95,6 +101,25 @@ class Heartbeat : public Component {
   float rate = 0;   // this frame's rate, 0 when silent
   float phase = 0;  // 0-1 through the current beat
   int beats = 0;    // beats played since the scene started
+};
+
+class MusicDirector : public Component {
+ public:
+  // ---- scene-set ----
+  Creature* creature = nullptr;
+  Heartbeat* heartbeat = nullptr;
+  AudioSource* near = nullptr;  // faders of the tension and the calm layers
+  AudioSource* calm = nullptr;
+  float nearVolume = 0.15f;  // the tension at arm's length
+  float calmVolume = 0.12f;
+  float calmTime = 20;       // seconds of calm after a lost chase
+
+  void OnFrame() override;
+
+  // ---- state (read by tests) ----
+  enum class Mood { Far, Near, Chase, Calm };
+  Mood mood = Mood::Far;
+  float calmLeft = 0;
 };
 
 }  // namespace ky

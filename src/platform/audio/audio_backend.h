@@ -3,6 +3,7 @@
 // Backends: OpenAL Soft (openal_backend.h) and the null backend
 // (null_audio_backend.h) used headless and in tests.
 #pragma once
+#include <cstdint>
 #include <string_view>
 
 #include "platform/core/math.h"
@@ -50,6 +51,15 @@ class AudioBackend {
   virtual void Advance(float /*dt*/, double /*time*/) {}
   // A voice that played to its end is being released (logged by the null backend).
   virtual void Ended(int /*slot*/, double /*time*/) {}
+
+  // The music stream: interleaved 16-bit PCM the device renders as the
+  // backend asks for it. A backend without one takes nothing.
+  virtual bool OpenStream(int /*rate*/, int /*channels*/) { return false; }
+  // Frames the stream can take now.
+  virtual int StreamSpace() { return 0; }
+  virtual void StreamWrite(const std::int16_t* /*samples*/, int /*frames*/) {}
+  // A music layer's level now (the null backend logs its changes).
+  virtual void MusicLevel(int /*layer*/, std::string_view /*name*/, float /*gain*/, double /*time*/) {}
 };
 
 }  // namespace ky

@@ -1,5 +1,6 @@
-// A sound clip: 16-bit PCM loaded from a WAV file, an asset of kind "sound"
-// named by the file's stem ("footstep_walk_1" is footstep_walk_1.wav in one
+// A sound clip: 16-bit PCM decoded from an Ogg Vorbis or WAV file, an asset
+// of kind "sound" named by the file's stem ("footstep_walk_1" is
+// footstep_walk_1.ogg, or .wav, in one
 // of the sound folders given to InstallAudio).
 #pragma once
 #include "platform/audio/wav.h"

@@ -20,7 +20,13 @@ float DistanceAttenuation(float d, float minDistance, float maxDistance) {
 }
 
 AudioDevice::AudioDevice(Log& log, const Clock& clock, std::unique_ptr<AudioBackend> backend)
-    : log_(log), clock_(clock), backend_(std::move(backend)), slots_(kSlots) {}
+    : log_(log),
+      clock_(clock),
+      backend_(std::move(backend)),
+      slots_(kSlots),
+      streamChunk_(static_cast<std::size_t>(MusicMixer::kMaxFrames * MusicMixer::kChannels)) {
+  streaming_ = backend_->OpenStream(MusicMixer::kRate, MusicMixer::kChannels);
+}
 
 void AudioDevice::AttachTo(Engine& engine) {
   engine_ = &engine;
@@ -79,6 +85,14 @@ float AudioDevice::Time(VoiceHandle v) const { return Valid(v) ? backend_->Time(
 
 void AudioDevice::Step(float dt) {
   backend_->Advance(dt, clock_.time);
+  if (streaming_) {
+    for (int n; (n = std::min(backend_->StreamSpace(), MusicMixer::kMaxFrames)) > 0;) {
+      music_.Render(streamChunk_.data(), n);
+      backend_->StreamWrite(streamChunk_.data(), n);
+    }
+    for (int i = 0; i < MusicMixer::kLayers; ++i)
+      if (music_.live(i)) backend_->MusicLevel(i, music_.name(i), music_.gain(i), clock_.time);
+  }
   for (std::size_t i = 0; i < slots_.size(); ++i) {
     Slot& s = slots_[i];
     if (s.live && !s.loop && backend_->Finished(static_cast<int>(i))) {

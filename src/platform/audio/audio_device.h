@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/audio/audio_backend.h"
+#include "platform/audio/music_mixer.h"
 #include "platform/core/clock.h"
 
 namespace ky {
@@ -56,6 +57,8 @@ class AudioDevice {
   void AttachTo(Engine& engine);
 
   AudioBackend& backend() { return *backend_; }
+  // The music, streamed to the backend as Step goes.
+  MusicMixer& music() { return music_; }
   // The null backend, when that is what plays (tests assert on its log).
   NullAudioBackend* nullBackend() const;
   int liveVoices() const;
@@ -83,6 +86,9 @@ class AudioDevice {
   std::uint32_t nextSerial_ = 1;
   bool warnedFull_ = false;
   float busLevels_[2] = {1, 1};
+  MusicMixer music_;
+  bool streaming_ = false;
+  std::vector<std::int16_t> streamChunk_;
 };
 
 // The bus named in scene data: "music", "effects", or "" (none); false for

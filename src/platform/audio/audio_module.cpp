@@ -5,6 +5,7 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/audio_source.h"
+#include "platform/audio/music_layer.h"
 #include "platform/audio/null_audio_backend.h"
 #include "platform/audio/openal_backend.h"
 #include "platform/core/engine.h"
@@ -36,6 +37,15 @@ void RegisterAudioComponents(ComponentRegistry& r) {
       .Animatable("volume", &AudioSource::volume)
       .Animatable("pitch", &AudioSource::pitch);
   r.Register<AudioListener>("AudioListener");
+  r.Register<MusicLayer>("MusicLayer")
+      .Field("phrases", &MusicLayer::phrases)
+      .Field("fadeTime", &MusicLayer::fadeTime)
+      .Field("tail", &MusicLayer::tail)
+      .Field("gain", &MusicLayer::gain)
+      .Field("minGap", &MusicLayer::minGap)
+      .Field("maxGap", &MusicLayer::maxGap)
+      .Field("grid", &MusicLayer::grid)
+      .Field("seed", &MusicLayer::seed);
 }
 
 std::unique_ptr<AudioDevice> InstallAudio(Engine& engine, const AudioOptions& options) {

@@ -1,4 +1,4 @@
-// The audio module: AudioClip assets (kind "sound", WAV files), the
+// The audio module: AudioClip assets (kind "sound", Ogg Vorbis or WAV files), the
 // AudioSource and AudioListener components, the AudioSystem of each scene
 // and the AudioDevice service with its backend (OpenAL Soft, or the null
 // backend headless, in tests and when no sound device opens).

@@ -16,6 +16,7 @@ const char* AudioLogKindName(AudioLogEntry::Kind k) {
     case AudioLogEntry::Kind::End: return "end";
     case AudioLogEntry::Kind::Pause: return "pause";
     case AudioLogEntry::Kind::Resume: return "resume";
+    case AudioLogEntry::Kind::Level: return "level";
   }
   return "?";
 }
@@ -79,7 +80,34 @@ bool NullAudioBackend::Finished(int slot) {
 
 float NullAudioBackend::Time(int slot) { return voices_[static_cast<std::size_t>(slot)].position; }
 
+bool NullAudioBackend::OpenStream(int rate, int channels) {
+  streamRate_ = rate;
+  streamChannels_ = channels;
+  return true;
+}
+
+int NullAudioBackend::StreamSpace() { return static_cast<int>(streamCredit_); }
+
+void NullAudioBackend::StreamWrite(const std::int16_t* samples, int frames) {
+  streamCredit_ -= frames;
+  if (recordStream_) stream_.insert(stream_.end(), samples, samples + frames * streamChannels_);
+}
+
+void NullAudioBackend::MusicLevel(int layer, std::string_view name, float gain, double time) {
+  if (layer < 0 || layer >= 16) return;
+  float& last = levels_[layer];
+  // Each step of 0.02, and the moment it reaches silence or full level.
+  if (std::abs(gain - last) < 0.02f && !(gain == 0 && last != 0) && !(gain == 1 && last != 1)) return;
+  last = gain;
+  if (!recording_) return;
+  if (log_.size() >= kMaxLog) log_.erase(log_.begin(), log_.begin() + kMaxLog / 2);
+  log_.push_back(AudioLogEntry{AudioLogEntry::Kind::Level, std::string(name), "music", gain, true, false, time});
+}
+
 void NullAudioBackend::Advance(float dt, double /*time*/) {
+  // The stream plays at the frame clock, a few frames' worth at most.
+  if (streamRate_ > 0 && std::isfinite(dt) && dt > 0)
+    streamCredit_ = std::min(streamCredit_ + static_cast<double>(dt) * streamRate_, 0.5 * streamRate_);
   for (Voice& v : voices_) {
     if (!v.active || v.paused) continue;
     // The pitch OpenAL would play (it takes no rate at or below zero), and

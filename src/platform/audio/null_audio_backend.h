@@ -12,7 +12,8 @@
 namespace ky {
 
 struct AudioLogEntry {
-  enum class Kind { Start, Stop, End, Pause, Resume };
+  // Level: a music layer's gain moved (clip: the layer's name, source "music").
+  enum class Kind { Start, Stop, End, Pause, Resume, Level };
   Kind kind = Kind::Start;
   std::string clip;
   std::string source;
@@ -40,6 +41,15 @@ class NullAudioBackend final : public AudioBackend {
   float Time(int slot) override;
   void Advance(float dt, double time) override;
   void Ended(int slot, double time) override;
+  bool OpenStream(int rate, int channels) override;
+  int StreamSpace() override;
+  void StreamWrite(const std::int16_t* samples, int frames) override;
+  void MusicLevel(int layer, std::string_view name, float gain, double time) override;
+
+  // Keeps what the music stream played (for tests that listen to it).
+  void RecordStream(bool on) { recordStream_ = on; }
+  const std::vector<std::int16_t>& stream() const { return stream_; }
+  int streamRate() const { return streamRate_; }
 
   // A voice as it sounds now.
   struct Voice {
@@ -70,6 +80,11 @@ class NullAudioBackend final : public AudioBackend {
   std::vector<Voice> voices_;
   bool recording_ = true;
   std::vector<AudioLogEntry> log_;
+  int streamRate_ = 0, streamChannels_ = 0;
+  double streamCredit_ = 0;  // frames the clock has played and the stream not yet been given
+  bool recordStream_ = false;
+  std::vector<std::int16_t> stream_;
+  float levels_[16] = {};    // each layer's gain when last logged
 };
 
 }  // namespace ky

@@ -90,6 +90,12 @@ class OpenAlBackend final : public AudioBackend {
       : device_(device), context_(context), sources_(std::move(sources)) {}
 
   ~OpenAlBackend() override {
+    if (stream_) {
+      alSourceStop(stream_);
+      alSourcei(stream_, AL_BUFFER, 0);
+      alDeleteSources(1, &stream_);
+      alDeleteBuffers(kStreamBuffers, streamBuffers_);
+    }
     for (ALuint s : sources_) alSourceStop(s);
     alDeleteSources(static_cast<ALsizei>(sources_.size()), sources_.data());
     for (auto& [clip, buf] : buffers_) alDeleteBuffers(1, &buf);
@@ -141,6 +147,51 @@ class OpenAlBackend final : public AudioBackend {
 
   void Ended(int slot, double) override { alSourcei(sources_[static_cast<std::size_t>(slot)], AL_BUFFER, 0); }
 
+  // The music: a source of its own fed through a queue of small buffers,
+  // refilled as each one is played (about 0.28 s queued in all, enough for
+  // a slow frame without underrunning, and little delay on a fade).
+  bool OpenStream(int rate, int channels) override {
+    alGetError();
+    alGenSources(1, &stream_);
+    alGenBuffers(kStreamBuffers, streamBuffers_);
+    if (alGetError() != AL_NO_ERROR) {
+      stream_ = 0;
+      return false;
+    }
+    alSourcei(stream_, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSource3f(stream_, AL_POSITION, 0, 0, 0);
+    alSourcef(stream_, AL_GAIN, 1);
+    streamRate_ = rate;
+    streamFormat_ = channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
+    streamChannels_ = channels;
+    for (int i = 0; i < kStreamBuffers; ++i) free_[i] = streamBuffers_[i];
+    freeCount_ = kStreamBuffers;
+    return true;
+  }
+
+  int StreamSpace() override {
+    ALint done = 0;
+    alGetSourcei(stream_, AL_BUFFERS_PROCESSED, &done);
+    while (done-- > 0 && freeCount_ < kStreamBuffers) {
+      ALuint b = 0;
+      alSourceUnqueueBuffers(stream_, 1, &b);
+      free_[freeCount_++] = b;
+    }
+    return freeCount_ * kStreamFrames;
+  }
+
+  void StreamWrite(const std::int16_t* samples, int frames) override {
+    for (int at = 0; at + kStreamFrames <= frames && freeCount_ > 0; at += kStreamFrames) {
+      ALuint b = free_[--freeCount_];
+      alBufferData(b, streamFormat_, samples + static_cast<std::size_t>(at) * static_cast<std::size_t>(streamChannels_),
+                   kStreamFrames * streamChannels_ * static_cast<ALsizei>(sizeof(std::int16_t)), streamRate_);
+      alSourceQueueBuffers(stream_, 1, &b);
+    }
+    ALint state = 0;
+    alGetSourcei(stream_, AL_SOURCE_STATE, &state);
+    if (state != AL_PLAYING) alSourcePlay(stream_);  // the first fill, or after an underrun
+  }
+
  private:
   static void Apply(ALuint s, const VoiceParams& p) {
     alSourcei(s, AL_LOOPING, p.loop ? AL_TRUE : AL_FALSE);
@@ -166,6 +217,15 @@ class OpenAlBackend final : public AudioBackend {
     buffers_[&clip] = buf;
     return buf;
   }
+
+  static constexpr int kStreamBuffers = 6;
+  static constexpr int kStreamFrames = 2048;
+  ALuint stream_ = 0;
+  ALuint streamBuffers_[kStreamBuffers] = {};
+  ALuint free_[kStreamBuffers] = {};
+  int freeCount_ = 0;
+  int streamRate_ = 0, streamChannels_ = 0;
+  ALenum streamFormat_ = 0;
 
   ALCdevice* device_;
   ALCcontext* context_;

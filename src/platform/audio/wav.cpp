@@ -1,5 +1,7 @@
 #include "platform/audio/wav.h"
 
+#include "platform/audio/vorbis.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -68,11 +70,15 @@ Result<PcmData> ParseWav(const std::uint8_t* data, std::size_t size) {
   return Error{haveFormat ? "no data chunk" : "no format chunk"};
 }
 
+Result<PcmData> ParseSound(const std::uint8_t* data, std::size_t size) {
+  return LooksLikeOgg(data, size) ? ParseOggVorbis(data, size) : ParseWav(data, size);
+}
+
 Result<PcmData> ReadSoundFile(const std::string& path) {
   auto bytes = ReadRegularFile(path, kMaxSoundFileBytes);
   if (!bytes) return Error{bytes.error()};
   // Every format the game reads is told here by its first bytes.
-  auto r = ParseWav(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
+  auto r = ParseSound(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
   if (!r) return Error{path + ": " + r.error()};
   return r;
 }

@@ -22,6 +22,9 @@ struct PcmData {
 
 // Parses a WAV image held in memory.
 Result<PcmData> ParseWav(const std::uint8_t* data, std::size_t size);
+// Parses either kind of sound file the game reads, WAV or Ogg Vorbis
+// (vorbis.h), told apart by their first bytes.
+Result<PcmData> ParseSound(const std::uint8_t* data, std::size_t size);
 // Reads and parses a WAV file; errors name the file. Never throws: a
 // folder, a pipe, a read error or damage is an error like any other.
 Result<PcmData> ReadWavFile(const std::string& path);
@@ -29,8 +32,10 @@ Result<PcmData> ReadWavFile(const std::string& path);
 // first bytes): the file is opened without blocking, refused unless it is a
 // regular file, and parsed; errors name the file.
 Result<PcmData> ReadSoundFile(const std::string& path);
-// The file name endings the sound folders are searched for, in order.
-inline constexpr const char* kSoundFileEndings[] = {".wav"};
+// The file name endings the sound folders are searched for, in order: the
+// generator writes Ogg Vorbis; a WAV of the same name (a hand-made sound) is
+// read where no Ogg is.
+inline constexpr const char* kSoundFileEndings[] = {".ogg", ".wav"};
 // Writes 16-bit PCM as a canonical 44-byte-header WAV file.
 Status WriteWavFile(const std::string& path, const PcmData& pcm);
 
