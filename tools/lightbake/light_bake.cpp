@@ -97,6 +97,28 @@ struct Bvh {
     return at;
   }
 
+  // Visits the solids of every leaf whose node `enter` accepts, until
+  // `solid` returns true (then Walk does too).
+  template <class Enter, class Visit>
+  bool Walk(Enter&& enter, Visit&& solid) const {
+    if (nodes.empty()) return false;
+    int stack[128];
+    int top = 0;
+    stack[top++] = 0;
+    while (top > 0) {
+      const Node& n = nodes[static_cast<std::size_t>(stack[--top])];
+      if (!enter(n)) continue;
+      if (n.left >= 0) {
+        stack[top++] = n.left;
+        stack[top++] = n.right;
+        continue;
+      }
+      for (int i = n.first; i < n.first + n.count; ++i)
+        if (solid(order[static_cast<std::size_t>(i)])) return true;
+    }
+    return false;
+  }
+
   static bool SlabHit(Vec3 o, Vec3 invD, Vec3 mn, Vec3 mx, float tmax, float& tnear) {
     Vec3 t0 = (mn - o) * invD, t1 = (mx - o) * invD;
     Vec3 lo = glm::min(t0, t1), hi = glm::max(t0, t1);
@@ -117,23 +139,13 @@ struct Bvh {
   Hit Trace(Vec3 o, Vec3 d, float tmax, bool any) const {
     Hit best;
     best.t = tmax;
-    if (nodes.empty()) return best;
     Vec3 invD(1.0f / (std::abs(d.x) > 1e-12f ? d.x : 1e-12f), 1.0f / (std::abs(d.y) > 1e-12f ? d.y : 1e-12f),
               1.0f / (std::abs(d.z) > 1e-12f ? d.z : 1e-12f));
-    int stack[128];
-    int top = 0;
-    stack[top++] = 0;
-    while (top > 0) {
-      const Node& n = nodes[static_cast<std::size_t>(stack[--top])];
+    auto reaches = [&](const Node& n) {
       float tn;
-      if (!SlabHit(o, invD, n.min, n.max, best.t, tn)) continue;
-      if (n.left >= 0) {
-        stack[top++] = n.left;
-        stack[top++] = n.right;
-        continue;
-      }
-      for (int i = n.first; i < n.first + n.count; ++i) {
-        int si = order[static_cast<std::size_t>(i)];
+      return SlabHit(o, invD, n.min, n.max, best.t, tn);
+    };
+    Walk(reaches, [&](int si) {
         const Solid& s = (*solids)[static_cast<std::size_t>(si)];
         Vec3 lo = Vec3(s.toLocal * Vec4(o, 1)), ld = Vec3(s.toLocal * Vec4(d, 0));
         Vec3 inv(1.0f / (std::abs(ld.x) > 1e-12f ? ld.x : 1e-12f), 1.0f / (std::abs(ld.y) > 1e-12f ? ld.y : 1e-12f),
@@ -142,43 +154,30 @@ struct Bvh {
         Vec3 tlo = glm::min(t0, t1), thi = glm::max(t0, t1);
         float enter = std::max({tlo.x, tlo.y, tlo.z}), leave = std::min({thi.x, thi.y, thi.z});
         float t = std::max(enter, 0.0f);
-        if (leave < t || t >= best.t) continue;
+        if (leave < t || t >= best.t) return false;
         best.solid = si;
         best.t = t;
         best.local = lo + ld * t;
         int axis = tlo.x >= tlo.y && tlo.x >= tlo.z ? 0 : tlo.y >= tlo.z ? 1 : 2;
         // Entered through the face toward the ray's origin.
         best.face = axis * 2 + (ld[axis] > 0 ? 1 : 0);
-        if (any) return best;
-      }
-    }
+        return any;
+    });
     return best;
   }
 
   // True when the point lies inside a solid other than `except`, deeper
   // than `margin`.
   bool Inside(Vec3 p, int except, float margin) const {
-    if (nodes.empty()) return false;
-    int stack[128];
-    int top = 0;
-    stack[top++] = 0;
-    while (top > 0) {
-      const Node& n = nodes[static_cast<std::size_t>(stack[--top])];
-      if (glm::any(glm::lessThan(p, n.min)) || glm::any(glm::greaterThan(p, n.max))) continue;
-      if (n.left >= 0) {
-        stack[top++] = n.left;
-        stack[top++] = n.right;
-        continue;
-      }
-      for (int i = n.first; i < n.first + n.count; ++i) {
-        int si = order[static_cast<std::size_t>(i)];
-        if (si == except) continue;
-        const Solid& s = (*solids)[static_cast<std::size_t>(si)];
-        Vec3 l = glm::abs(Vec3(s.toLocal * Vec4(p, 1)));
-        if (l.x < s.half.x - margin && l.y < s.half.y - margin && l.z < s.half.z - margin) return true;
-      }
-    }
-    return false;
+    auto enter = [&](const Node& n) {
+      return !glm::any(glm::lessThan(p, n.min)) && !glm::any(glm::greaterThan(p, n.max));
+    };
+    return Walk(enter, [&](int si) {
+      if (si == except) return false;
+      const Solid& s = (*solids)[static_cast<std::size_t>(si)];
+      Vec3 l = glm::abs(Vec3(s.toLocal * Vec4(p, 1)));
+      return l.x < s.half.x - margin && l.y < s.half.y - margin && l.z < s.half.z - margin;
+    });
   }
 };
 
