@@ -100,16 +100,17 @@ fuzz: build-fuzz
 	done
 
 
-# The page needs the sounds the desktop build synthesizes.
+# The page needs the sounds the desktop build synthesizes and the font it cuts.
 $(WEB_BUILD)/build.ninja: $(BUILD)/build.ninja
-	cmake --build $(BUILD) -j $(JOBS) --target kurayami_sounds
+	cmake --build $(BUILD) -j $(JOBS) --target kurayami_sounds kurayami_font
 	prefix=$$(JOBS=$(JOBS) bash scripts/web-libs) && \
 	emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) \
-	    -DKURAYAMI_WEB_PREFIX="$$prefix" -DKURAYAMI_WEB_SOUNDS="$(abspath $(BUILD))/generated/sounds"
+	    -DKURAYAMI_WEB_PREFIX="$$prefix" -DKURAYAMI_WEB_SOUNDS="$(abspath $(BUILD))/generated/sounds" \
+	    -DKURAYAMI_WEB_FONT="$(abspath $(BUILD))/generated/fonts/kurayami.ttf"
 
 web: deps $(WEB_BUILD)/build.ninja
 	@JOBS=$(JOBS) bash scripts/web-libs >/dev/null
-	cmake --build $(BUILD) -j $(JOBS) --target kurayami_sounds
+	cmake --build $(BUILD) -j $(JOBS) --target kurayami_sounds kurayami_font
 	cmake --build $(WEB_BUILD) -j $(JOBS)
 
 serve-web: web

@@ -1,12 +1,12 @@
-// The page around the game: loading bar, the save's copy (progress.js), audio unlock,
+// The page around the game: the save's copy (progress.js), audio unlock,
 // fullscreen and landscape on the first touch, and the status hook that the
-// browser test reads. The game itself is kurayami.js + kurayami.wasm.
+// browser test reads. The game itself is kurayami.js + kurayami.wasm, fetched
+// with its files in parts by web/loader.js.
 'use strict';
 
 (function () {
   const loading = document.getElementById('loading');
   const fill = loading.querySelector('.fill');
-  const loadingText = document.getElementById('loading-text');
   const failure = document.getElementById('failure');
   const canvas = document.getElementById('canvas');
 
@@ -172,6 +172,7 @@
       firstFrameMs = performance.now();
       loading.style.display = 'none';
       console.log('kurayami: first frame after ' + firstFrameMs.toFixed(0) + ' ms');
+      window.kurayamiLoader.titleShown();
       // The navigation bake of the first visit is kept for the next one.
       syncCache();
       progress.setLanguage(() => window.kurayami.status().lang || 'en');
@@ -188,12 +189,6 @@
     arguments: args,
     print: (t) => console.log(t),
     printErr: (t) => console.warn(t),
-    // "Downloading data... (received/total)" while the data file arrives.
-    setStatus: (text) => {
-      const m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text || '');
-      if (m) fill.style.width = Math.round((100 * Number(m[1])) / Math.max(Number(m[2]), 1)) + '%';
-      if (text) loadingText.textContent = /download/i.test(text) ? '読み込み中…' : '準備中…';
-    },
     preRun: [
       () => {
         // Saved progress and the navigation cache, both kept in IndexedDB.
@@ -227,6 +222,8 @@
       if (code !== 0) fail('kurayami stopped (exit code ' + code + '); the browser console says why.');
     },
     kurayamiSaved: () => progress.saved(),
+    // The game asks before each scene switch whether the files are in.
+    kurayamiSceneReady: () => window.kurayamiLoader.sceneReady(),
   };
   window.Module = Module;
   window.addEventListener('error', (e) => {
@@ -265,6 +262,11 @@
       return firstFrameMs;
     },
   };
+
+  // A start past the title (?args=--scene MainScene) needs every part first.
+  const sceneAt = args.indexOf('--scene');
+  const startScene = sceneAt >= 0 ? args[sceneAt + 1] : 'TitleScene';
+  window.kurayamiLoader.start(Module, startScene !== 'TitleScene');
 
   if ('serviceWorker' in navigator && window.isSecureContext) {
     navigator.serviceWorker.register('service-worker.js').catch((e) => console.warn('kurayami: no offline copy:', e));

@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
   static ky::StderrLog log;
   static ky::App app(log, options);
   ky::SetWebStatusApp(&app);
+  ky::InstallWebSceneGate(app);
 #else
   ky::StderrLog log;
   ky::App app(log, options);

@@ -115,6 +115,19 @@ std::string WebRectJson(App& app, const std::string& path) {
 
 void SetWebStatusApp(App* app) { statusApp = app; }
 
+#ifdef __EMSCRIPTEN__
+// web/page.js answers; a page without the hook has everything packed already.
+EM_JS(int, PageHasScene, (const char* name), {
+  return Module.kurayamiSceneReady ? (Module.kurayamiSceneReady(UTF8ToString(name)) ? 1 : 0) : 1;
+});
+
+void InstallWebSceneGate(App& app) {
+  app.engine().SetSceneGate([](std::string_view name) { return PageHasScene(std::string(name).c_str()) != 0; });
+}
+#else
+void InstallWebSceneGate(App&) {}
+#endif
+
 }  // namespace ky
 
 // The page's hooks, called from JavaScript (ccall).

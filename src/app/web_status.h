@@ -25,4 +25,9 @@ std::string WebRectJson(App& app, const std::string& path);
 // The app the exported hooks report on (the browser's main sets it once).
 void SetWebStatusApp(App* app);
 
+// In the browser the game's files arrive in parts: a scene switch waits
+// until the page says every part is in (the page shows a progress bar, or a
+// retry control after a network error, meanwhile). Does nothing on the desktop.
+void InstallWebSceneGate(App& app);
+
 }  // namespace ky

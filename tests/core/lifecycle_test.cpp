@@ -186,6 +186,34 @@ TEST_F(LifecycleTest, SceneSwitchTakesEffectAtTheEndOfTheFrame) {
   EXPECT_NE(s.error().find("Missing"), std::string::npos);
 }
 
+TEST_F(LifecycleTest, SceneSwitchWaitsWhileTheGateSaysTheFilesAreNotHere) {
+  auto scene = engine.NewScene("S");
+  scene->CreateObject("A").AddComponent<Recorder>();
+  engine.SetScene(std::move(scene));
+  engine.SetSceneLoader([](Engine& e, std::string_view name) -> Result<std::unique_ptr<Scene>> {
+    return e.NewScene(std::string(name));
+  });
+  bool arrived = false;
+  std::vector<std::string> asked;
+  engine.SetSceneGate([&](std::string_view name) {
+    asked.emplace_back(name);
+    return arrived;
+  });
+  engine.SwitchScene("Other");
+  Frames(3, 0.01f);
+  EXPECT_EQ(engine.scene()->name(), "S") << "the old scene runs on while the files are missing";
+  EXPECT_EQ(asked, (std::vector<std::string>{"Other", "Other", "Other"}));
+  Take();
+  Frames(1, 0.01f);
+  EXPECT_EQ(Take(), (Events{"A.frame"})) << "the waiting scene still gets its frames";
+  arrived = true;
+  Frames(1, 0.01f);
+  EXPECT_EQ(engine.scene()->name(), "Other");
+  asked.clear();
+  Frames(2, 0.01f);
+  EXPECT_TRUE(asked.empty()) << "with nothing requested the gate is not asked";
+}
+
 TEST_F(LifecycleTest, SingleInstanceSlotFirstLiveWinsAndUnloadedCountsAsAbsent) {
   auto scene = engine.NewScene("S");
   Single* first = scene->CreateObject("A").AddComponent<Single>();

@@ -33,7 +33,7 @@ Status Engine::Frame(float dt) {
   clock_.time += dt;
   ++clock_.frameCount;
   if (scene_) scene_->Frame(dt);
-  if (!pendingScene_.empty()) {
+  if (!pendingScene_.empty() && (!gate_ || gate_(pendingScene_))) {
     std::string next = std::move(pendingScene_);
     pendingScene_.clear();
     return LoadScene(next);

@@ -63,6 +63,12 @@ class Engine {
   void UnloadScene() { scene_.reset(); }
   // Asks for a switch to the named scene at the end of the current frame.
   void SwitchScene(std::string_view name) { pendingScene_ = std::string(name); }
+  // Asked before a requested switch is made: false while the named scene's
+  // files are still on their way (the browser downloads the game in parts).
+  // The switch then waits, asking again every frame, and the current scene
+  // runs on meanwhile. No gate: every switch is made at once.
+  using SceneGate = std::function<bool(std::string_view name)>;
+  void SetSceneGate(SceneGate gate) { gate_ = std::move(gate); }
   Scene* scene() const { return scene_.get(); }
 
   // Runs one frame of `dt` seconds: advances the clock, runs the scene's
@@ -97,6 +103,7 @@ class Engine {
   SceneLoader loader_;
   std::unique_ptr<Scene> scene_;
   std::string pendingScene_;
+  SceneGate gate_;
   bool quit_ = false;
 };
 

@@ -14,8 +14,8 @@ namespace ky {
 
 #ifdef __EMSCRIPTEN__
 
-// Where the page's data file puts the font (web/CMakeLists.txt packs it).
-inline constexpr const char* kPackedFont = "/fonts/ipaexg.ttf";
+// Where the title part puts the cut font (web/pack.py).
+inline constexpr const char* kPackedFont = "/fonts/kurayami.ttf";
 
 Result<FoundFont> FindFont(std::string_view pattern, char32_t) {
   std::error_code ec;
