@@ -38,7 +38,7 @@ TEST_F(ToastTest, SecondMessageReplacesTheTextAndRestartsTheTime) {
   EXPECT_EQ(Shown(), "No items were found.");
   Seconds(0.75f);
   TextMessage::instance->Text("アイテムの位置を一つ特定した。");
-  EXPECT_EQ(Shown(), "Located one item.");
+  EXPECT_EQ(Shown(), "The radar found an item.");
   Seconds(1.0f);
   EXPECT_TRUE(Line().activeSelf()) << "a full displayTime from the second message";
   Frames(1);

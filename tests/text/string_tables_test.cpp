@@ -8,6 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/text/string_tables.h"
 #include "platform/text/text_module.h"
+#include "platform/text/utf8.h"
 
 namespace ky {
 namespace {
@@ -25,6 +26,26 @@ TEST(StringTables, EveryShippedKeyIsInBothLanguages) {
   for (const auto& [key, value] : ja.entries) EXPECT_TRUE(en.Find(key)) << "en.po lacks \"" << key << "\"";
   for (const auto& [key, value] : en.entries) EXPECT_TRUE(ja.Find(key)) << "ja.po lacks \"" << key << "\"";
   ASSERT_TRUE(en.Find("鍵がないと開かない。"));
+}
+
+// The English texts are written in English punctuation: no Japanese marks
+// or kana left in them, one ellipsis character (never the doubled Japanese
+// one, never three full stops), no doubled spaces. A language's own name
+// ("日本語" on the language button) is the one entry written in Japanese.
+TEST(StringTables, TheEnglishTextsUseEnglishPunctuation) {
+  CaptureLog log;
+  StringTables tables(log);
+  ASSERT_TRUE(tables.LoadDirectory(std::string(KURAYAMI_CONTENT_DIR) + "/text"));
+  const StringTable& en = tables.Table(Language::English);
+  for (const auto& [key, value] : en.entries) {
+    if (value == "日本語") continue;
+    for (const char* bad : {"……", "...", "  ", "。", "、", "「", "」", "！", "？", "ー"})
+      EXPECT_EQ(value.find(bad), std::string::npos) << "\"" << value << "\" has \"" << bad << "\"";
+    std::vector<char32_t> cps;
+    DecodeUtf8(value, cps);
+    for (char32_t cp : cps)
+      EXPECT_FALSE((cp >= 0x3040 && cp <= 0x30FF) || (cp >= 0x4E00 && cp <= 0x9FFF)) << "Japanese in \"" << value << "\"";
+  }
 }
 
 TEST(StringTables, LookupInTheSelectedLanguage) {
