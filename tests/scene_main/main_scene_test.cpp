@@ -12,6 +12,7 @@
 #include "game/interaction/door.h"
 #include "game/interaction/interact_manager.h"
 #include "platform/physics/collider.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_text.h"
 #include "main_scene_fixture.h"
 
@@ -376,6 +377,35 @@ class HandsSceneTest : public MainSceneTest {
     return at;
   }
 };
+
+// A stone at the player's feet, the view a little beside it: the hand takes
+// it all the same, and a ring on screen marks it where it lies, not on the
+// crosshair. Turned well away, nothing is marked and nothing taken.
+TEST_F(HandsSceneTest, APickupBesideTheCrosshairIsMarkedAndTaken) {
+  StartPlay();
+  Find("Enemy/Sense")->SetActive(false);
+  ASSERT_TRUE(RunUntil([&] { return Shown("Level/Stone/Ring"); }, 5));
+  const Vec3 s = Find("Level/Stone")->transform().position();
+  PutPlayer(Vec3(s.x, Waypoint(0).y, s.z - 0.9f));
+  Transform& cam = Find("Player/Camera")->transform();
+  for (float yaw : {40.0f, 8.0f}) {
+    SCOPED_TRACE(yaw);
+    player->transform().SetRotation(Quat(1, 0, 0, 0));
+    Frames(1);
+    const Vec3 toStone = s - cam.position();
+    cam.SetLocalEulerAngles(Vec3(glm::degrees(std::atan2(-toStone.y, glm::length(Vec2(toStone.x, toStone.z)))), yaw, 0));
+    Frames(2);
+    const bool inCone = yaw < 12;
+    EXPECT_EQ(Shown("Hud/GameUI/Aim/Pick"), inCone);
+    EXPECT_EQ(Shown("Hud/GameUI/Aim/Prompt"), inCone);
+    if (!inCone) continue;
+    const float markX = Get<RectTransform>("Hud/GameUI/Aim/Pick").anchoredPosition.x;
+    EXPECT_LT(markX, -20) << "the mark sits on the stone, left of the crosshair";
+    ASSERT_TRUE(events().TapObject(*Find("Hud/GameUI/HandButton")));
+    EXPECT_FALSE(Shown("Level/Stone")) << "taken";
+    EXPECT_TRUE(Shown("Hud/GameUI/ThrowButton"));
+  }
+}
 
 // The stone in the hall, found by its markers where it rests: taken with
 // the hand, thrown with the throw button, it flies off along the view and
