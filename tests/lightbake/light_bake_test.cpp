@@ -120,12 +120,12 @@ TEST_F(TwoRooms, WhatMovesIsLeftToTheProbesAndTheProbesSeeTheLamp) {
   EXPECT_GT(Luma(d.SampleProbes({-3, 1, 0}, {1, 0, 0})), 2 * Luma(d.SampleProbes({-3, 1, 0}, {-1, 0, 0})));
 }
 
-TEST(LightBake, TheSameBakeWhateverTheNumberOfThreads) {
-  Fixture a, b;
-  auto one = a.Bake(1), four = b.Bake(4);
-  ASSERT_TRUE(one && four);
-  EXPECT_TRUE(one->atlas == four->atlas);
-  EXPECT_TRUE(one->probes == four->probes);
+TEST_F(TwoRooms, TheSameBakeWhateverTheNumberOfThreads) {
+  Fixture f;
+  auto one = f.Bake(1);
+  ASSERT_TRUE(one) << one.error();
+  EXPECT_TRUE(one->atlas == baked_->atlas);
+  EXPECT_TRUE(one->probes == baked_->probes);
 }
 
 // A grid of 2 x 2 x 2 probes one metre apart: facing +y the irradiance is 0
