@@ -8,6 +8,7 @@
 #include "game/story/fade.h"
 #include "platform/audio/audio_source.h"
 #include "platform/prefs/prefs_store.h"
+#include "platform/ui/rect_transform.h"
 #include "testutil/game_test.h"
 
 namespace ky::test {
@@ -92,6 +93,15 @@ TEST_F(GalleryTest, ChoicesOfferTheAnswersThatLeadToTheChosenEnding) {
   EXPECT_FALSE(engine.scene()->Find("EndCanvas/Choice1/LookAway")->activeSelf());
   EXPECT_TRUE(engine.scene()->Find("EndCanvas/Choice1/LookAwayLocked")->activeSelf());
   EXPECT_TRUE(engine.scene()->Find("EndCanvas/Choice1/Open")->activeSelf());
+}
+
+// The way back sits bottom left, where every page of the title keeps it.
+TEST_F(GalleryTest, TheBackControlIsWhereEveryOtherPageHasIt) {
+  Open();
+  auto& back = Get<RectTransform>("Gallery/Panel/Back");
+  EXPECT_EQ(back.anchorMin, Vec2(0, 0));
+  EXPECT_EQ(back.anchorMax, Vec2(0, 0));
+  EXPECT_LT(back.anchoredPosition.y, 200) << "not at the bottom";
 }
 
 TEST_F(GalleryTest, VolumesFollowTheSavedLevels) {

@@ -52,6 +52,14 @@ def text(s, size=44, color=(1, 1, 1, 1), align="MiddleCenter", localized=True):
     return c
 
 
+def fit(comps):
+    """A button's word: shrunk to fit its box rather than broken."""
+    for c in comps:
+        if c["type"] == "Text":
+            c.update({"wrap": False, "bestFit": True, "minFontSize": 26})
+    return comps
+
+
 def ui(name, comps, children=None, active=True):
     o = {"name": name, "components": comps}
     if children:
@@ -288,7 +296,7 @@ def canvas(prefix, gallery):
         ui("Skip", [rect((1, 1), (1, 1), (-150, -80), (240, 90)), image((0, 0, 0, 0.45), ray=True),
                     {"type": "Button", "onClick": [call("Ending/Director", "EndText", "Skip")]},
                     {"type": "ButtonShortcut", "button": "pause"}],
-           [ui("Glyph", [full()] + text("スキップ ▶▶", 36, (1, 1, 1, 0.85)))], active=False),
+           [ui("Glyph", [rect(size=(-40, -20))] + fit(text("スキップ ▶▶", 36, (1, 1, 1, 0.85))))], active=False),
     ]
     # Each title brings its own black, which closes over whatever the ending
     # left on screen (the red of the true end, the white of the happy end).
@@ -426,7 +434,8 @@ def gallery_canvas():
                         "FadeInEnd": [call("Gallery/Select", "EndingTest", "EndingStart")]}])
     panel = ui("Panel", [full(), image((0.02, 0.02, 0.04, 1)), {"type": "Animator", "controller": "GalleryPanel"}], [
         ui("Heading", [centred((0, 440), (1200, 120))] + text("エンディング", 72, (0.95, 0.92, 0.85, 1))),
-        ui("Back", [rect((0, 1), (0, 1), (170, -80), (280, 90)), image((0, 0, 0, 0.45), ray=True),
+        # Bottom left, where every other page keeps its way back.
+        ui("Back", [rect((0, 0), (0, 0), (150, 70), (240, 90)), image((0, 0, 0, 0.45), ray=True),
                     {"type": "Button", "onClick": [call("Ending/Switch", "TitleScript", "TitleButton")]}],
            [ui("Glyph", [full()] + text("戻る", 36))]),
     ] + rows + [fade])
