@@ -297,10 +297,10 @@ def teeth():
     for row, joint in ((+1, HEAD), (-1, JAW)):
         n = 12 if row > 0 else 11
         for k in range(n):
-            x = (k + 0.5) / n * 0.2 - 0.1 + rng.uniform(-0.004, 0.004)
+            x = (k + 0.5) / n * 0.17 - 0.085 + rng.uniform(-0.004, 0.004)
             base = np.array([x, mouth_line(x) + row * 0.011, 0])
             d = profile(np.array([x / 0.1, (base[1] - 0.02) / 0.235, 0.9]) / 1.0)
-            base[2] = carve(np.array([x, base[1], d[2]]))[0][2] - 0.006
+            base[2] = carve(np.array([x, base[1], d[2]]))[0][2] - 0.012
             length = rng.uniform(0.014, 0.032) * (1.3 if abs(x) > 0.06 else 1.0)
             radius = rng.uniform(0.0035, 0.0055)
             tilt = np.radians([rng.uniform(-25, 25), 0, rng.uniform(-22, 22)])
