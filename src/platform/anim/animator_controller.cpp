@@ -151,11 +151,26 @@ const FieldSource* ArrayMember(const FieldSource& s, const char* key, const Ctx&
   } while (0)
 
 Status ReadClip(const FieldSource& s, const Ctx& at0, AnimationClip& clip) {
-  KY_TRY(CheckKeys(s, at0, {"name", "length", "loop", "curves", "events"}));
+  KY_TRY(CheckKeys(s, at0, {"name", "length", "loop", "curves", "events", "model", "from"}));
   KY_TRY(ReadString(s, "name", at0, clip.name, true));
   Ctx at = "clip '" + clip.name + "'";
   KY_TRY(ReadNumber(s, "length", at, clip.length));
   KY_TRY(ReadBool(s, "loop", at, clip.loop));
+  if (s.Member("model")) {
+    std::string model, from = clip.name;
+    KY_TRY(ReadString(s, "model", at, model, true));
+    KY_TRY(ReadString(s, "from", at, from, false));
+    std::string why;
+    Asset* a = s.ResolveAsset("model", model, &why);
+    if (!a) return Fail(at, why.empty() ? "no model '" + model + "'" : why);
+    auto* source = dynamic_cast<const AnimationClipSource*>(a);
+    if (!source) return Fail(at, "'" + model + "' holds no clips");
+    float length = clip.length;
+    KY_TRY(source->AppendClipCurves(from, clip));
+    if (length > 0) clip.length = length;  // a length of its own wins
+  } else if (s.Member("from")) {
+    return Fail(at, "'from' names a model's clip: give the 'model' too");
+  }
   Status st;
   if (const FieldSource* curves = ArrayMember(s, "curves", at, st)) {
     for (std::size_t i = 0; i < curves->Size(); ++i) {

@@ -57,6 +57,16 @@ struct AnimationClip {
   std::vector<AnimationEvent> events;  // sorted by time
 };
 
+// Something that holds clips made elsewhere (a model's, keyed in Blender):
+// a controller's clip may take its curves from one, by the clip's name.
+class AnimationClipSource {
+ public:
+  virtual ~AnimationClipSource() = default;
+  // Appends the named clip's curves to `into` (paths from the animated
+  // object) and raises its length to the clip's; fails naming what is wrong.
+  virtual Status AppendClipCurves(std::string_view clipName, AnimationClip& into) const = 0;
+};
+
 enum class ParamType { Trigger, Bool, Float, Int };
 
 struct AnimatorParameter {
@@ -127,13 +137,18 @@ class AnimatorController : public Asset {
 //    "clips": [{"name": "Walk", "length": 1.0, "loop": true,
 //               "curves": [{"path": "Leg", "component": "Image", "property": "color.a",
 //                           "step": false, "keys": [[t, v], ...]}],
-//               "events": [{"time": 0.5, "op": "Footstep", "arg": 1}]}],
+//               "events": [{"time": 0.5, "op": "Footstep", "arg": 1}]},
+//              {"name": "Limp", "model": "creature", "from": "Walk", "loop": true,
+//               "events": [...]}],
 //    "states": [{"name": "Walk", "clip": "Walk", "speed": 1}],
 //    "entry": "Walk",
 //    "transitions": [{"from": "Walk" | "any", "to": "Run",
 //                     "conditions": [{"param": "Run", "equals": true}],
 //                     "exitTime": 0.9, "duration": 0.25, "canTransitionToSelf": false}]}
-// ("duration" is the cross-fade in seconds; 0, the default, snaps).
+// ("duration" is the cross-fade in seconds; 0, the default, snaps). A clip
+// with "model" takes its curves from that model's clip "from" (its own name
+// when left out), its joints' paths read from the animated object; curves
+// and events of its own are added to them.
 // A condition names a trigger alone, or a parameter with one of "equals",
 // "notEqual", "greater", "less". The entry state defaults to the first one.
 Result<std::unique_ptr<AnimatorController>> ReadAnimatorController(const FieldSource& def);

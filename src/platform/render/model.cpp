@@ -496,6 +496,39 @@ int Model::FindJoint(std::string_view n) const {
   return -1;
 }
 
+Status Model::AppendClipCurves(std::string_view clipName, AnimationClip& into) const {
+  int c = FindClip(clipName);
+  if (c < 0) return Error{"model '" + file + "' has no clip '" + std::string(clipName) + "'"};
+  const ModelClip& clip = clips[static_cast<std::size_t>(c)];
+  static const char* const kAxes[3] = {"x", "y", "z"};
+  for (const ModelChannel& ch : clip.channels) {
+    const char* prop = ch.target == ModelChannel::Target::Translation ? "localPosition."
+                       : ch.target == ModelChannel::Target::Rotation  ? "localEulerAngles."
+                                                                      : "localScale.";
+    AnimationCurve axis[3];
+    Vec3 prev(0);
+    for (std::size_t k = 0; k < ch.times.size(); ++k) {
+      Vec4 v = ch.values[k];
+      Vec3 value(v);
+      if (ch.target == ModelChannel::Target::Rotation) {
+        value = QuatToEuler(Quat(v.w, v.x, v.y, v.z));
+        if (k > 0)
+          for (int a = 0; a < 3; ++a) value[a] += 360.0f * std::round((prev[a] - value[a]) / 360.0f);
+      }
+      prev = value;
+      for (int a = 0; a < 3; ++a) axis[a].keys.push_back(Keyframe{ch.times[k], value[a]});
+    }
+    for (int a = 0; a < 3; ++a) {
+      axis[a].path = joints[static_cast<std::size_t>(ch.joint)].path;
+      axis[a].property = std::string(prop) + kAxes[a];
+      axis[a].step = ch.step;
+      into.curves.push_back(std::move(axis[a]));
+    }
+  }
+  into.length = std::max(into.length, clip.length);
+  return {};
+}
+
 std::size_t Model::triangleCount() const {
   std::size_t t = 0;
   for (const auto& p : parts) t += p.mesh.triangleCount();

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/anim/animator_controller.h"
 #include "platform/core/asset.h"
 #include "platform/core/math.h"
 #include "platform/core/result.h"
@@ -78,9 +79,15 @@ struct ModelClip {
   std::vector<ModelChannel> channels;
 };
 
-class Model : public Asset {
+class Model : public Asset, public AnimationClipSource {
  public:
   static constexpr const char* kKind = "model";
+
+  // The clip as animator curves on its joints' objects: translations as
+  // localPosition, rotations as localEulerAngles (each key's angles taken
+  // nearest the key before, so no axis spins the long way), scales as
+  // localScale.
+  Status AppendClipCurves(std::string_view clipName, AnimationClip& into) const override;
 
   std::string file;  // where it was read from, for messages
   std::vector<ModelPart> parts;
