@@ -428,7 +428,8 @@ TEST(PrefsStore, ReadOnlyFolderFallsBackToMemory) {
 }
 
 // One damaged row costs that row only: the rest of the progress is kept and
-// the message says which keys were dropped. The file stays where it is.
+// the message says which keys were dropped, once: the rows leave the store
+// and a copy of the file as it was stays beside it. The file stays where it is.
 TEST(PrefsStore, BadRowsAreDroppedAndTheRestKept) {
   test::TempDir dir;
   {
@@ -446,7 +447,7 @@ TEST(PrefsStore, BadRowsAreDroppedAndTheRestKept) {
           "INSERT INTO prefs VALUES('negative float', 1, -1);");
   CaptureLog log;
   auto store = OpenOk(dir.path(), log);
-  ASSERT_TRUE(store->persistent());
+  ASSERT_TRUE(store->persistent()) << (log.lines.empty() ? "" : log.lines.back());
   EXPECT_EQ(store->GetInt("Clear", 0), 3);
   EXPECT_EQ(store->GetFloat("music", 0.5f), 0.75f);
   EXPECT_EQ(store->GetInt("CT2", 0), 1);
@@ -455,11 +456,22 @@ TEST(PrefsStore, BadRowsAreDroppedAndTheRestKept) {
   ASSERT_EQ(log.lines.size(), 1u);
   for (const char* key : {"odd type", "too big", "words", "negative float"})
     EXPECT_TRUE(log.Contains(key)) << key << " not named in: " << log.lines[0];
-  for (const auto& e : fs::directory_iterator(dir.path()))
+  int copies = 0;
+  for (const auto& e : fs::directory_iterator(dir.path())) {
     EXPECT_EQ(e.path().filename().string().find(".corrupt-"), std::string::npos) << "the store was moved aside";
-  // A dropped key written again is saved as usual.
-  store->SetInt("too big", 5);
+    copies += e.path().filename().string().find("progress.db.damaged-") == 0;
+  }
+  EXPECT_EQ(copies, 1) << "a copy of the damaged file is kept beside it";
+  // Named once: the next start finds the rows gone and says nothing.
   store.reset();
+  {
+    CaptureLog second;
+    auto reopened = OpenOk(dir.path(), second);
+    EXPECT_TRUE(second.lines.empty()) << second.lines[0];
+    EXPECT_EQ(reopened->GetInt("Clear", 0), 3);
+    // A dropped key written again is saved as usual.
+    reopened->SetInt("too big", 5);
+  }
   CaptureLog again;
   EXPECT_EQ(OpenOk(dir.path(), again)->GetInt("too big", 0), 5);
 }

@@ -224,6 +224,28 @@ class PrefsOpener {
   }
 
  private:
+  // The damaged rows were named once: a copy of the file as it was goes
+  // beside it ("<name>.damaged-<stamp>", for anyone who wants to look), and
+  // the rows leave the store, so the next start does not name them again.
+  // Either step failing leaves the rows where they are, to be named again.
+  static void RemoveDamaged(sqlite3* db, const std::vector<std::optional<std::string>>& keys) {
+    const std::string file = sqlite3_db_filename(db, "main");
+    if (file.empty()) return;
+    std::string copy = file + ".damaged-" + UtcStamp();
+    for (int n = 2; fs::exists(copy) && n < 1000; ++n) copy = file + ".damaged-" + UtcStamp() + "-" + std::to_string(n);
+    char* quoted = sqlite3_mprintf("VACUUM INTO %Q", copy.c_str());
+    const int rc = sqlite3_exec(db, quoted, nullptr, nullptr, nullptr);
+    sqlite3_free(quoted);
+    if (rc != SQLITE_OK) return;
+    for (const auto& key : keys) {
+      Stmt del;
+      if (Prepare(db, key ? "DELETE FROM prefs WHERE key = ?1" : "DELETE FROM prefs WHERE key IS NULL", del) != SQLITE_OK)
+        continue;
+      if (key) sqlite3_bind_text(del.s, 1, key->data(), static_cast<int>(key->size()), SQLITE_TRANSIENT);
+      sqlite3_step(del.s);
+    }
+  }
+
   static std::optional<OpenFailure> Setup(PrefsStore& store, sqlite3* db) {
     sqlite3_extended_result_codes(db, 1);
     // Another running copy of the game may hold the write lock for a moment.
@@ -236,8 +258,10 @@ class PrefsOpener {
     // stranger's database is moved aside exactly as it was.
     bool fresh = false;
     if (auto f = Identify(db, fresh)) return f;
+    std::vector<std::optional<std::string>> damaged;
     if (!fresh)
-      if (auto f = Load(store, db)) return f;
+      if (auto f = Load(store, db, &damaged)) return f;
+    if (!damaged.empty()) RemoveDamaged(db, damaged);
 
 #ifdef __EMSCRIPTEN__
     // The browser's file system has no shared memory for a write-ahead log;
@@ -299,7 +323,8 @@ class PrefsOpener {
   // Reads every row into the memory mirror. A row that is not a key with a
   // value of its type (damage, or an edit by hand) is dropped on its own and
   // named on the log: one bad row must not cost the player the rest.
-  static std::optional<OpenFailure> Load(PrefsStore& store, sqlite3* db) {
+  static std::optional<OpenFailure> Load(PrefsStore& store, sqlite3* db,
+                                         std::vector<std::optional<std::string>>* droppedRows = nullptr) {
     Stmt st;
     int rc = Prepare(db, "SELECT key, type, value FROM prefs", st);
     if (rc != SQLITE_OK) {
@@ -323,6 +348,7 @@ class PrefsOpener {
       } else if (key && valueIsInt && typeIsInt && type == 1 && value >= 0 && value <= UINT32_MAX) {
         v = {PrefsStore::Type::Float, false, static_cast<std::uint32_t>(value)};
       } else {
+        if (droppedRows) droppedRows->push_back(key ? std::optional<std::string>(name) : std::nullopt);
         dropped.push_back(key ? std::move(name) : "(no key)");
         continue;
       }
@@ -339,7 +365,8 @@ class PrefsOpener {
       if (dropped.size() > shown) list += " and " + std::to_string(dropped.size() - shown) + " more";
       store.log_->Warn(std::string("saved progress ") + sqlite3_db_filename(db, "main") + ": dropped " +
                        std::to_string(dropped.size()) + " damaged " + (dropped.size() == 1 ? "entry" : "entries") +
-                       " (" + list + "); everything else is kept");
+                       " (" + list + "); everything else is kept" +
+                       (droppedRows ? std::string(", and a copy of the file as it was is kept beside it") : ""));
     }
     return std::nullopt;
   }
