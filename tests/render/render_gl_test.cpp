@@ -382,6 +382,65 @@ TEST(UiPass, InvisibleFullScreenImagesAreSkipped) {
   }
 }
 
+// Menus: with no camera drawing there is nothing to scale up, and the UI
+// lands on a black window. An opaque image covers what is under it, drawn
+// without blending; anything with transparency still blends.
+TEST(UiPass, WithoutACameraNothingIsScaledUpAndImagesBlendAsBefore) {
+  OffscreenGl gl(true);
+  ASSERT_TRUE(gl.ok()) << SDL_GetError();
+  CaptureLog log;
+  AppOptions options;
+  options.contentDir = KURAYAMI_CONTENT_DIR;
+  options.memoryPrefs = true;
+  App app(log, options);
+  Engine& engine = app.engine();
+  engine.screen = {640, 360};
+  auto scene = engine.NewScene("Menu");
+  GameObject& canvas = scene->CreateObject("Canvas");
+  canvas.AddComponent<RectTransform>();
+  canvas.AddComponent<Canvas>();
+  // Left to right: opaque white, half-transparent white, and an opaque
+  // circle (whose texture's corners are transparent).
+  struct Case {
+    const char* sprite;
+    float alpha;
+    float x;
+    int centre, corner;  // expected luma at the centre and near a corner
+  };
+  const Case cases[] = {{"", 1, -240, 255, 255}, {"", 0.5f, -80, 128, 128}, {"circle", 1, 80, 255, 0}};
+  for (const Case& c : cases) {
+    GameObject& o = scene->CreateObject(c.sprite[0] ? c.sprite : "Plain", &canvas);
+    auto* rt = o.AddComponent<RectTransform>();
+    rt->sizeDelta = {300, 300};
+    rt->anchoredPosition = {c.x * 3, 0};
+    auto* img = o.AddComponent<Image>();
+    img->sprite = c.sprite;
+    img->color = Color{1, 1, 1, c.alpha};
+  }
+  engine.SetScene(std::move(scene));
+  ASSERT_TRUE(engine.Frame(0.01f));
+  GlRendererOptions ro;
+  ro.gles = true;
+  auto r = GlRenderer::Create(log, ro);
+  ASSERT_TRUE(r) << r.error();
+  (*r)->RenderFrame(engine, 640, 360);
+  EXPECT_FALSE((*r)->stats().upscaled);
+  Bitmap b;
+  ASSERT_TRUE((*r)->ReadFrame(b));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("sprite '") + c.sprite + "' alpha " + std::to_string(c.alpha));
+    int cx = 320 + static_cast<int>(c.x);
+    EXPECT_NEAR(MeanLuma(b, cx - 2, 178, 4), c.centre, 3);
+    EXPECT_NEAR(MeanLuma(b, cx - 48, 180 - 48, 4), c.corner, 3);
+  }
+  EXPECT_LT(MeanLuma(b, 318, 20, 4), 1) << "the window is cleared to black";
+  // A camera brings the picture, and its scaling, back.
+  engine.scene()->CreateObject("Cam").AddComponent<Camera>();
+  ASSERT_TRUE(engine.Frame(0.01f));
+  (*r)->RenderFrame(engine, 640, 360);
+  EXPECT_TRUE((*r)->stats().upscaled);
+}
+
 // The curtain's blend shape reaches the screen: gathered, it uncovers the
 // middle of the view it filled when closed.
 TEST(SkinnedMesh, GatheredCurtainUncoversTheView) {

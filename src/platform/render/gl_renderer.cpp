@@ -1495,28 +1495,36 @@ struct GlRenderer::Impl {
         DrawCamera(*world, *c, first);
       }
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, inWindow ? 0 : targetFbo);
-    glViewport(0, 0, iw, ih);
-    viewW = iw;
-    viewH = ih;
-    bool first = true;
+    // With no camera drawing to the window (menus, the title) there is no
+    // 3D picture: the window is cleared and nothing is scaled up.
+    bool picture = false;
     if (cams)
+      for (Camera* c : *cams) picture = picture || c->targetTexture.empty();
+    stats.upscaled = picture && !inWindow;
+    if (picture) {
+      glBindFramebuffer(GL_FRAMEBUFFER, inWindow ? 0 : targetFbo);
+      glViewport(0, 0, iw, ih);
+      viewW = iw;
+      viewH = ih;
+      bool first = true;
       for (Camera* c : *cams) {
         if (!c->targetTexture.empty()) continue;
         DrawCamera(*world, *c, first);
         first = false;
       }
-    if (first) {
-      glClearColor(0, 0, 0, 1);
-      glDepthMask(GL_TRUE);
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, w, h);
+    if (!picture) {
+      // Only colour: the UI tests no depth, and a camera that draws into the
+      // window later clears its depth itself.
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    if (!inWindow) {
+    if (stats.upscaled) {
       // Scale the low-resolution picture up to the window, without
       // smoothing: a quad reading the nearest texel, which a software
       // renderer draws a fifth faster than a framebuffer blit of the same

@@ -19,6 +19,7 @@ struct RenderStats {
   int internalWidth = 0;  // size of the low-resolution 3D target
   int internalHeight = 0;
   bool drawnInWindow = false;  // the 3D picture went straight into the window, not through the target
+  bool upscaled = false;       // a 3D picture was drawn small and scaled up to the window (none: no camera drew)
 };
 
 class Renderer {

@@ -10,8 +10,10 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -41,8 +43,14 @@ struct Batch {
   GLuint texture;
   int mode;
   const UiMaterial* material;
+  bool opaque;  // every pixel covers what is under it: drawn without blending
   GLsizei first, count;
 };
+
+// The shader's builds: a quad's mode (0 image, 1 glyph, 2 ripple), plus
+// kNoiseBuild when its material adds video noise.
+constexpr int kNoiseBuild = 3;
+constexpr int kUiBuilds = 6;
 
 // Shapes an Image's sprite name can ask for besides the surface patterns.
 Bitmap MakeSprite(const std::string& name) {
@@ -74,8 +82,13 @@ constexpr float kInvisibleAlpha = 0.5f / 255;
 }  // namespace
 
 struct UiPass::Impl {
-  GLuint program = 0;
-  GLint locMode = -1, locTime = -1, locNoise = -1, locAge = -1, locAnim = -1, locStartWidth = -1, locWidth = -1;
+  struct Build {
+    GLuint id = 0;
+    GLint time = -1, noise = -1, age = -1, anim = -1, startWidth = -1, width = -1;
+  };
+  std::array<Build, kUiBuilds> builds;
+  // Textures whose every texel is opaque (render textures never count).
+  std::unordered_set<GLuint> opaqueTextures;
   // When each ripple material's "_StartTime" last changed, in clock time:
   // the pulse's age needs no knowledge of the time base the game counts in.
   struct Pulse {
@@ -103,7 +116,8 @@ struct UiPass::Impl {
     if (!glyphPages.empty()) glDeleteTextures(static_cast<GLsizei>(glyphPages.size()), glyphPages.data());
     if (vbo) glDeleteBuffers(1, &vbo);
     if (vao) glDeleteVertexArrays(1, &vao);
-    if (program) glDeleteProgram(program);
+    for (Build& b : builds)
+      if (b.id) glDeleteProgram(b.id);
   }
 
   GLuint Texture(const std::string& name) {
@@ -119,6 +133,9 @@ struct UiPass::Impl {
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+    bool opaque = true;
+    for (std::size_t i = 3; i < img.rgba.size() && opaque; i += 4) opaque = img.rgba[i] == 255;
+    if (opaque) opaqueTextures.insert(t);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -165,11 +182,12 @@ struct UiPass::Impl {
     return Vec4(world.x / static_cast<float>(w) * 2 - 1, world.y / static_cast<float>(h) * 2 - 1, 0, 1);
   }
 
-  void Quad(const Vec3 corners[4], Vec2 uvMin, Vec2 uvMax, Color c, GLuint tex, int mode, const UiMaterial* mat) {
+  void Quad(const Vec3 corners[4], Vec2 uvMin, Vec2 uvMax, Color c, GLuint tex, int mode, const UiMaterial* mat,
+            bool opaque = false) {
     // corners: bottom-left, top-left, top-right, bottom-right
     if (batches.empty() || batches.back().texture != tex || batches.back().mode != mode ||
-        batches.back().material != mat)
-      batches.push_back(Batch{tex, mode, mat, static_cast<GLsizei>(vertices.size()), 0});
+        batches.back().material != mat || batches.back().opaque != opaque)
+      batches.push_back(Batch{tex, mode, mat, opaque, static_cast<GLsizei>(vertices.size()), 0});
     const Vec2 uvs[4] = {{uvMin.x, uvMin.y}, {uvMin.x, uvMax.y}, {uvMax.x, uvMax.y}, {uvMax.x, uvMin.y}};
     for (int i : {0, 1, 2, 0, 2, 3}) {
       Vec4 p = Clip(corners[i]);
@@ -235,7 +253,8 @@ struct UiPass::Impl {
     } else {
       tex = Texture("");
     }
-    Quad(corners, uvMin, uvMax, c, tex, mat && mat->shader == "ripple" ? 2 : 0, mat);
+    int mode = mat && mat->shader == "ripple" ? 2 : 0;
+    Quad(corners, uvMin, uvMax, c, tex, mode, mat, mode == 0 && c.a >= 1 && opaqueTextures.count(tex) > 0);
   }
 
   float PulseAge(const UiMaterial& m) {
@@ -259,22 +278,39 @@ struct UiPass::Impl {
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
                  GL_STREAM_DRAW);
-    glUseProgram(program);
-    glUniform1f(locTime, static_cast<float>(time));
     glActiveTexture(GL_TEXTURE0);
+    const Build* current = nullptr;
+    bool blending = true;
+    glEnable(GL_BLEND);
     for (const Batch& b : batches) {
+      float noise = b.material ? b.material->GetFloat("_Noise") : 0.0f;
+      const Build& build = builds[static_cast<std::size_t>(b.mode + (noise > 0 ? kNoiseBuild : 0))];
+      if (&build != current) {
+        glUseProgram(build.id);
+        current = &build;
+      }
+      if (blending == b.opaque) {
+        blending = !b.opaque;
+        if (blending)
+          glEnable(GL_BLEND);
+        else
+          glDisable(GL_BLEND);
+      }
       glBindTexture(GL_TEXTURE_2D, b.texture);
-      glUniform1i(locMode, b.mode);
-      glUniform1f(locNoise, b.material ? b.material->GetFloat("_Noise") : 0.0f);
+      if (noise > 0) {
+        glUniform1f(build.time, static_cast<float>(time));
+        glUniform1f(build.noise, noise);
+      }
       if (b.mode == 2) {
-        glUniform1f(locAge, PulseAge(*b.material));
-        glUniform1f(locAnim, b.material->GetFloat("_AnimationTime"));
-        glUniform1f(locStartWidth, b.material->GetFloat("_StartWidth"));
-        glUniform1f(locWidth, b.material->GetFloat("_Width"));
+        glUniform1f(build.age, PulseAge(*b.material));
+        glUniform1f(build.anim, b.material->GetFloat("_AnimationTime"));
+        glUniform1f(build.startWidth, b.material->GetFloat("_StartWidth"));
+        glUniform1f(build.width, b.material->GetFloat("_Width"));
       }
       glDrawArrays(GL_TRIANGLES, b.first, b.count);
       ++calls;
     }
+    glEnable(GL_BLEND);
     glBindVertexArray(0);
     vertices.clear();
     batches.clear();
@@ -329,18 +365,25 @@ struct UiPass::Impl {
 Result<std::unique_ptr<UiPass>> UiPass::Create(const std::string& shaderDir, bool gles, TextureLookup renderTexture) {
   auto impl = std::make_unique<Impl>();
   impl->renderTexture = std::move(renderTexture);
-  auto p = BuildShaderProgram(shaderDir, "ui", gles);
-  if (!p) return Error{p.error()};
-  impl->program = *p;
-  impl->locMode = glGetUniformLocation(impl->program, "uMode");
-  impl->locTime = glGetUniformLocation(impl->program, "uTime");
-  impl->locNoise = glGetUniformLocation(impl->program, "_Noise");
-  impl->locAge = glGetUniformLocation(impl->program, "uPulseAge");
-  impl->locAnim = glGetUniformLocation(impl->program, "_AnimationTime");
-  impl->locStartWidth = glGetUniformLocation(impl->program, "_StartWidth");
-  impl->locWidth = glGetUniformLocation(impl->program, "_Width");
-  glUseProgram(impl->program);
-  glUniform1i(glGetUniformLocation(impl->program, "uTex"), 0);
+  // Every build at once: six small programs, and a broken shader fails the
+  // start instead of a later frame.
+  for (int key = 0; key < kUiBuilds; ++key) {
+    int mode = key % kNoiseBuild;
+    std::string defines = mode == 1 ? "#define UI_GLYPH 1\n" : mode == 2 ? "#define UI_RIPPLE 1\n" : "";
+    if (key >= kNoiseBuild) defines += "#define UI_NOISE 1\n";
+    auto p = BuildShaderProgram(shaderDir, "ui", gles, defines);
+    if (!p) return Error{p.error()};
+    Impl::Build& b = impl->builds[static_cast<std::size_t>(key)];
+    b.id = *p;
+    b.time = glGetUniformLocation(b.id, "uTime");
+    b.noise = glGetUniformLocation(b.id, "_Noise");
+    b.age = glGetUniformLocation(b.id, "uPulseAge");
+    b.anim = glGetUniformLocation(b.id, "_AnimationTime");
+    b.startWidth = glGetUniformLocation(b.id, "_StartWidth");
+    b.width = glGetUniformLocation(b.id, "_Width");
+    glUseProgram(b.id);
+    glUniform1i(glGetUniformLocation(b.id, "uTex"), 0);
+  }
   glGenVertexArrays(1, &impl->vao);
   glGenBuffers(1, &impl->vbo);
   glBindVertexArray(impl->vao);
