@@ -126,8 +126,11 @@ test-web:
 test: test-normal test-asan test-fuzz test-web
 
 # The browser figures: download size, time to the first frame, frame times.
+# BENCH_WEB_CPUS (e.g. 12-14) runs the browser and every thread it starts on
+# those cores only, so that builds elsewhere on the machine do not count.
+BENCH_WEB_CPUS ?=
 bench-web: web
-	bash tests/web/run $(WEB_BUILD) $(WEB_BUILD)/screenshots --bench
+	$(if $(BENCH_WEB_CPUS),taskset -c $(BENCH_WEB_CPUS)) bash tests/web/run $(WEB_BUILD) $(WEB_BUILD)/screenshots --bench
 
 # The frame figures compare this build with an earlier one, built by
 # `make bench-base` (BENCH_REF, main by default) or named by BENCH_BASE.

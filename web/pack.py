@@ -58,7 +58,13 @@ def main():
         if d.is_dir() and d.name != "scenes" and d.name not in named_dirs:
             parts["parts"][-1]["content"].append(d.name)
 
-    sounds = sorted(p.stem for p in a.sounds.glob("*.wav"))
+    # The generated sounds (Ogg Vorbis; WAV from an older generator).
+    sound_files = {p.stem: p for p in sorted(a.sounds.iterdir()) if p.suffix in (".ogg", ".wav")}
+    sounds = sorted(sound_files)
+    listed_sounds = [line.split()[0] for line in (a.sounds / "sounds.txt").read_text().splitlines() if line.strip()]
+    missing = [n for n in listed_sounds if n not in sound_files]
+    if missing:
+        sys.exit(f"pack: {a.sounds} lacks the sound(s) {', '.join(missing)} that its sounds.txt lists")
     left = set(sounds)
     for part in parts["parts"]:
         files = []  # (source, path in the game's file system)
@@ -80,7 +86,7 @@ def main():
             mine = sorted(left)
         left -= set(mine)
         for s in mine:
-            files.append((a.sounds / (s + ".wav"), "/generated/sounds/" + s + ".wav"))
+            files.append((sound_files[s], "/generated/sounds/" + sound_files[s].name))
 
         name = part["name"]
         cmd = [sys.executable, str(a.packager), str(a.out / (name + ".data")), "--js-output=" + str(a.out / (name + ".js"))]

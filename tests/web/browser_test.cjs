@@ -139,58 +139,29 @@ async function skipOpening(page, fingers) {
   return -1;
 }
 
-// The download, file by file: raw and gzipped bytes, and the gzipped bytes
-// without the WAV sounds (what the budget can hold while they are WAV).
-const titleFiles = ['index.html', 'loader.js', 'page.js', 'service-worker.js', 'manifest.webmanifest', 'icon.svg',
-                    'kurayami.js', 'kurayami.wasm', 'title.js', 'title.data'];
+// The download, file by file: raw and gzipped bytes.
+const titleFiles = ['index.html', 'loader.js', 'page.js', 'progress.js', 'service-worker.js', 'manifest.webmanifest',
+                    'icon.svg', 'kurayami.js', 'kurayami.wasm', 'title.js', 'title.data'];
 const laterFiles = ['facility.js', 'facility.data'];
-const gzip = (b) => zlib.gzipSync(b, { level: 9 }).length;
 function sizes(dir) {
   const out = {};
   for (const f of [...titleFiles, ...laterFiles]) {
     const body = fs.readFileSync(path.join(dir, f));
-    out[f] = { raw: body.length, gzip: gzip(body), gzipNoWav: gzip(body), wav: 0 };
-  }
-  for (const part of ['title', 'facility']) {
-    // The part's loader lists where each file sits in its data.
-    const meta = JSON.parse(/loadPackage\((\{.*\})\);/s.exec(fs.readFileSync(path.join(dir, part + '.js'), 'utf8'))[1]);
-    const data = fs.readFileSync(path.join(dir, part + '.data'));
-    const kept = [];
-    let wav = 0;
-    for (const f of meta.files) {
-      if (f.filename.endsWith('.wav')) wav++;
-      else kept.push(data.subarray(f.start, f.end));
-    }
-    out[part + '.data'].gzipNoWav = gzip(Buffer.concat(kept));
-    out[part + '.data'].wav = wav;
+    out[f] = { raw: body.length, gzip: zlib.gzipSync(body, { level: 9 }).length };
   }
   return out;
 }
 const MB = 1000 * 1000;
-const budget = { title: 3 * MB, total: 8 * MB };
 
-// The download against its budget: the title's files at most 3 MB gzipped,
-// everything at most 8 MB. While the sounds are still WAV files the whole
-// cannot fit, so then the budget is held without them and the test says so.
+// The download against its budget: what the title needs at most 3 MB
+// gzipped, everything at most 8 MB.
 function checkSizes() {
   const sz = sizes(buildDir);
-  const sum = (files, key) => files.reduce((n, f) => n + sz[f][key], 0);
-  const all = [...titleFiles, ...laterFiles];
-  const wavs = sz['title.data'].wav + sz['facility.data'].wav;
-  const title = sum(titleFiles, 'gzip');
-  const total = sum(all, 'gzip');
-  if (wavs === 0) {
-    check('the title\'s download is at most 3 MB gzipped', title <= budget.title, `${title} bytes`);
-    check('the whole download is at most 8 MB gzipped', total <= budget.total, `${total} bytes`);
-  } else {
-    const t = sum(titleFiles, 'gzipNoWav');
-    const a = sum(all, 'gzipNoWav');
-    check('without its WAV sounds the title\'s download is at most 3 MB gzipped', t <= budget.title,
-          `${t} bytes; ${title} with them`);
-    check('without its WAV sounds the whole download is at most 8 MB gzipped', a <= budget.total,
-          `${a} bytes; ${total} with them`);
-    console.log(`skip the budget with the sounds: ${wavs} sounds are still WAV files`);
-  }
+  const sum = (files) => files.reduce((n, f) => n + sz[f].gzip, 0);
+  const title = sum(titleFiles);
+  const total = sum([...titleFiles, ...laterFiles]);
+  check('the title\'s download is at most 3 MB gzipped', title <= 3 * MB, `${title} bytes`);
+  check('the whole download is at most 8 MB gzipped', total <= 8 * MB, `${total} bytes`);
   return sz;
 }
 
@@ -270,7 +241,7 @@ async function main() {
     check('the first touch unlocks the sound', audio === 'running', audio);
 
     if (benchOnly) {
-      await bench(page, firstFrame);
+      await bench(page, firstFrame, fingers, browser.process().pid);
       return;
     }
 
@@ -421,34 +392,75 @@ async function stagedLoading(page, base, fingers) {
 }
 
 // The figures: download size, time to the first frame, frame times.
-async function bench(page, firstFrame) {
+// CPU milliseconds used so far by the browser and each of its processes,
+// summed by kind (renderer, gpu, the rest and all), from /proc.
+function browserCpu(rootPid) {
+  const parent = new Map();
+  for (const d of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(d)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${d}/stat`, 'utf8');
+      const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      parent.set(Number(d), { ppid: Number(f[1]), ticks: Number(f[11]) + Number(f[12]) });
+    } catch (e) {
+      // gone meanwhile
+    }
+  }
+  const tick = 1000 / 100;  // Linux reports CPU time in 1/100 s
+  const out = { all: 0 };
+  for (const [pid, p] of parent) {
+    let up = pid;
+    while (up > 1 && up !== rootPid) up = parent.has(up) ? parent.get(up).ppid : 0;
+    if (up !== rootPid) continue;
+    let kind = 'browser';
+    try {
+      const m = /--type=([a-z-]+)/.exec(fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8'));
+      if (m) kind = m[1] === 'gpu-process' ? 'gpu' : m[1];
+    } catch (e) {
+      // gone meanwhile
+    }
+    out[kind] = (out[kind] || 0) + p.ticks * tick;
+    out.all += p.ticks * tick;
+  }
+  return out;
+}
+
+async function bench(page, firstFrame, fingers, browserPid) {
   const sz = checkSizes();
   let raw = 0, gz = 0, titleGz = 0;
   for (const [f, s] of Object.entries(sz)) {
-    console.log(`size: ${f} ${s.raw} bytes, ${s.gzip} gzip` + (s.wav ? `, ${s.gzipNoWav} gzip without its ${s.wav} WAV sounds` : ''));
+    console.log(`size: ${f} ${s.raw} bytes, ${s.gzip} gzip`);
     raw += s.raw;
     gz += s.gzip;
     if (titleFiles.includes(f)) titleGz += s.gzip;
   }
   console.log(`size: the title's ${titleGz} gzip; total ${raw} bytes, ${gz} gzip`);
   console.log(`first frame: ${firstFrame.toFixed(0)} ms after opening the page`);
-  // Frame times from the browser's own frame callbacks, over 10 s of play.
-  const times = await page.evaluate(
-    () => new Promise((resolve) => {
-      const t = [];
-      let last = performance.now();
-      const end = last + 10000;
-      function tick(now) {
-        t.push(now - last);
-        last = now;
-        if (now < end) requestAnimationFrame(tick);
-        else resolve(t);
-      }
-      requestAnimationFrame(tick);
-    }));
-  const s = await status(page);
-  console.log(`frames: ${times.length} at ${s.width}x${s.height}: median ${percentile(times, 0.5).toFixed(2)} ms, ` +
-              `p95 ${percentile(times, 0.95).toFixed(2)} ms`);
+  // Game frames per second and CPU per frame while walking, at each pixel
+  // ratio: the frames the game drew (its own count, not the display's
+  // refresh callbacks) and the CPU time of every process of the browser.
+  for (const ratio of [3, 2, 1]) {
+    await page.setViewport({ ...phone, deviceScaleFactor: ratio });
+    await sleep(1500);
+    const stick = await rect(page, 'Hud/GameUI/Joystick');
+    const sx = (stick.rect[0] + stick.rect[2]) / 2, sy = (stick.rect[1] + stick.rect[3]) / 2;
+    await fingers.start(0, sx, sy);
+    await fingers.drag(0, sx, sy - 40, 5, 30);
+    await sleep(500);
+    const s0 = await status(page);
+    const c0 = browserCpu(browserPid);
+    const t0 = Date.now();
+    await sleep(10000);
+    const s1 = await status(page);
+    const c1 = browserCpu(browserPid);
+    const seconds = (Date.now() - t0) / 1000;
+    await fingers.end(0);
+    const frames = Math.max(s1.frames - s0.frames, 1);
+    const per = (k) => (((c1[k] || 0) - (c0[k] || 0)) / frames).toFixed(1);
+    console.log(`frames: ratio ${ratio}, ${s1.width}x${s1.height}: ${(frames / seconds).toFixed(1)} game frames/s ` +
+                `(${((seconds * 1000) / frames).toFixed(1)} ms a frame); CPU a frame: renderer ${per('renderer')} ms, ` +
+                `GPU process ${per('gpu')} ms, all ${per('all')} ms`);
+  }
 }
 
 main()
