@@ -1,8 +1,10 @@
 #include "platform/prefs/prefs_store.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -709,6 +711,44 @@ TEST(PrefsStore, ASecondCopyOnOneFolderReadsAndSavesNothing) {
   auto c = OpenOk(dir.path(), log);
   EXPECT_TRUE(c->persistent()) << "the lock goes with the copy that held it";
   EXPECT_EQ(c->GetInt("Retry", 0), 84);
+}
+
+// The data folder's writer lock held by another process (as a running copy
+// of the game holds it): this copy reads and saves nothing, and becomes the
+// writer at its next start once the lock is gone.
+TEST(PrefsStore, TheWriterLockHeldByAnotherProcessMakesThisCopyReadOnly) {
+  test::TempDir dir;
+  {
+    CaptureLog log;
+    OpenOk(dir.path(), log)->SetInt("Clear", 2);
+  }
+  int ready[2], done[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(done), 0);
+  const pid_t holder = Spawn([&] {
+    const int fd = open((dir.path() / "progress.lock").c_str(), O_RDWR | O_CREAT, 0644);
+    if (fd < 0 || flock(fd, LOCK_EX) != 0) return 2;
+    char c = 1;
+    if (write(ready[1], &c, 1) != 1) return 3;
+    (void)read(done[0], &c, 1);
+    return 0;
+  });
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  CaptureLog log;
+  {
+    auto store = OpenOk(dir.path(), log);
+    EXPECT_FALSE(store->persistent());
+    EXPECT_EQ(store->GetInt("Clear", 0), 2);
+    EXPECT_EQ(store->TakeNotice(), PrefsStore::Notice::AnotherCopy);
+    store->SetInt("Clear", 9);
+  }
+  ASSERT_EQ(write(done[1], &c, 1), 1);
+  ASSERT_EQ(Reap(holder), 0);
+  for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
+  auto again = OpenOk(dir.path(), log);
+  EXPECT_TRUE(again->persistent());
+  EXPECT_EQ(again->GetInt("Clear", 0), 2) << "the read-only copy wrote nothing";
 }
 
 // Three copies started at once on a new data folder, a hundred times: one
