@@ -248,10 +248,10 @@ TEST(StringTables, FileProblemsAreNamedOnceAtLoad) {
     SCOPED_TRACE(c.name);
     const std::string dir = WriteTree(c.name, c.files);
     if (c.special) {
-      const std::string spec = c.special;
-      const std::string path = dir + "/" + spec.substr(spec.find(':') + 1);
+      const std::string what = c.special;
+      const std::string path = dir + "/" + what.substr(what.find(':') + 1);
       std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-      if (spec.rfind("dir:", 0) == 0) std::filesystem::create_directory(path);
+      if (what.rfind("dir:", 0) == 0) std::filesystem::create_directory(path);
       else ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
     }
     CaptureLog log;
