@@ -599,10 +599,8 @@ struct GlRenderer::Impl {
     return {};
   }
 
-  GLuint Texture(const std::string& name) {
-    auto it = textures.find(name);
-    if (it != textures.end()) return it->second;
-    Bitmap img = MakeTexture(name, name == "none" ? 1 : 64);
+  // A tiling picture on the GPU, with its mipmaps.
+  static GLuint UploadTexture(const Bitmap& img) {
     GLuint t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
@@ -615,6 +613,13 @@ struct GlRenderer::Impl {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    return t;
+  }
+
+  GLuint Texture(const std::string& name) {
+    auto it = textures.find(name);
+    if (it != textures.end()) return it->second;
+    GLuint t = UploadTexture(MakeTexture(name, name == "none" ? 1 : 64));
     textures.emplace(name, t);
     return t;
   }
@@ -624,15 +629,7 @@ struct GlRenderer::Impl {
   GLuint ImageTexture(const Bitmap& img) {
     auto it = imageTextures.find(&img);
     if (it != imageTextures.end()) return it->second;
-    GLuint t = 0;
-    glGenTextures(1, &t);
-    glBindTexture(GL_TEXTURE_2D, t);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    GLuint t = UploadTexture(img);
     imageTextures.emplace(&img, t);
     return t;
   }
