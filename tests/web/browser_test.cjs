@@ -241,7 +241,7 @@ async function main() {
     check('the first touch unlocks the sound', audio === 'running', audio);
 
     if (benchOnly) {
-      await bench(page, firstFrame, fingers, browser.process().pid);
+      await bench(page, base, firstFrame, fingers, browser.process().pid);
       return;
     }
 
@@ -425,7 +425,7 @@ function browserCpu(rootPid) {
   return out;
 }
 
-async function bench(page, firstFrame, fingers, browserPid) {
+async function bench(page, base, firstFrame, fingers, browserPid) {
   const sz = checkSizes();
   let raw = 0, gz = 0, titleGz = 0;
   for (const [f, s] of Object.entries(sz)) {
@@ -440,7 +440,13 @@ async function bench(page, firstFrame, fingers, browserPid) {
   // ratio: the frames the game drew (its own count, not the display's
   // refresh callbacks) and the CPU time of every process of the browser.
   for (const ratio of [3, 2, 1]) {
-    await page.setViewport({ ...phone, deviceScaleFactor: ratio });
+    // The canvas takes its size from the ratio when the game starts.
+    if (ratio !== phone.deviceScaleFactor) {
+      await page.setViewport({ ...phone, deviceScaleFactor: ratio });
+      await page.goto(base + '?args=--scene%20MainScene', { waitUntil: 'domcontentloaded' });
+      await waitFirstFrame(page);
+      await skipOpening(page, fingers);
+    }
     await sleep(1500);
     const stick = await rect(page, 'Hud/GameUI/Joystick');
     const sx = (stick.rect[0] + stick.rect[2]) / 2, sy = (stick.rect[1] + stick.rect[3]) / 2;
