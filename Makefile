@@ -130,7 +130,8 @@ test: test-normal test-asan test-fuzz test-web
 # those cores only, so that builds elsewhere on the machine do not count.
 BENCH_WEB_CPUS ?=
 bench-web: web
-	$(if $(BENCH_WEB_CPUS),taskset -c $(BENCH_WEB_CPUS)) bash tests/web/run $(WEB_BUILD) $(WEB_BUILD)/screenshots --bench
+	$(if $(BENCH_WEB_CPUS),KURAYAMI_BENCH_CPUS=$(BENCH_WEB_CPUS) taskset -c $(BENCH_WEB_CPUS)) \
+	    bash tests/web/run $(WEB_BUILD) $(WEB_BUILD)/screenshots --bench
 
 # The frame figures compare this build with an earlier one, built by
 # `make bench-base` (BENCH_REF, main by default) or named by BENCH_BASE.

@@ -14,6 +14,7 @@ const http = require('http');
 const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
+const { spawnSync } = require('child_process');
 const puppeteer = require('puppeteer-core');
 const pauseCases = require('./pause_cases.cjs');
 const saveCases = require('./save_cases.cjs');
@@ -425,6 +426,29 @@ function browserCpu(rootPid) {
   return out;
 }
 
+// Software WebGL's worker threads set their own affinity, whatever the
+// browser was started with: every thread of every process of the browser is
+// put back on KURAYAMI_BENCH_CPUS (make bench-web BENCH_WEB_CPUS=...).
+function pinBrowser(rootPid) {
+  const cpus = process.env.KURAYAMI_BENCH_CPUS;
+  if (!cpus) return;
+  const pids = [rootPid];
+  for (const d of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(d)) continue;
+    let up = Number(d);
+    try {
+      for (let hops = 0; up > 1 && up !== rootPid && hops < 20; hops++) {
+        const stat = fs.readFileSync(`/proc/${up}/stat`, 'utf8');
+        up = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      }
+    } catch (e) {
+      continue;
+    }
+    if (up === rootPid) pids.push(Number(d));
+  }
+  for (const pid of pids) spawnSync('taskset', ['-a', '-p', '-c', cpus, String(pid)], { stdio: 'ignore' });
+}
+
 async function bench(page, base, firstFrame, fingers, browserPid) {
   const sz = checkSizes();
   let raw = 0, gz = 0, titleGz = 0;
@@ -448,6 +472,7 @@ async function bench(page, base, firstFrame, fingers, browserPid) {
       await skipOpening(page, fingers);
     }
     await sleep(1500);
+    pinBrowser(browserPid);
     const stick = await rect(page, 'Hud/GameUI/Joystick');
     const sx = (stick.rect[0] + stick.rect[2]) / 2, sy = (stick.rect[1] + stick.rect[3]) / 2;
     await fingers.start(0, sx, sy);
