@@ -67,6 +67,7 @@
   // what is in play), every sound stops, and the player comes back to the
   // menu. Sound comes back once the game is seen again.
   const upright = matchMedia('(orientation: portrait) and (pointer: coarse)');
+  // Focus as the page's events tell it; a touch or a key proves it too.
   let focused = true;
   const seen = () => document.visibilityState === 'visible' && !upright.matches && focused;
   function interrupt() {
@@ -91,7 +92,12 @@
     focused = true;
     lookedBack();
   });
-  document.addEventListener('visibilitychange', () => (document.visibilityState === 'hidden' ? lookedAway() : lookedBack()));
+  for (const type of ['pointerdown', 'keydown']) window.addEventListener(type, () => (focused = true), { capture: true, passive: true });
+  document.addEventListener('visibilitychange', () => {
+    if (document.visibilityState === 'hidden') return lookedAway();
+    if (document.hasFocus()) focused = true;
+    lookedBack();
+  });
   upright.addEventListener('change', () => (upright.matches ? lookedAway() : lookedBack()));
 
   // Android's back gesture opens the menu during a run instead of leaving
@@ -178,7 +184,8 @@
       progress.setLanguage(() => window.kurayami.status().lang || 'en');
       progress.showNotice();
       trapBack();
-      setInterval(updateWakeLock, 500);
+      // Also catches a return whose event the browser did not send.
+      setInterval(lookedBack, 500);
       return;
     }
     requestAnimationFrame(watchFirstFrame);
