@@ -251,6 +251,8 @@
     // Whether the page holds a screen wake lock.
     wakeLock: () => !!wakeLock,
     setPref: (key, value) => Module.ccall('ky_web_set_pref', null, ['string', 'number'], [key, value]),
+    // Calls a scene operation, as the scene's events do: op('Enemy', 'GameOver').
+    op: (path, name) => Module.ccall('ky_web_op', 'number', ['string', 'string'], [path, name]) === 1,
     // A UI object's place in CSS pixels: {rect: [left, top, right, bottom], visible}.
     rect: (path) => {
       if (!rectFn) rectFn = Module.cwrap('ky_web_rect', 'string', ['string']);

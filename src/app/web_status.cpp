@@ -4,12 +4,15 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <typeindex>
+#include <typeinfo>
 
 #include "app_modules.h"
 #include "window_loop.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/interruption.h"
+#include "platform/core/registry.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/text/string_tables.h"
 #include "platform/ui/canvas.h"
@@ -149,6 +152,26 @@ KY_WEB_EXPORT const char* ky_web_rect(const char* path) {
 // focus lost, the back gesture): the game pauses into its menu.
 KY_WEB_EXPORT void ky_web_interrupt() {
   if (ky::statusApp) ky::NotifyInterrupted(ky::statusApp->engine());
+}
+
+// Calls the operation `op` (no argument) of the first component of the
+// object at `path` that has it, as a scene's event would; false when there is
+// none. The browser test uses it to bring about moments it cannot play to
+// quickly (a catch).
+KY_WEB_EXPORT int ky_web_op(const char* path, const char* op) {
+  if (!ky::statusApp || !path || !op) return 0;
+  ky::Engine& e = ky::statusApp->engine();
+  ky::GameObject* object = e.scene() ? e.scene()->Find(path) : nullptr;
+  if (!object) return 0;
+  for (const auto& c : object->components()) {
+    const ky::ComponentType* type = e.registry().Find(std::type_index(typeid(*c)));
+    const ky::Operation* operation = type ? type->FindOperation(op) : nullptr;
+    if (operation && operation->arg == ky::ArgKind::None) {
+      operation->call(*c, ky::OpArg{});
+      return 1;
+    }
+  }
+  return 0;
 }
 
 // Stores an integer in the game's progress store, through the same write

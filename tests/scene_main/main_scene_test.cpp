@@ -11,6 +11,7 @@
 #include "game/creature/patrol_graph.h"
 #include "game/interaction/door.h"
 #include "game/interaction/interact_manager.h"
+#include "platform/device/vibration.h"
 #include "platform/physics/collider.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_text.h"
@@ -176,6 +177,7 @@ TEST_F(MainSceneTest, CaughtPlayerSeesGameOverRetriesAndPlaysOn) {
   const Vec3 caughtAt = player->transform().position();
   EXPECT_TRUE(Shown("GameOverCanvas"));
   EXPECT_TRUE(player->paused());
+  EXPECT_EQ(app.engine().Service<Vibration>()->lastMilliseconds(), 400) << "the catch is felt in the hand";
   Seconds(0.5f);
   EXPECT_TRUE(Get<Animator>("Enemy/Creature").IsInState("Attack"));
   EXPECT_FALSE(Shown("Hud/GameUI"));

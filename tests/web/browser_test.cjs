@@ -283,6 +283,20 @@ async function main() {
     // Taken away from the run and back: the menu, the sound, the wake lock.
     await pauseCases({ browser, page, check, rect, status, phone, tap: (x, y) => fingers.tap(x, y) });
 
+    // A catch buzzes the phone, where the browser lets a page vibrate it.
+    if (await page.evaluate(() => typeof navigator.vibrate !== 'function')) {
+      skip('a catch vibrates the phone', 'this browser has no navigator.vibrate');
+    } else {
+      const buzz = await page.evaluate(() => {
+        const calls = [];
+        navigator.vibrate = (pattern) => calls.push(pattern) > 0;
+        const caught = window.kurayami.op('Enemy', 'GameOver');
+        return { caught, calls };
+      });
+      check('a catch vibrates the phone', buzz.caught && buzz.calls.some((p) => Number(p) >= 100),
+            `navigator.vibrate(${buzz.calls.join('), (')})`);
+    }
+
     // A save survives a reload: written through the game's store, then the
     // page is reloaded at once, as a closed tab would be.
     const mark = 1000 + Math.floor(Math.random() * 100000);

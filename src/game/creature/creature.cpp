@@ -17,6 +17,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/device/vibration.h"
 #include "platform/nav/nav_agent.h"
 #include "platform/physics/collider.h"
 #include "platform/prefs/prefs_store.h"
@@ -25,6 +26,9 @@
 namespace ky {
 
 namespace {
+
+// The catch's buzz: long enough to be felt through a phone's case.
+constexpr int kCatchBuzzMs = 400;
 
 // The retry counter and the achievements it earns on the 1st, 8th and 15th retry.
 constexpr const char* kRetryKey = "Retry";
@@ -429,6 +433,8 @@ void Creature::Attack() {
 
 void Creature::GameOver() {
   if (PauseScript* world = PauseScript::instance.Get()) world->PauseButton();
+  // The catch is felt as well as seen, where the device can vibrate.
+  if (Vibration* v = engine().Service<Vibration>(); v && v->CanVibrate()) v->Vibrate(kCatchBuzzMs);
   if (gameOverCanvas) gameOverCanvas->SetActive(true);
   CameraAngle();
   if (cam)

@@ -83,6 +83,8 @@ class Creature : public PauseListener {
   bool IsDetected() const { return motion == 3; }
   // The player's room, 0-6, by the room markers (the facility's sound follows it too).
   int PlayerRoom() const;
+  // The catch: the world stops, the device buzzes, the game-over camera plays.
+  void GameOver();
   // The game-over screen's retry control.
   void Retry();
   // Delayed steps of the retry, 1 s apart.
@@ -130,7 +132,6 @@ class Creature : public PauseListener {
   void GotoNextPoint();
   void InteractWithObjects();
   void Attack();
-  void GameOver();
   void CameraAngle();
   void AngleReset();
   void CreatureReset();

@@ -56,6 +56,7 @@ void RegisterCreatureGameComponents(ComponentRegistry& r) {
       .Op("PauseEnd", &Creature::PauseEnd)
       .Op("LogRoom", &Creature::LogRoom)
       .Op("Retry", &Creature::Retry)
+      .Op("GameOver", &Creature::GameOver)
       .Op("BlackOut", &Creature::BlackOut)
       .Op("BlackOut2", &Creature::BlackOut2)
       .Op("Goishi", &Creature::Goishi)

@@ -1,9 +1,11 @@
 // Vibration backend on SDL2: game controller rumble, falling back to the
 // haptic rumble of a plain joystick. Needs SDL's game controller and haptic
 // subsystems initialised by the window loop; without devices it is a no-op.
+// In a phone's browser the phone itself vibrates, through navigator.vibrate.
 #include <SDL2/SDL.h>
 
 #ifdef __EMSCRIPTEN__
+#include <emscripten/em_asm.h>
 #include <emscripten/html5.h>
 #endif
 
@@ -17,8 +19,13 @@ class SdlVibration final : public Vibration {
   ~SdlVibration() override {
     if (haptic_) SDL_HapticClose(haptic_);
   }
-  // A game controller or a haptic device is open to rumble.
+  // A game controller or a haptic device is open to rumble; in a browser
+  // that lets a page vibrate the phone (navigator.vibrate), the phone.
   bool CanVibrate() const override {
+#ifdef __EMSCRIPTEN__
+    if (EM_ASM_INT({ return typeof navigator !== 'undefined' && typeof navigator.vibrate === 'function' ? 1 : 0; }))
+      return true;
+#endif
     if (!SDL_WasInit(SDL_INIT_JOYSTICK)) return false;
     for (int i = 0; i < SDL_NumJoysticks(); ++i)
       if (SDL_GameControllerFromInstanceID(SDL_JoystickGetDeviceInstanceID(i))) return true;
