@@ -185,6 +185,9 @@ TEST_F(MainSceneTest, CaughtPlayerSeesGameOverRetriesAndPlaysOn) {
   ASSERT_TRUE(RunUntil([&] { return Shown("GameOverCanvas/Panel"); }, 5)) << "no game-over panel";
   EXPECT_FALSE(Shown("GameOverCanvas/BlackOut")) << "the panel replaces the black-out";
   EXPECT_TRUE(Shown("GameOverCanvas/Panel/Retry"));
+  // The still game-over screen does not loop the creature's breath at the
+  // player (a short loop heard over and over); it breathes again in play.
+  EXPECT_FALSE(Shown("Enemy/Breath"));
 
   ASSERT_TRUE(Press("GameOverCanvas/Panel/Retry"));
   Frames(1);
@@ -200,6 +203,7 @@ TEST_F(MainSceneTest, CaughtPlayerSeesGameOverRetriesAndPlaysOn) {
   EXPECT_FALSE(creature->pause);
   EXPECT_EQ(creature->motion, 1);
   EXPECT_TRUE(Shown("Hud/GameUI"));
+  EXPECT_TRUE(Shown("Enemy/Breath"));
   EXPECT_EQ(app.prefs().GetInt("Retry", 0), 1);
   EXPECT_TRUE(Shown("AchievementCanvas/Popup")) << "the first retry's achievement is announced";
   EXPECT_EQ(Get<Text>("AchievementCanvas/Popup/Name").text, "諦めぬ者");

@@ -436,6 +436,7 @@ void Creature::GameOver() {
   // The catch is felt as well as seen, where the device can vibrate.
   if (Vibration* v = engine().Service<Vibration>(); v && v->CanVibrate()) v->Vibrate(kCatchBuzzMs);
   if (gameOverCanvas) gameOverCanvas->SetActive(true);
+  if (breath) breath->SetActive(false);
   CameraAngle();
   if (cam)
     if (auto* a = cam->GetComponent<Animator>()) {
@@ -520,6 +521,7 @@ void Creature::CreatureReset() {
   PlaceAt(room == 2 || room == 4 || room == 6 ? 13 : 2);
   if (_agent) _agent->SetEnabled(true);
   if (BGM) BGM->SetActive(true);
+  if (breath) breath->SetActive(true);
   NextPoint();
   GotoNextPoint();
 }

@@ -67,6 +67,9 @@ class Creature : public PauseListener {
   float downDepth = 0;
   std::vector<GameObject*> particles;  // the two warp effects
   GameObject* gameOverCanvas = nullptr;
+  // The breath heard close by: silent from the catch to the retry, so the
+  // still game-over screen does not loop it at the player.
+  GameObject* breath = nullptr;
   Image* filter = nullptr;  // full-screen chase overlay
   float maxUndetectTime = 0;
   GameObject* panel = nullptr;  // black retry panel with state "FadeOut"

@@ -48,6 +48,7 @@ void RegisterCreatureGameComponents(ComponentRegistry& r) {
       .Field("particles", &Creature::particles)
       .Count(2)
       .Field("gameOverCanvas", &Creature::gameOverCanvas)
+      .Field("breath", &Creature::breath)
       .Field("filter", &Creature::filter)
       .Field("maxUndetectTime", &Creature::maxUndetectTime)
       .Field("huntGrace", &Creature::huntGrace)
