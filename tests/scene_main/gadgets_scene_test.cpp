@@ -3,6 +3,11 @@
 // inventory's turning models and the lounge's TV character.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "game/gadgets/display_item.h"
 #include "game/gadgets/flashlight_script.h"
 #include "game/gadgets/item_radar.h"
@@ -10,7 +15,9 @@
 #include "game/items/item.h"
 #include "game/items/item_manager.h"
 #include "main_scene_fixture.h"
+#include "platform/geometry/mesh_shape.h"
 #include "platform/input/virtual_input.h"
+#include "platform/view/camera.h"
 #include "platform/render/light.h"
 #include "platform/ui/ui_text.h"
 
@@ -157,6 +164,48 @@ TEST_F(GadgetsSceneTest, TheLoungesTvCharacterAnswersTheHandButton) {
   EXPECT_TRUE(!Shown("Gadgets/Tovi") || Shown("GadgetsCanvas/TvScare"));
   Seconds(3);
   EXPECT_TRUE(Shown("Gadgets/Tovi")) << "back after its second and a half";
+}
+
+}  // namespace
+}  // namespace ky::test
+
+namespace ky::test {
+namespace {
+
+// Every inventory model stays inside its picture whichever way it is turned:
+// a drag turns it about any axis, so the sphere round its pivot that holds
+// every mesh must fit the camera's view, with a margin round the edge.
+TEST_F(GadgetsSceneTest, EveryInventoryModelFitsItsPictureAtAnyAngle) {
+  for (int i = 0; i < 5; ++i) {
+    const std::string slot = "Showcase/Inventory" + std::to_string(i);
+    SCOPED_TRACE(slot);
+    GameObject* model = Find(slot + "/Model");
+    GameObject* camObj = Find(slot + "/Camera");
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(camObj, nullptr);
+    const Camera* cam = camObj->GetComponent<Camera>();
+    ASSERT_NE(cam, nullptr);
+    const Vec3 pivot = model->transform().position();
+    float radius = 0;
+    std::vector<GameObject*> stack{model};
+    while (!stack.empty()) {
+      GameObject* o = stack.back();
+      stack.pop_back();
+      for (GameObject* c : o->children()) stack.push_back(c);
+      auto* shape = o->GetComponent<MeshShape>();
+      if (!shape) continue;
+      for (const Vec3& p : shape->mesh().positions)
+        radius = std::max(radius, glm::length(o->transform().TransformPoint(p) - pivot));
+    }
+    ASSERT_GT(radius, 0.f) << "no mesh";
+    const float distance = glm::length(camObj->transform().position() - pivot);
+    ASSERT_GT(distance, radius) << "the camera is inside the model";
+    // The sphere's half-angle as the camera sees it, against the view's,
+    // with a tenth of it kept clear at the edge.
+    const float seen = glm::degrees(std::asin(radius / distance));
+    EXPECT_LE(seen, 0.9f * cam->fieldOfView * 0.5f) << "reaches past its picture: " << seen << " degrees of "
+                                                    << cam->fieldOfView * 0.5f;
+  }
 }
 
 }  // namespace
