@@ -105,9 +105,14 @@ class Fingers {
       await sleep(stepMs);
     }
   }
+  // DevTools' touchEnd lifts the fingers it lists (unlike the other
+  // events, which list every finger down): only the one lifted goes in it.
   async end(id) {
+    const p = this.down.get(id);
     this.down.delete(id);
-    await this.cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: this.points() });
+    await this.cdp.send('Input.dispatchTouchEvent', {
+      type: 'touchEnd', touchPoints: [{ x: p.x, y: p.y, id, radiusX: 4, radiusY: 4, force: 1 }],
+    });
   }
   async tap(x, y) {
     await this.start(99, x, y);
@@ -271,7 +276,15 @@ async function main() {
     check('a second finger turns the view while the first walks', turn > 5 && walkedOn > 0.2,
           `turned ${turn.toFixed(1)} degrees, walked on ${walkedOn.toFixed(2)} m`);
     await page.screenshot({ path: path.join(shotsDir, 'web-walk.png') });
+    // Lifting the looking finger leaves the walking one down: the player
+    // walks on (a test that lifted the wrong finger would see them stop).
     await fingers.end(1);
+    await sleep(300);
+    const lifted = await status(page);
+    await sleep(400);
+    const walksOn = await status(page);
+    check('lifting the second finger leaves the first walking', distance(lifted.player, walksOn.player) > 0.2,
+          `${distance(lifted.player, walksOn.player).toFixed(2)} m in 0.4 s`);
     await fingers.end(0);
     await sleep(600);
     const stopped = await status(page);
