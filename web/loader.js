@@ -11,6 +11,7 @@ window.kurayamiLoader = (function () {
   const loading = document.getElementById('loading');
   const fill = loading.querySelector('.fill');
   const loadingText = document.getElementById('loading-text');
+  const sizeText = document.getElementById('loading-size');
   const problem = document.getElementById('loading-problem');
   const retry = document.getElementById('loading-retry');
 
@@ -71,6 +72,8 @@ window.kurayamiLoader = (function () {
         total += g.total;
       }
       if (total > 0) fill.style.width = Math.min(100, Math.round((100 * loaded) / total)) + '%';
+      // The size, so that a player on a metered connection knows what it costs.
+      if (total > 0) sizeText.textContent = (loaded / 1048576).toFixed(1) + ' / ' + (total / 1048576).toFixed(1) + ' MB';
     };
     return Promise.all(files.map((f, i) => fetchWithProgress(f, (l, t) => {
       got[i].loaded = l;
@@ -89,7 +92,7 @@ window.kurayamiLoader = (function () {
   function hideProblem() {
     problem.style.display = 'none';
     retry.style.display = 'none';
-    loadingText.textContent = '読み込み中…';
+    loadingText.textContent = '読み込み中… Loading…';
   }
 
   // The rest of the game, after the title: 'waiting', 'loading', 'in' or 'failed'.
@@ -163,7 +166,7 @@ window.kurayamiLoader = (function () {
             });
             for (const p of parts) await runScript(p + '.js');
             if (everything) rest = 'in';
-            loadingText.textContent = '準備中…';
+            loadingText.textContent = '準備中… Starting…';
             await runScript('kurayami.js');
           })
           .catch((e) => {

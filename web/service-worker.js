@@ -11,7 +11,8 @@ const BUILD = '@KURAYAMI_WEB_BUILD@';
 const CACHE = 'kurayami-' + BUILD;
 const SHELL = [
   './', 'index.html', 'loader.js', 'page.js', 'progress.js', 'kurayami.js', 'kurayami.wasm', 'title.js', 'title.data',
-  'manifest.webmanifest', 'icon.svg',
+  'manifest.webmanifest', 'icon.svg', 'icon-192.png', 'icon-512.png', 'icon-maskable-192.png',
+  'icon-maskable-512.png', 'apple-touch-icon.png',
 ];
 const LATER = ['facility.js', 'facility.data'];
 

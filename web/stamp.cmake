@@ -2,7 +2,7 @@
 # name, so a new build replaces the offline copy and an unchanged one keeps it.
 # cmake -DDIR=<build dir> -DTEMPLATE=<service-worker.js> -P stamp.cmake
 set(digest "")
-foreach(f kurayami.js kurayami.wasm title.js title.data facility.js facility.data index.html loader.js page.js progress.js manifest.webmanifest icon.svg)
+foreach(f kurayami.js kurayami.wasm title.js title.data facility.js facility.data index.html loader.js page.js progress.js manifest.webmanifest icon.svg icon-192.png icon-512.png icon-maskable-192.png icon-maskable-512.png apple-touch-icon.png)
   file(SHA256 "${DIR}/${f}" h)
   string(APPEND digest "${h}")
 endforeach()

@@ -27,7 +27,7 @@ const loadTimeout = 240000;
 
 const types = {
   '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream',
-  '.webmanifest': 'application/manifest+json', '.svg': 'image/svg+xml', '.json': 'application/json',
+  '.webmanifest': 'application/manifest+json', '.svg': 'image/svg+xml', '.json': 'application/json', '.png': 'image/png',
 };
 
 // Files the server answers with an error, as a network that drops out would.
@@ -228,6 +228,27 @@ async function main() {
     const gl = await page.evaluate(() => !!document.getElementById('canvas').getContext('webgl2'));
     check('the page loads and draws its first frame', s0.frames > 0 && s0.scene === 'MainScene',
           `first frame after ${firstFrame.toFixed(0)} ms`);
+    // The home-screen icons: each PNG the manifest names is there at its size.
+    const icons = await page.evaluate(async () => {
+      const manifest = await (await fetch(document.querySelector('link[rel=manifest]').href)).json();
+      const touch = document.querySelector('link[rel=apple-touch-icon]');
+      const out = [];
+      for (const i of [...manifest.icons.filter((x) => x.type === 'image/png'), { src: touch.href, sizes: '180x180', purpose: 'apple' }]) {
+        const bitmap = await createImageBitmap(await (await fetch(new URL(i.src, location.href))).blob());
+        out.push({ sizes: i.sizes, purpose: i.purpose, got: bitmap.width + 'x' + bitmap.height });
+      }
+      return { out, theme: document.querySelector('meta[name=theme-color]').content, themeM: manifest.theme_color };
+    });
+    const loadingSays = await page.evaluate(() => [document.getElementById('loading-text').textContent,
+                                                   document.getElementById('loading-size').textContent]);
+    check('the loading screen speaks both languages and shows the size',
+          /[\u3040-\u30ff\u4e00-\u9fff]/.test(loadingSays[0]) && /[A-Za-z]/.test(loadingSays[0]) &&
+          /^\d+\.\d \/ \d+\.\d MB$/.test(loadingSays[1]), loadingSays.join(' | '));
+    const want = ['192x192 any', '512x512 any', '192x192 maskable', '512x512 maskable', '180x180 apple'];
+    check('the home-screen icons are there at their sizes, with the theme colour',
+          want.every((w) => icons.out.some((i) => i.sizes + ' ' + i.purpose === w && i.got === i.sizes)) &&
+          icons.theme === icons.themeM,
+          icons.out.map((i) => `${i.purpose} ${i.got}`).join(', ') + `; theme ${icons.theme}`);
     check('the canvas is at the phone\'s pixel ratio', s0.width === phone.width * 3 && s0.height === phone.height * 3,
           `${s0.width}x${s0.height}`);
     if (!benchOnly) {
