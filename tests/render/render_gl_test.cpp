@@ -541,7 +541,7 @@ TEST_P(ModelSkinning, TurningOneJointMovesOnlyTheVerticesItWeights) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GlAndGles, ModelSkinning, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Gles" : "Gl"; });
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Gles" : "Gl"; });
 
 TEST(WindowLoop, ScreenshotsAndRecordingOnSimulatedTime) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
