@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/achievement_grant.h"
+#include "game/progress/achievement_grant.h"
 #include "game/progress/achievements.h"
 #include "game_fixture.h"
 #include "platform/anim/animator.h"

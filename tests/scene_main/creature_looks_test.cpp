@@ -5,8 +5,8 @@
 
 #include "game/creature/catch_framing.h"
 #include "game/creature/creature_head.h"
-#include "game/creature/flashlight_sway.h"
 #include "game/gadgets/flashlight_script.h"
+#include "game/gadgets/flashlight_sway.h"
 #include "main_scene_fixture.h"
 #include "platform/render/light.h"
 

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/core/candy_supply.h"
 #include "game/core/difficulty.h"
 #include "game/core/drag_handler.h"
 #include "game/core/joystick.h"
-#include "game/items/item_manager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/input/virtual_input.h"
@@ -20,6 +20,8 @@
 #include "platform/view/camera.h"
 
 namespace ky {
+
+InstanceSlot<CandySupply> CandySupply::instance;
 
 namespace {
 constexpr float kSitStep = 0.07f;    // camera drop per frame while seated
@@ -174,13 +176,12 @@ void Player::StaminaUpdate() {
   staminaSlider->gameObject().SetActive(true);
   SetStamina(Stamina() - staminaDown * dt);
   if (Stamina() <= 0) {
-    ItemManager* items = ItemManager::instance.Get();
-    if (!items || items->candy < 1) {
+    CandySupply* candy = CandySupply::instance.Get();
+    if (candy && candy->EatCandy()) {
+      SetStamina(Stamina() + candyStamina);
+    } else {
       runHeld_ = false;  // out of breath: the key must be pressed again
       RunButton();
-    } else {
-      items->CandyUse();
-      SetStamina(Stamina() + candyStamina);
     }
   }
 }

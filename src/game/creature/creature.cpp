@@ -6,13 +6,11 @@
 #include <glm/geometric.hpp>
 
 #include "game/core/difficulty.h"
-#include "game/core/achievement_grant.h"
+#include "game/core/openable.h"
 #include "game/core/pause_script.h"
 #include "game/core/player.h"
 #include "game/creature/patrol_graph.h"
-#include "game/interaction/door.h"
-#include "game/interaction/shower_curtain.h"
-#include "game/interaction/slide_door.h"
+#include "game/progress/achievement_grant.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
@@ -362,6 +360,14 @@ void Creature::LogRoom() { engine().log().Info(std::to_string(PlayerRoom())); }
 
 // ---------------------------------------------------------------- doors
 
+// The level tags what the creature may push open; an openable under any
+// other tag stays shut to it.
+static bool IsOpenableTag(const GameObject& o) {
+  for (std::string_view tag : {"Door", "DoubleDoor", "ShowerCurtain", "SlideDoor"})
+    if (o.CompareTag(tag)) return true;
+  return false;
+}
+
 void Creature::InteractWithObjects() {
   auto* world = scene().GetSystem<PhysicsWorld>();
   if (!world) return;
@@ -369,30 +375,11 @@ void Creature::InteractWithObjects() {
   const Vec3 origin = transform().position() + Vec3(0, 1.5f, 0);
   if (!world->Raycast(origin, transform().forward(), hit, interactRange, 1u)) return;
   GameObject& o = *hit.gameObject;
-  if (o.CompareTag("Door")) {
-    if (auto* d = o.GetComponent<Door>(); d && !d->isOpen) {
-      ChangeMotion(2);
-      if (footStep) footStep->Stop();
-      if (!d->isOpen) d->Open();
-    }
-  } else if (o.CompareTag("DoubleDoor")) {
-    if (auto* d = o.GetComponent<DoubleDoor>(); d && !d->isOpen) {
-      ChangeMotion(2);
-      if (footStep) footStep->Stop();
-      if (!d->isOpen) d->Open();
-    }
-  } else if (o.CompareTag("ShowerCurtain")) {
-    if (auto* d = o.GetComponent<ShowerCurtain>(); d && !d->IsOpen()) {
-      ChangeMotion(2);
-      if (footStep) footStep->Stop();
-      d->Creature();
-    }
-  } else if (o.CompareTag("SlideDoor")) {
-    if (auto* d = o.GetComponent<SlideDoor>(); d && !d->IsOpen()) {
-      ChangeMotion(2);
-      if (footStep) footStep->Stop();
-      d->Creature();
-    }
+  if (!IsOpenableTag(o)) return;
+  if (auto* d = o.GetComponent<Openable>(); d && !d->IsOpen()) {
+    ChangeMotion(2);
+    if (footStep) footStep->Stop();
+    d->Creature();
   }
 }
 

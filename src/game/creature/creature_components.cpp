@@ -6,8 +6,6 @@
 #include "game/creature/creature.h"
 #include "game/creature/creature_head.h"
 #include "game/creature/facility_sound.h"
-#include "game/creature/flashlight_sway.h"
-#include "game/gadgets/flashlight_script.h"
 #include "platform/render/light.h"
 #include "game/creature/presence_cues.h"
 #include "platform/audio/audio_clip.h"
@@ -90,16 +88,6 @@ void RegisterCreatureGameComponents(ComponentRegistry& r) {
       .Field("look", &CreatureHead::look)
       .Field("maxTurn", &CreatureHead::maxTurn)
       .Field("turnSpeed", &CreatureHead::turnSpeed);
-  r.Register<FlashlightSway>("FlashlightSway")
-      .Field("flashlight", &FlashlightSway::flashlight)
-      .Field("battery", &FlashlightSway::battery)
-      .Field("body", &FlashlightSway::body)
-      .Field("walkSpeed", &FlashlightSway::walkSpeed)
-      .Field("swayAngle", &FlashlightSway::swayAngle)
-      .Field("stepRate", &FlashlightSway::stepRate)
-      .Field("minGap", &FlashlightSway::minGap)
-      .Field("maxGap", &FlashlightSway::maxGap)
-      .Field("stutterTime", &FlashlightSway::stutterTime);
   r.Register<FacilitySound>("FacilitySound")
       .Field("creature", &FacilitySound::creature)
       .Field("beds", &FacilitySound::beds)

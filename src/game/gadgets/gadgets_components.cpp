@@ -4,6 +4,7 @@
 #include "game/core/sound_effect.h"
 #include "game/gadgets/display_item.h"
 #include "game/gadgets/flashlight_script.h"
+#include "game/gadgets/flashlight_sway.h"
 #include "game/gadgets/help_overlay.h"
 #include "game/gadgets/item_radar.h"
 #include "game/gadgets/tovik.h"
@@ -86,6 +87,16 @@ void RegisterGadgetsGameComponents(ComponentRegistry& r) {
       .Op("Achieve", &Tovik::Achieve);
   r.Register<ToviVoice>("ToviVoice").Field("interval", &ToviVoice::interval);
   r.Register<MaterialAnimation>("MaterialAnimation");
+  r.Register<FlashlightSway>("FlashlightSway")
+      .Field("flashlight", &FlashlightSway::flashlight)
+      .Field("battery", &FlashlightSway::battery)
+      .Field("body", &FlashlightSway::body)
+      .Field("walkSpeed", &FlashlightSway::walkSpeed)
+      .Field("swayAngle", &FlashlightSway::swayAngle)
+      .Field("stepRate", &FlashlightSway::stepRate)
+      .Field("minGap", &FlashlightSway::minGap)
+      .Field("maxGap", &FlashlightSway::maxGap)
+      .Field("stutterTime", &FlashlightSway::stutterTime);
 }
 
 }  // namespace ky

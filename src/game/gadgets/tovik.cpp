@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/core/achievement_grant.h"
 #include "game/core/sound_effect.h"
+#include "game/progress/achievement_grant.h"
 #include "game/story/fade.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"

@@ -7,6 +7,7 @@
 #pragma once
 #include <vector>
 
+#include "game/core/openable.h"
 #include "platform/core/component.h"
 
 namespace ky {
@@ -16,7 +17,7 @@ class AudioClip;
 class AudioSource;
 class NavObstacle;
 
-class Door : public Component {
+class Door : public Openable {
  public:
   Animator* animator = nullptr;
   bool isOpen = false;
@@ -25,8 +26,8 @@ class Door : public Component {
   void InteractDoor();
   void Open();
   void Close();
-  void Creature();
-  bool IsOpen() const { return isOpen; }
+  void Creature() override;
+  bool IsOpen() const override { return isOpen; }
   void CarveOn();
   void CarveOff();
 
@@ -34,7 +35,7 @@ class Door : public Component {
   NavObstacle* Obstacle() const;
 };
 
-class DoubleDoor : public Component {
+class DoubleDoor : public Openable {
  public:
   // [0] this leaf's animation, [1] the other leaf's (whose object carries
   // the other leaf's DoubleDoor).
@@ -45,8 +46,8 @@ class DoubleDoor : public Component {
   void InteractDoor();
   void Open();
   void Close();
-  void Creature();
-  bool IsOpen() const { return isOpen; }
+  void Creature() override;
+  bool IsOpen() const override { return isOpen; }
   void CarveOn();
   void CarveOff();
 

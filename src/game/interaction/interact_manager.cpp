@@ -5,7 +5,6 @@
 
 #include <glm/geometric.hpp>
 
-#include "game/core/achievement_grant.h"
 #include "game/core/sound_effect.h"
 #include "game/creature/creature.h"
 #include "game/gadgets/tovik.h"
@@ -14,6 +13,7 @@
 #include "game/interaction/shower_curtain.h"
 #include "game/interaction/slide_door.h"
 #include "game/items/item.h"
+#include "game/progress/achievement_grant.h"
 #include "game/story/fade.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"

@@ -2,6 +2,7 @@
 // drawn (0 closed, 100 open), moved by `speed` each frame; its box collider
 // narrows and shifts toward the gathered side so the player can pass.
 #pragma once
+#include "game/core/openable.h"
 #include "platform/core/component.h"
 
 namespace ky {
@@ -11,7 +12,7 @@ class AudioSource;
 class BoxCollider;
 class SkinnedMeshRenderer;
 
-class ShowerCurtain : public Component {
+class ShowerCurtain : public Openable {
  public:
   bool isOpen = false;
   float speed = 0;
@@ -23,8 +24,8 @@ class ShowerCurtain : public Component {
   void InteractCurtain();
   void Open();
   void Close();
-  void Creature();
-  bool IsOpen() const { return isOpen; }
+  void Creature() override;
+  bool IsOpen() const override { return isOpen; }
 
   void OnCreate() override;
   void OnFrame() override;

@@ -2,6 +2,7 @@
 // `minPos` and the open position `maxPos` by `speed` each frame (a fixed step
 // per frame, like the other sliding fixtures), sounding on every toggle.
 #pragma once
+#include "game/core/openable.h"
 #include "platform/core/component.h"
 
 namespace ky {
@@ -9,7 +10,7 @@ namespace ky {
 class AudioClip;
 class AudioSource;
 
-class SlideDoor : public Component {
+class SlideDoor : public Openable {
  public:
   bool isOpen = false;
   float minPos = 0;
@@ -23,8 +24,8 @@ class SlideDoor : public Component {
   void Open();
   void Close();
   // The creature's entry: opens a closed door, leaves an open one alone.
-  void Creature();
-  bool IsOpen() const { return isOpen; }
+  void Creature() override;
+  bool IsOpen() const override { return isOpen; }
 
   void OnCreate() override;
   void OnFrame() override;

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "game/core/achievement_grant.h"
 #include "game/core/pause_script.h"
 #include "game/core/sound_effect.h"
 #include "game/items/item_gadgets.h"
+#include "game/progress/achievement_grant.h"
 #include "game/story/text_manager.h"
 #include "game/story/text_message.h"
 #include "platform/anim/animator.h"
@@ -59,7 +59,10 @@ GameObject* At(const std::vector<GameObject*>& v, std::size_t i) { return i < v.
 PauseScript* Pause() { return PauseScript::instance.Get(); }
 }  // namespace
 
-void ItemManager::OnCreate() { instance.Claim(this); }
+void ItemManager::OnCreate() {
+  instance.Claim(this);
+  CandySupply::instance.Claim(this);
+}
 
 void ItemManager::ItemGet(const std::string& type) {
   if (type == "ukiwa") {
@@ -106,6 +109,12 @@ void ItemManager::CandyUse() {
   --candy;
   SetCount(candyText, candy);
   GrantAchievement(engine(), "限界を越えて");
+}
+
+bool ItemManager::EatCandy() {
+  if (candy < 1) return false;
+  CandyUse();
+  return true;
 }
 
 void ItemManager::BatteryUse() {

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "game/core/candy_supply.h"
 #include "platform/core/instance_slot.h"
 
 namespace ky {
@@ -38,7 +39,7 @@ class SoundEffect;
 class Text;
 class TextManager;
 
-class ItemManager : public Component {
+class ItemManager : public CandySupply {
  public:
   // Scene-set values.
   SoundEffect* soundEffect = nullptr;   // clip 3 pickup, clip 4 ring (and key)
@@ -69,6 +70,8 @@ class ItemManager : public Component {
   void ItemGet(const std::string& type);
   // Eats one candy; the caller makes sure one is held.
   void CandyUse();
+  // The out-of-breath player's candy: eats one if one is held.
+  bool EatCandy() override;
   // Spends one battery on the flashlight; the caller makes sure one is held.
   void BatteryUse();
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/core/achievement_grant.h"
+#include "game/progress/achievement_grant.h"
 #include "game/progress/achievements.h"
 #include "game/story/zarn_localization_script.h"
 #include "platform/core/engine.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "game/core/achievement_grant.h"
 #include "game/core/sound_effect.h"
+#include "game/progress/achievement_grant.h"
 #include "game/story/fade.h"
 #include "game/story/text_manager2.h"
 #include "platform/anim/animator.h"

@@ -1,4 +1,4 @@
-#include "game/core/achievement_grant.h"
+#include "game/progress/achievement_grant.h"
 
 #include "game/progress/achievements.h"
 #include "platform/core/engine.h"

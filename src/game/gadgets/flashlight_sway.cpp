@@ -1,4 +1,4 @@
-#include "game/creature/flashlight_sway.h"
+#include "game/gadgets/flashlight_sway.h"
 
 #include <algorithm>
 #include <cmath>
