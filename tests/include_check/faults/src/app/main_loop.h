@@ -1,0 +1,3 @@
+#pragma once
+#include "game/items/inventory.h"
+#include "platform/core/clock.h"

@@ -1,0 +1,3 @@
+#include "game/core/player.h"
+
+#include "game/items/inventory.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include "game/core/player.h"
+#include "app/main_loop.h"

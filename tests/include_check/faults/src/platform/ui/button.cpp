@@ -1,0 +1,3 @@
+#include "platform/ui/button.h"
+
+#include "app/main_loop.h"

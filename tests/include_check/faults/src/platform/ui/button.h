@@ -1,0 +1,3 @@
+#pragma once
+#include "platform/core/math.h"
+#include "game/core/player.h"
