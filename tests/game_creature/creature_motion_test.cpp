@@ -113,7 +113,7 @@ TEST_F(CreatureTest, WalkingCreatureOpensAClosedDoorWaitsThenWalksOn) {
   EXPECT_GT(CreaturePos().z, at.z + 1);
 }
 
-TEST_F(CreatureTest, DoorRayOpensEachClosedFixtureKindAndIgnoresTheDishwasher) {
+TEST_F(CreatureTest, DoorRayOpensEachClosedFixtureKindAndIgnoresTheDishwasherAndUntaggedFixtures) {
   enum Kind { kSlide, kCurtain, kDouble, kDish };
   struct Case {
     const char* tag;
@@ -123,7 +123,8 @@ TEST_F(CreatureTest, DoorRayOpensEachClosedFixtureKindAndIgnoresTheDishwasher) {
   const Case cases[] = {{"SlideDoor", kSlide, true},
                         {"ShowerCurtain", kCurtain, true},
                         {"DoubleDoor", kDouble, true},
-                        {"Shokusenki", kDish, false}};
+                        {"Shokusenki", kDish, false},
+                        {"Untagged", kSlide, false}};
   for (const auto& k : cases) {
     SCOPED_TRACE(k.tag);
     Load();
