@@ -164,7 +164,7 @@ KY_WEB_EXPORT int ky_web_op(const char* path, const char* op) {
   ky::GameObject* object = e.scene() ? e.scene()->Find(path) : nullptr;
   if (!object) return 0;
   for (const auto& c : object->components()) {
-    const ky::ComponentType* type = e.registry().Find(std::type_index(typeid(*c)));
+    const ky::ComponentType* type = c->type();
     const ky::Operation* operation = type ? type->FindOperation(op) : nullptr;
     if (operation && operation->arg == ky::ArgKind::None) {
       operation->call(*c, ky::OpArg{});

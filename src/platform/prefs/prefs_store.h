@@ -137,7 +137,9 @@ class PrefsStore {
   Log* log_ = nullptr;
   bool writeFailing_ = false;
   std::vector<Notice> notices_;
-  int lockFd_ = -1;  // the data folder's writer lock, held for the session
+  // The data folder's writer lock, held while the game runs (the browser has
+  // one process per page and its own one-writer rule, so it holds none).
+  [[maybe_unused]] int lockFd_ = -1;
 
   friend class PrefsOpener;
 };
