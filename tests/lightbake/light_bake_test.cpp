@@ -12,6 +12,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/scene/scene_loader.h"
+#include "testutil/content_app.h"
 #include "testutil/temp_dir.h"
 
 namespace ky {
@@ -19,17 +20,7 @@ namespace {
 
 float Luma(Vec3 e) { return 0.299f * e.x + 0.587f * e.y + 0.114f * e.z; }
 
-struct Fixture {
-  CaptureLog log;
-  App app{log, Options()};
-  Engine& engine = app.engine();
-
-  static AppOptions Options() {
-    AppOptions o;
-    o.contentDir = KURAYAMI_CONTENT_DIR;
-    o.memoryPrefs = true;
-    return o;
-  }
+struct Fixture : ContentApp {
   Result<BakedLight> Bake(int threads = 4) {
     auto loaded = LoadSceneFile(engine, std::string(KURAYAMI_TEST_DATA_DIR) + "/two_rooms.json");
     if (!loaded) return Error{loaded.error()};

@@ -6,6 +6,7 @@
 
 
 #include "app_modules.h"
+#include "testutil/content_app.h"
 #include "platform/core/engine.h"
 #include "platform/render/gl_renderer.h"
 #include "testutil/alloc_counter.h"
@@ -18,12 +19,9 @@ TEST(RendererAllocations, AWalkThroughTheFacilityAllocatesNothingPerFrame) {
   test::OffscreenGl gl(false, 320, 180);
   ASSERT_TRUE(gl.ok()) << SDL_GetError();
   {
-    CaptureLog log;
-    AppOptions options;
-    options.contentDir = KURAYAMI_CONTENT_DIR;
-    options.memoryPrefs = true;
-    App app(log, options);
-    Engine& engine = app.engine();
+    ContentApp t;
+    CaptureLog& log = t.log;
+    Engine& engine = t.engine;
     engine.screen = {320, 180};
     ASSERT_TRUE(engine.LoadScene("BenchWalk"));
     GlRendererOptions ro;

@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "app_modules.h"
+#include "testutil/content_app.h"
 #include "game/gadgets/flashlight_script.h"
 #include "game/items/item_manager.h"
 #include "platform/core/engine.h"
@@ -95,12 +96,9 @@ TEST_P(LightingScene, FlashlightConeIsBrighterThanTheCorners) {
   bool gles = GetParam();
   OffscreenGl gl(gles);
   ASSERT_TRUE(gl.ok()) << SDL_GetError();
-  CaptureLog log;
-  AppOptions options;
-  options.contentDir = KURAYAMI_CONTENT_DIR;
-  options.memoryPrefs = true;
-  App app(log, options);
-  Engine& engine = app.engine();
+  ContentApp t;
+  CaptureLog& log = t.log;
+  Engine& engine = t.engine;
   engine.screen = {1280, 720};
   ASSERT_TRUE(engine.LoadScene("LightingTest"));
   GlRendererOptions ro;
@@ -162,12 +160,9 @@ int BrightPixels(const Bitmap& img, Vec3 corners[4]) {
 TEST(LightingSceneUi, JapaneseLabelIsDrawnInItsBox) {
   OffscreenGl gl(false);
   ASSERT_TRUE(gl.ok()) << SDL_GetError();
-  CaptureLog log;
-  AppOptions options;
-  options.contentDir = KURAYAMI_CONTENT_DIR;
-  options.memoryPrefs = true;
-  App app(log, options);
-  Engine& engine = app.engine();
+  ContentApp t;
+  CaptureLog& log = t.log;
+  Engine& engine = t.engine;
   engine.screen = {1280, 720};
   ASSERT_TRUE(engine.LoadScene("LightingTest"));
   auto r = GlRenderer::Create(log, GlRendererOptions{});
@@ -222,12 +217,9 @@ INSTANTIATE_TEST_SUITE_P(Profiles, LightingScene, ::testing::Values(false, true)
 TEST(Shadows, ABoxShadowsTheFloorBehindIt) {
   OffscreenGl gl(false);
   ASSERT_TRUE(gl.ok()) << SDL_GetError();
-  CaptureLog log;
-  AppOptions options;
-  options.contentDir = KURAYAMI_CONTENT_DIR;
-  options.memoryPrefs = true;
-  App app(log, options);
-  Engine& engine = app.engine();
+  ContentApp t;
+  CaptureLog& log = t.log;
+  Engine& engine = t.engine;
   engine.screen = {640, 360};
   auto scene = engine.NewScene("Shadow");
   auto shape = [&](const char* name, const char* prim, Vec3 size, Vec3 pos) {
@@ -308,12 +300,9 @@ TEST(Shadows, ABoxShadowsTheFloorBehindIt) {
 TEST(UiMaterials, RipplePulseGrowsAndEnds) {
   OffscreenGl gl(false);
   ASSERT_TRUE(gl.ok()) << SDL_GetError();
-  CaptureLog log;
-  AppOptions options;
-  options.contentDir = KURAYAMI_CONTENT_DIR;
-  options.memoryPrefs = true;
-  App app(log, options);
-  Engine& engine = app.engine();
+  ContentApp t;
+  CaptureLog& log = t.log;
+  Engine& engine = t.engine;
   engine.screen = {640, 360};
   auto scene = engine.NewScene("Ripple");
   GameObject& canvas = scene->CreateObject("Canvas");
@@ -355,12 +344,9 @@ TEST(UiMaterials, RipplePulseGrowsAndEnds) {
 TEST(UiPass, InvisibleFullScreenImagesAreSkipped) {
   OffscreenGl gl(false);
   ASSERT_TRUE(gl.ok()) << SDL_GetError();
-  CaptureLog log;
-  AppOptions options;
-  options.contentDir = KURAYAMI_CONTENT_DIR;
-  options.memoryPrefs = true;
-  App app(log, options);
-  Engine& engine = app.engine();
+  ContentApp t;
+  CaptureLog& log = t.log;
+  Engine& engine = t.engine;
   engine.screen = {640, 360};
   auto scene = engine.NewScene("Fade");
   GameObject& canvas = scene->CreateObject("Canvas");
@@ -388,12 +374,9 @@ TEST(UiPass, InvisibleFullScreenImagesAreSkipped) {
 TEST(UiPass, WithoutACameraNothingIsScaledUpAndImagesBlendAsBefore) {
   OffscreenGl gl(true);
   ASSERT_TRUE(gl.ok()) << SDL_GetError();
-  CaptureLog log;
-  AppOptions options;
-  options.contentDir = KURAYAMI_CONTENT_DIR;
-  options.memoryPrefs = true;
-  App app(log, options);
-  Engine& engine = app.engine();
+  ContentApp t;
+  CaptureLog& log = t.log;
+  Engine& engine = t.engine;
   engine.screen = {640, 360};
   auto scene = engine.NewScene("Menu");
   GameObject& canvas = scene->CreateObject("Canvas");
@@ -446,12 +429,9 @@ TEST(UiPass, WithoutACameraNothingIsScaledUpAndImagesBlendAsBefore) {
 TEST(SkinnedMesh, GatheredCurtainUncoversTheView) {
   OffscreenGl gl(false);
   ASSERT_TRUE(gl.ok()) << SDL_GetError();
-  CaptureLog log;
-  AppOptions options;
-  options.contentDir = KURAYAMI_CONTENT_DIR;
-  options.memoryPrefs = true;
-  App app(log, options);
-  Engine& engine = app.engine();
+  ContentApp t;
+  CaptureLog& log = t.log;
+  Engine& engine = t.engine;
   engine.screen = {640, 360};
   auto scene = engine.NewScene("Curtain");
   GameObject& o = scene->CreateObject("Curtain");
@@ -491,12 +471,9 @@ TEST_P(ModelSkinning, TurningOneJointMovesOnlyTheVerticesItWeights) {
   bool gles = GetParam();
   OffscreenGl gl(gles);
   ASSERT_TRUE(gl.ok()) << SDL_GetError();
-  CaptureLog log;
-  AppOptions options;
-  options.contentDir = KURAYAMI_CONTENT_DIR;
-  options.memoryPrefs = true;
-  App app(log, options);
-  Engine& engine = app.engine();
+  ContentApp t;
+  CaptureLog& log = t.log;
+  Engine& engine = t.engine;
   engine.screen = {640, 360};
   auto model = LoadModel(std::string(KURAYAMI_TEST_DATA_DIR) + "/models/valid.glb");
   ASSERT_TRUE(model) << model.error();
@@ -546,12 +523,9 @@ INSTANTIATE_TEST_SUITE_P(GlAndGles, ModelSkinning, ::testing::Values(false, true
 TEST(WindowLoop, ScreenshotsAndRecordingOnSimulatedTime) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   test::TempDir dir;
-  CaptureLog log;
-  AppOptions options;
-  options.contentDir = KURAYAMI_CONTENT_DIR;
-  options.memoryPrefs = true;
-  App app(log, options);
-  Engine& engine = app.engine();
+  ContentApp t;
+  CaptureLog& log = t.log;
+  Engine& engine = t.engine;
   WindowOptions o;
   o.width = 640;
   o.height = 360;
@@ -624,11 +598,9 @@ TEST_P(PictureUnchanged, MatchesTheReferenceView) {
   const PictureCase& c = GetParam();
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   test::TempDir dir;
-  CaptureLog log;
-  AppOptions options;
-  options.contentDir = KURAYAMI_CONTENT_DIR;
-  options.memoryPrefs = true;
-  App app(log, options);
+  ContentApp t;
+  CaptureLog& log = t.log;
+  App& app = t.app;
   WindowOptions o;
   o.width = 480;
   o.height = 270;
@@ -689,17 +661,7 @@ int DifferingBytes(const Bitmap& a, const Bitmap& b) {
 
 // An app with the game's modules whose scene is the frozen copy of the
 // facility along the bench walk: what the picture tests below draw.
-struct FacilityWalkApp {
-  CaptureLog log;
-  App app{log, Options()};
-  Engine& engine = app.engine();
-
-  static AppOptions Options() {
-    AppOptions o;
-    o.contentDir = KURAYAMI_CONTENT_DIR;
-    o.memoryPrefs = true;
-    return o;
-  }
+struct FacilityWalkApp : ContentApp {
   ::testing::AssertionResult Load() {
     auto loaded = LoadSceneFile(engine, std::string(KURAYAMI_TEST_DATA_DIR) + "/facility_walk.json");
     if (!loaded) return ::testing::AssertionFailure() << loaded.error();
@@ -897,12 +859,9 @@ TEST(Upscale, EachWindowPixelIsThePictureTexelUnderItsCentre) {
 TEST(Lamps, AWallKeepsTheirLightOut) {
   OffscreenGl gl(false);
   ASSERT_TRUE(gl.ok()) << SDL_GetError();
-  CaptureLog log;
-  AppOptions options;
-  options.contentDir = KURAYAMI_CONTENT_DIR;
-  options.memoryPrefs = true;
-  App app(log, options);
-  Engine& engine = app.engine();
+  ContentApp t;
+  CaptureLog& log = t.log;
+  Engine& engine = t.engine;
   engine.screen = {480, 270};
   auto scene = engine.NewScene("Wall");
   auto box = [&](const char* name, Vec3 pos, Vec3 size) {
@@ -958,12 +917,9 @@ TEST(WindowLoop, ScreenshotOptionParsing) {
 TEST(FlashlightBattery, OneBarGivesADarkerNarrowerLightThanFive) {
   OffscreenGl gl(false);
   ASSERT_TRUE(gl.ok()) << SDL_GetError();
-  CaptureLog log;
-  AppOptions options;
-  options.contentDir = KURAYAMI_CONTENT_DIR;
-  options.memoryPrefs = true;
-  App app(log, options);
-  Engine& engine = app.engine();
+  ContentApp t;
+  CaptureLog& log = t.log;
+  Engine& engine = t.engine;
   engine.screen = {1280, 720};
   ASSERT_TRUE(engine.LoadScene("LightingTest"));
   Scene& scene = *engine.scene();
