@@ -24,35 +24,16 @@
 #include "platform/ui/ui_module.h"
 
 // Each game subsystem registers its components through
-// game/<subsystem>/<subsystem>_components.h; the build defines
-// KY_HAS_GAME_<SUBSYSTEM> for each subsystem it has.
-#ifdef KY_HAS_GAME_CORE
+// game/<subsystem>/<subsystem>_components.h.
 #include "game/core/core_components.h"
-#endif
-#ifdef KY_HAS_GAME_CREATURE
 #include "game/creature/creature_components.h"
-#endif
-#ifdef KY_HAS_GAME_INTERACTION
 #include "game/interaction/interaction_components.h"
-#endif
-#ifdef KY_HAS_GAME_ITEMS
 #include "game/items/items_components.h"
-#endif
-#ifdef KY_HAS_GAME_STORY
 #include "game/story/story_components.h"
-#endif
-#ifdef KY_HAS_GAME_PROGRESS
 #include "game/progress/progress_components.h"
-#endif
-#ifdef KY_HAS_GAME_TITLE
 #include "game/title/title_components.h"
-#endif
-#ifdef KY_HAS_GAME_ENDING
 #include "game/ending/ending_components.h"
-#endif
-#ifdef KY_HAS_GAME_GADGETS
 #include "game/gadgets/gadgets_components.h"
-#endif
 
 namespace ky {
 
@@ -69,33 +50,15 @@ void RegisterAllComponents(ComponentRegistry& registry, bool game) {
   RegisterTextComponents(registry);
   RegisterDemoComponents(registry);
   if (!game) return;
-#ifdef KY_HAS_GAME_CORE
   RegisterCoreGameComponents(registry);
-#endif
-#ifdef KY_HAS_GAME_CREATURE
   RegisterCreatureGameComponents(registry);
-#endif
-#ifdef KY_HAS_GAME_INTERACTION
   RegisterInteractionGameComponents(registry);
-#endif
-#ifdef KY_HAS_GAME_ITEMS
   RegisterItemsGameComponents(registry);
-#endif
-#ifdef KY_HAS_GAME_STORY
   RegisterStoryGameComponents(registry);
-#endif
-#ifdef KY_HAS_GAME_PROGRESS
   RegisterProgressGameComponents(registry);
-#endif
-#ifdef KY_HAS_GAME_TITLE
   RegisterTitleGameComponents(registry);
-#endif
-#ifdef KY_HAS_GAME_ENDING
   RegisterEndingGameComponents(registry);
-#endif
-#ifdef KY_HAS_GAME_GADGETS
   RegisterGadgetsGameComponents(registry);
-#endif
 }
 
 App::App(Log& log, const AppOptions& o) {

@@ -2,9 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/prefs/prefs_store.h"
-#ifdef KY_HAS_GAME_STORY
 #include "game/story/text_message.h"
-#endif
 
 namespace ky {
 
@@ -38,13 +36,11 @@ void PlayerNotices::Poll(float dt) {
       if (const char* text = TextOf(n)) pending_.emplace_back(text);
   sinceShown_ += dt;
   if (pending_.empty() || sinceShown_ < kSecondsPerNotice) return;
-#ifdef KY_HAS_GAME_STORY
   if (TextMessage* toast = TextMessage::instance.Get()) {
     toast->Text(pending_.front());
     pending_.erase(pending_.begin());
     sinceShown_ = 0;
   }
-#endif
 }
 
 }  // namespace ky

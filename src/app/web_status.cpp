@@ -19,9 +19,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/view/camera.h"
 
-#ifdef KY_HAS_GAME_CORE
 #include "game/core/pause_script.h"
-#endif
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -72,12 +70,10 @@ std::string WebStatusJson(App& app, long framesDrawn) {
   // The page speaks to the player in the game's language.
   if (const StringTables* tables = e.Service<StringTables>())
     json += ",\"lang\":" + Quoted(tables->localeCode());
-#ifdef KY_HAS_GAME_CORE
   // In a run's scene: whether it is in play, the world not paused (the page
   // keeps the screen on then, and takes the back gesture for the menu).
   if (const PauseScript* pause = PauseScript::instance.Get())
     json += std::string(",\"playing\":") + (pause->IsPaused() ? "false" : "true");
-#endif
   GameObject* player = scene ? scene->FindWithTag("Player") : nullptr;
   if (player) {
     Vec3 p = player->transform().position();

@@ -2,20 +2,13 @@
 
 #include <algorithm>
 
+#include "game/story/zarn_localization_script.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/prefs/prefs_store.h"
-#include "platform/text/string_tables.h"
 #include "platform/ui/ui_text.h"
-
-// The game's text lookup keeps the language's table for the whole process;
-// until the story subsystem is built in, the platform's tables serve.
-#if __has_include("game/story/zarn_localization_script.h")
-#include "game/story/zarn_localization_script.h"
-#define KY_ACHIEVEMENTS_GAME_TEXT 1
-#endif
 
 namespace ky {
 
@@ -56,12 +49,8 @@ void Achievements::AnimationStart(int n) {
 }
 
 std::string Achievements::Localized(const std::string& key) const {
-#ifdef KY_ACHIEVEMENTS_GAME_TEXT
+  // The game's text lookup keeps the language's table for the whole process.
   return ZarnLocalizationScript::GetText(key);
-#else
-  StringTables* strings = engine().Service<StringTables>();
-  return strings ? strings->Get(key) : key;
-#endif
 }
 
 void Achievements::OnFrame() {

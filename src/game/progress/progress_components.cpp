@@ -1,14 +1,11 @@
 #include "game/progress/progress_components.h"
 
 #include "game/progress/achievements.h"
+#include "game/story/zarn_localization_script.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/registry.h"
 #include "platform/ui/ui_text.h"
-#if __has_include("game/story/zarn_localization_script.h")
-#include "game/story/zarn_localization_script.h"
-#define KY_PROGRESS_GAME_TEXT 1
-#endif
 
 namespace ky {
 
@@ -23,10 +20,8 @@ void RegisterProgressGameComponents(ComponentRegistry& r) {
       .Field("audioSource", &Achievements::audioSource)
       .Op("GetAchievement", static_cast<void (Achievements::*)(const std::string&)>(&Achievements::GetAchievement))
       .Op("Achieve", &Achievements::Achieve)
-      .Op("AnimationEnd", &Achievements::AnimationEnd);
-#ifdef KY_PROGRESS_GAME_TEXT
-  achievements.Field("localizationScript", &Achievements::localizationScript);
-#endif
+      .Op("AnimationEnd", &Achievements::AnimationEnd)
+      .Field("localizationScript", &Achievements::localizationScript);
 
   r.Register<Achievement>("Achievement")
       .Field("achievements", &Achievement::achievements)
