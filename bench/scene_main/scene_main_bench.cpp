@@ -93,7 +93,7 @@ void BM_MainSceneChaseFrame(benchmark::State& state) {
     place();
     (void)e.Frame(kDt);
   }
-  if (creature->motion != 3) {
+  if (creature->motion != CreatureMotion::Run) {
     state.SkipWithError("the creature is not chasing");
     return;
   }
@@ -120,7 +120,7 @@ void BM_MainSceneChaseFrame(benchmark::State& state) {
   state.counters["median_us"] = sorted[sorted.size() / 2];
   state.counters["p99_us"] = sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
   state.counters["sim_fps"] = 1e6 * static_cast<double>(us.size()) / sum;
-  state.counters["chasing"] = creature->motion == 3 ? 1 : 0;
+  state.counters["chasing"] = creature->motion == CreatureMotion::Run ? 1 : 0;
 }
 BENCHMARK(BM_MainSceneChaseFrame)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 

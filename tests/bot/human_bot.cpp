@@ -154,11 +154,11 @@ HumanBot::Percept HumanBot::Perceive() {
   if (!creature_ || !player_) return p;
   GameObject& c = creature_->gameObject();
   const Vec3 at = c.transform().position();
-  p.creatureSeen = creature_->motion != 5 && InView(at + Vec3(0, 1.1f, 0), 1.6f, &c);
+  p.creatureSeen = creature_->motion != CreatureMotion::Warp && InView(at + Vec3(0, 1.1f, 0), 1.6f, &c);
   // Footsteps while it walks or runs, along the way sound goes (through
   // the doors, not the walls); the heartbeat says it is near and unseen.
-  const bool moving = creature_->motion == 1 || creature_->motion == 3;
-  const float hear = creature_->motion == 3 ? kHearRun : kHearWalk;
+  const bool moving = creature_->motion == CreatureMotion::Walk || creature_->motion == CreatureMotion::Run;
+  const float hear = creature_->motion == CreatureMotion::Run ? kHearRun : kHearWalk;
   bool heard = moving && Flat(at, Pos()) < hear && PathLength(*engine_.scene(), Pos(), at) < hear;
   if (GameObject* hb = Find("Heartbeat"))
     if (auto* beat = hb->GetComponent<Heartbeat>(); beat && beat->rate > 0) heard = true;

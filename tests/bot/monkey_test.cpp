@@ -126,7 +126,7 @@ TEST_P(MonkeyRun, TwentyMinutesOfRandomFingersAndKeys) {
     Creature* creature = enemy ? enemy->GetComponent<Creature>() : nullptr;
     if (!creature) continue;
     // Only the patrol is bound: a chase, a catch or a pause holds it up.
-    if (Paused() || creature->motion != 1 || creature->destPoint != lastPoint) {
+    if (Paused() || creature->motion != CreatureMotion::Walk || creature->destPoint != lastPoint) {
       if (creature->destPoint != lastPoint) ++points;
       lastPoint = creature->destPoint;
       sincePoint = 0;

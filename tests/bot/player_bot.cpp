@@ -205,7 +205,7 @@ std::string PlayerBot::Where() const {
   s << "player at (" << p.x << ", " << p.z << ")";
   if (creature_) {
     const Vec3 c = creature_->transform().position();
-    s << ", creature at (" << c.x << ", " << c.z << ") in motion " << creature_->motion << " to point "
+    s << ", creature at (" << c.x << ", " << c.z << ") in motion " << static_cast<int>(creature_->motion) << " to point "
       << creature_->destPoint;
   }
   if (ItemManager::instance) s << ", rings " << ItemManager::instance->ukiwa << (ItemManager::instance->key ? ", key" : "");
@@ -312,7 +312,9 @@ void PlayerBot::Evade() {
 
 void PlayerBot::Explore() {
   const Vec3 p = PlayerPos();
-  if (evade && creature_ && (creature_->motion == 3 || (creature_->motion == 2 && creature_->preMotion == 3))) {
+  if (evade && creature_ &&
+      (creature_->motion == CreatureMotion::Run ||
+       (creature_->motion == CreatureMotion::Wait && creature_->preMotion == CreatureMotion::Run))) {
     Evade();
     return;
   }
@@ -377,7 +379,7 @@ void PlayerBot::Act() {
   tapCooldown_ -= kDt;
   handCooldown_ -= kDt;
   if (creature_) {
-    if (creature_->motion == 3 && lastMotion_ != 3) ++report.sightings;
+    if (creature_->motion == CreatureMotion::Run && lastMotion_ != CreatureMotion::Run) ++report.sightings;
     lastMotion_ = creature_->motion;
   }
   if (engine_.scene()->name() == "TitleScene") {

@@ -19,6 +19,7 @@
 
 namespace ky {
 class Creature;
+enum class CreatureMotion : int;
 class Engine;
 class EventSystem;
 class GameObject;
@@ -134,7 +135,7 @@ class PlayerBot {
   float handCooldown_ = 0, tapCooldown_ = 0, still_ = 0, backOff_ = 0, atTarget_ = 0;
   Vec3 lastPos_{0};
   Vec2 sideStep_{0};
-  int lastMotion_ = 0;
+  CreatureMotion lastMotion_{};
   std::string traced_;
   bool breaking_ = false, stoneTaken_ = false;
   Vec3 refuge_{0};

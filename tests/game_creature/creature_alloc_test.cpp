@@ -26,7 +26,7 @@ TEST_F(CreatureAllocTest, SixHundredFramesOfAChaseAmongTenFixturesAllocateNothin
   c->attackDistance = 0;  // chase for ever, never catch
   StartPlay();
   PutPlayerRelative(5);
-  ASSERT_TRUE(RunUntil([&] { return c->motion == 3; }, 1));
+  ASSERT_TRUE(RunUntil([&] { return c->motion == CreatureMotion::Run; }, 1));
   int fixtures = 0;
   for (const char* n : {"Slide0", "Slide1"}) Get<SlideDoor>(n).Open(), ++fixtures;
   for (const char* n : {"Curtain0", "Curtain1"}) Get<ShowerCurtain>(n).Open(), ++fixtures;
@@ -47,7 +47,7 @@ TEST_F(CreatureAllocTest, SixHundredFramesOfAChaseAmongTenFixturesAllocateNothin
   AllocScope scope;
   for (int i = 60; i < 660; ++i) step(i);
   EXPECT_EQ(scope.count(), 0u);
-  EXPECT_EQ(c->motion, 3) << "still chasing";
+  EXPECT_EQ(c->motion, CreatureMotion::Run) << "still chasing";
   EXPECT_LT(Get<SlideDoor>("Slide0").transform().localPosition().x, Get<SlideDoor>("Slide0").maxPos)
       << "the slide is still moving";
 }

@@ -55,7 +55,7 @@ TEST_F(CreatureTest, CreatedPausedAndTheFirstPauseEndStartsTheWalk) {
   EXPECT_EQ(HorizontalDistance(CreaturePos(), {10, 0, 5}), 0) << "the scene's agent speed is 0";
   StartPlay();
   EXPECT_FALSE(c->pause);
-  EXPECT_EQ(c->motion, 1);
+  EXPECT_EQ(c->motion, CreatureMotion::Walk);
   EXPECT_FLOAT_EQ(agent().speed, 1.5f);
   EXPECT_TRUE(model().IsInState("Walk"));
   ASSERT_NE(footStep().clip, nullptr);
@@ -68,7 +68,7 @@ TEST_F(CreatureTest, CreatedPausedAndTheFirstPauseEndStartsTheWalk) {
 TEST_F(CreatureTest, WorldPauseStopsTheCreatureAndPauseEndRestartsTheMotionWithoutResettingItsTimer) {
   StartPlay();
   c->maxUndetectTime = 0.1f;  // lose itself soon
-  ASSERT_TRUE(RunUntil([&] { return c->motion == 4; }));
+  ASSERT_TRUE(RunUntil([&] { return c->motion == CreatureMotion::Lost; }));
   Seconds(0.5f);
   pauseScript->PauseButton();
   Frames(1);
@@ -77,7 +77,7 @@ TEST_F(CreatureTest, WorldPauseStopsTheCreatureAndPauseEndRestartsTheMotionWitho
   EXPECT_FALSE(footStep().isPlaying());
   const float spent = c->lostAnimationTime;
   Seconds(3);
-  EXPECT_EQ(c->motion, 4);
+  EXPECT_EQ(c->motion, CreatureMotion::Lost);
   EXPECT_FLOAT_EQ(c->lostAnimationTime, spent);
   const int growls = StartsOf("creature_growl");
   pauseScript->PauseEnd();
@@ -86,9 +86,9 @@ TEST_F(CreatureTest, WorldPauseStopsTheCreatureAndPauseEndRestartsTheMotionWitho
   // The half-spent Lost finishes in the remaining time.
   const int left = static_cast<int>((1.0f - spent) * 60);
   Frames(left - 2);
-  EXPECT_EQ(c->motion, 4);
+  EXPECT_EQ(c->motion, CreatureMotion::Lost);
   Frames(4);
-  EXPECT_EQ(c->motion, 5);
+  EXPECT_EQ(c->motion, CreatureMotion::Warp);
 }
 
 TEST_F(CreatureTest, WalkingCreatureOpensAClosedDoorWaitsThenWalksOn) {
@@ -96,20 +96,20 @@ TEST_F(CreatureTest, WalkingCreatureOpensAClosedDoorWaitsThenWalksOn) {
   auto& door = Get<Door>("Door");
   c->destPoint = 3;  // straight ahead, through the door
   StartPlay();
-  EXPECT_EQ(c->motion, 2);
+  EXPECT_EQ(c->motion, CreatureMotion::Wait);
   EXPECT_TRUE(door.isOpen);
   EXPECT_FLOAT_EQ(agent().speed, 0);
   EXPECT_FALSE(footStep().isPlaying());
   const Vec3 at = CreaturePos();
   Frames(58);
-  EXPECT_EQ(c->motion, 2);
+  EXPECT_EQ(c->motion, CreatureMotion::Wait);
   EXPECT_LT(HorizontalDistance(CreaturePos(), at), 0.01f);
   Frames(4);
-  EXPECT_EQ(c->motion, 1) << "back to the interrupted walk after maxWaitTime";
+  EXPECT_EQ(c->motion, CreatureMotion::Walk) << "back to the interrupted walk after maxWaitTime";
   EXPECT_FLOAT_EQ(agent().speed, 1.5f);
   EXPECT_TRUE(footStep().isPlaying());
   Seconds(1);
-  EXPECT_EQ(c->motion, 1) << "an open door costs nothing";
+  EXPECT_EQ(c->motion, CreatureMotion::Walk) << "an open door costs nothing";
   EXPECT_GT(CreaturePos().z, at.z + 1);
 }
 
@@ -159,7 +159,7 @@ TEST_F(CreatureTest, DoorRayOpensEachClosedFixtureKindAndIgnoresTheDishwasherAnd
     }
     c->destPoint = 3;
     StartPlay();
-    EXPECT_EQ(c->motion == 2, k.waits);
+    EXPECT_EQ(c->motion == CreatureMotion::Wait, k.waits);
     EXPECT_EQ(isOpen(), k.waits) << "the creature opens what it waits at, and nothing else";
   }
 }
@@ -171,7 +171,7 @@ class ChaseTest : public CreatureTest {
   void StartChase() {
     StartPlay();
     PutPlayerRelative(4);
-    ASSERT_TRUE(RunUntil([&] { return c->motion == 3; }, 1));
+    ASSERT_TRUE(RunUntil([&] { return c->motion == CreatureMotion::Run; }, 1));
   }
   void LosePlayer() { PutPlayer(kRoomSpot[3]); }
 };
@@ -188,9 +188,9 @@ TEST_F(ChaseTest, SightingStartsTheChaseWithItsMusicAndLosingThePlayerEndsItInLo
 
   LosePlayer();
   Frames(2);
-  EXPECT_EQ(c->motion, 3);
-  ASSERT_TRUE(RunUntil([&] { return c->motion != 3; }, 2.2f));
-  EXPECT_EQ(c->motion, 4);
+  EXPECT_EQ(c->motion, CreatureMotion::Run);
+  ASSERT_TRUE(RunUntil([&] { return c->motion != CreatureMotion::Run; }, 2.2f));
+  EXPECT_EQ(c->motion, CreatureMotion::Lost);
   EXPECT_FALSE(model().GetBool("Run"));
   EXPECT_TRUE(model().GetBool("Lost"));
   EXPECT_FLOAT_EQ(agent().speed, 0);
@@ -213,7 +213,7 @@ TEST_F(ChaseTest, GivingUpWarpsToARoomPointOtherThanThePlayersOnly) {
       Load();
       StartChase();
       PutPlayer(kRoomSpot[k.room]);
-      ASSERT_TRUE(RunUntil([&] { return c->motion == 4; }, 2.5f));
+      ASSERT_TRUE(RunUntil([&] { return c->motion == CreatureMotion::Lost; }, 2.5f));
       seen.insert(c->warpPoint);
     }
     for (int w : seen) EXPECT_TRUE(k.allowed.count(w)) << w;
@@ -224,7 +224,7 @@ TEST_F(ChaseTest, GivingUpWarpsToARoomPointOtherThanThePlayersOnly) {
 TEST_F(ChaseTest, ChaseMusicDiesOutOverThirtyFramesThenTheNormalMusicReturns) {
   StartChase();
   LosePlayer();
-  ASSERT_TRUE(RunUntil([&] { return c->motion == 4; }, 2.5f));
+  ASSERT_TRUE(RunUntil([&] { return c->motion == CreatureMotion::Lost; }, 2.5f));
   // The chase's last frame ends before the fade; it starts on the next.
   EXPECT_FLOAT_EQ(chaseMusic().volume, 0.8f);
   Frames(1);
@@ -244,7 +244,7 @@ TEST_F(ChaseTest, OverlayBlinksBetweenHalfAndFullDuringTheChaseAndFadesAfter) {
   float lo = 1, hi = 0;
   for (int i = 0; i < 6 * 60; ++i) {
     Frames(1);
-    ASSERT_EQ(c->motion, 3);
+    ASSERT_EQ(c->motion, CreatureMotion::Run);
     if (i > 120) {
       lo = std::min(lo, filter().color.a);
       hi = std::max(hi, filter().color.a);
@@ -253,7 +253,7 @@ TEST_F(ChaseTest, OverlayBlinksBetweenHalfAndFullDuringTheChaseAndFadesAfter) {
   EXPECT_NEAR(lo, 0.5f, 0.02f);
   EXPECT_NEAR(hi, 1.0f, 0.02f);
   LosePlayer();
-  ASSERT_TRUE(RunUntil([&] { return c->motion == 4; }, 2.5f));
+  ASSERT_TRUE(RunUntil([&] { return c->motion == CreatureMotion::Lost; }, 2.5f));
   const float a = filter().color.a;
   Seconds(0.5f);
   EXPECT_NEAR(filter().color.a, a - 0.25f, 0.02f) << "0.5 per second after the chase";
@@ -268,18 +268,18 @@ TEST_F(ChaseTest, ChasingCreatureWaitsAtADoorKeepsItsChaseClockAndResumesTheChas
   // The door shuts between them (and blocks the view).
   Find("Door")->SetActive(true);
   Frames(1);
-  EXPECT_EQ(c->motion, 2);
+  EXPECT_EQ(c->motion, CreatureMotion::Wait);
   EXPECT_TRUE(Get<Door>("Door").isOpen);
   Seconds(0.5f);
   EXPECT_NEAR(c->lostTime, 0.5f, 0.05f) << "the chase clock runs on";
   EXPECT_FLOAT_EQ(chaseMusic().volume, 0.8f) << "no fade while waiting";
-  ASSERT_TRUE(RunUntil([&] { return c->motion != 2; }, 1));
-  EXPECT_EQ(c->motion, 3);
+  ASSERT_TRUE(RunUntil([&] { return c->motion != CreatureMotion::Wait; }, 1));
+  EXPECT_EQ(c->motion, CreatureMotion::Run);
   EXPECT_FLOAT_EQ(chaseMusic().volume, 0.8f);
   EXPECT_TRUE(model().GetBool("Run"));
   // The door stays between them: the chase runs out at maxLostTime in all.
-  ASSERT_TRUE(RunUntil([&] { return c->motion != 3; }, 1.2f));
-  EXPECT_EQ(c->motion, 4);
+  ASSERT_TRUE(RunUntil([&] { return c->motion != CreatureMotion::Run; }, 1.2f));
+  EXPECT_EQ(c->motion, CreatureMotion::Lost);
 }
 
 TEST_F(ChaseTest, ChaseClockRunningOutDuringAWaitLosesItWithoutTheAchievement) {
@@ -288,9 +288,9 @@ TEST_F(ChaseTest, ChaseClockRunningOutDuringAWaitLosesItWithoutTheAchievement) {
   StartChase();
   Find("Door")->SetActive(true);
   Frames(1);
-  ASSERT_EQ(c->motion, 2);
-  ASSERT_TRUE(RunUntil([&] { return c->motion != 2; }, 2.5f));
-  EXPECT_EQ(c->motion, 4);
+  ASSERT_EQ(c->motion, CreatureMotion::Wait);
+  ASSERT_TRUE(RunUntil([&] { return c->motion != CreatureMotion::Wait; }, 2.5f));
+  EXPECT_EQ(c->motion, CreatureMotion::Lost);
   EXPECT_EQ(prefs().GetInt("息を潜めて", 0), 0);
 }
 
@@ -298,10 +298,10 @@ TEST_F(CreatureTest, WarpSinksByDownDepthTeleportsOnceAtHalfTimeAndEndsAtLocalYZ
   PutPlayer(kRoomSpot[5]);
   StartPlay();
   c->maxUndetectTime = 0.05f;
-  ASSERT_TRUE(RunUntil([&] { return c->motion == 4; }, 1));
+  ASSERT_TRUE(RunUntil([&] { return c->motion == CreatureMotion::Lost; }, 1));
   c->maxUndetectTime = 1000;
   EXPECT_EQ(c->warpPoint, 5) << "unseen too long: the player's room";
-  ASSERT_TRUE(RunUntil([&] { return c->motion == 5; }, 1.1f));
+  ASSERT_TRUE(RunUntil([&] { return c->motion == CreatureMotion::Warp; }, 1.1f));
   Transform& m = Find("Creature/Creature")->transform();
   EXPECT_TRUE(Find("Particles/A")->activeSelf() && Find("Particles/B")->activeSelf());
   EXPECT_EQ(footStep().clip->name(), "warp");
@@ -309,7 +309,7 @@ TEST_F(CreatureTest, WarpSinksByDownDepthTeleportsOnceAtHalfTimeAndEndsAtLocalYZ
   float lowest = 0;
   int teleports = 0;
   Vec3 last = start;
-  while (c->motion == 5) {
+  while (c->motion == CreatureMotion::Warp) {
     Frames(1);
     lowest = std::min(lowest, m.localPosition().y);
     if (HorizontalDistance(CreaturePos(), last) > 3) ++teleports;
@@ -320,7 +320,7 @@ TEST_F(CreatureTest, WarpSinksByDownDepthTeleportsOnceAtHalfTimeAndEndsAtLocalYZ
   EXPECT_EQ(teleports, 1);
   EXPECT_LT(HorizontalDistance(CreaturePos(), Waypoint(5)), 0.5f);
   EXPECT_EQ(m.localPosition().y, 0.0f) << "exactly 0";
-  EXPECT_EQ(c->motion, 1);
+  EXPECT_EQ(c->motion, CreatureMotion::Walk);
   EXPECT_FALSE(Find("Particles/A")->activeSelf() || Find("Particles/B")->activeSelf());
   EXPECT_EQ(footStep().clip->name(), "creature_walk_loop");
 }
@@ -338,10 +338,10 @@ TEST_F(CreatureTest, AWarpWithoutAModelStillTeleportsAndEnds) {
   PutPlayer(kRoomSpot[5]);
   StartPlay();
   c->maxUndetectTime = 0.05f;
-  ASSERT_TRUE(RunUntil([&] { return c->motion == 5; }, 2));
+  ASSERT_TRUE(RunUntil([&] { return c->motion == CreatureMotion::Warp; }, 2));
   c->maxUndetectTime = 1000;
-  ASSERT_TRUE(RunUntil([&] { return c->motion != 5; }, 2.1f)) << "stuck in the warp";
-  EXPECT_EQ(c->motion, 1);
+  ASSERT_TRUE(RunUntil([&] { return c->motion != CreatureMotion::Warp; }, 2.1f)) << "stuck in the warp";
+  EXPECT_EQ(c->motion, CreatureMotion::Walk);
   EXPECT_LT(HorizontalDistance(CreaturePos(), Waypoint(5)), 0.5f);
 }
 
@@ -357,10 +357,10 @@ TEST_F(CreatureTest, UnseenTooLongWarpsToThePointOfThePlayersRoom) {
     PutPlayer(kRoomSpot[k.room]);
     StartPlay();
     c->maxUndetectTime = 0.05f;
-    ASSERT_TRUE(RunUntil([&] { return c->motion == 4; }, 1));
+    ASSERT_TRUE(RunUntil([&] { return c->motion == CreatureMotion::Lost; }, 1));
     c->maxUndetectTime = 1000;
     EXPECT_EQ(c->warpPoint, k.point);
-    ASSERT_TRUE(RunUntil([&] { return c->motion == 1; }, 4));
+    ASSERT_TRUE(RunUntil([&] { return c->motion == CreatureMotion::Walk; }, 4));
     EXPECT_LT(HorizontalDistance(CreaturePos(), Waypoint(k.point)), 0.5f);
   }
 }
@@ -391,13 +391,13 @@ TEST_F(CreatureTest, ReachingPoint2WithThePlayerInRoom2LosesItselfThenWarpsElsew
   c->destPoint = 2;
   c->prePoint = 6;
   StartPlay();
-  ASSERT_TRUE(RunUntil([&] { return c->motion == 4; }, 0.5f));
+  ASSERT_TRUE(RunUntil([&] { return c->motion == CreatureMotion::Lost; }, 0.5f));
   EXPECT_TRUE(c->warpPoint == 0 || c->warpPoint == 1 || c->warpPoint == 3 || c->warpPoint == 5) << c->warpPoint;
   EXPECT_EQ(c->destPoint, 2) << "the way is left as it was";
   EXPECT_EQ(c->prePoint, 6);
-  ASSERT_TRUE(RunUntil([&] { return c->motion == 5; }, 1.1f));
+  ASSERT_TRUE(RunUntil([&] { return c->motion == CreatureMotion::Warp; }, 1.1f));
   const int target = c->warpPoint;
-  ASSERT_TRUE(RunUntil([&] { return c->motion == 1; }, 2.1f));
+  ASSERT_TRUE(RunUntil([&] { return c->motion == CreatureMotion::Walk; }, 2.1f));
   EXPECT_LT(HorizontalDistance(CreaturePos(), Waypoint(target)), 0.5f);
   EXPECT_EQ(c->prePoint, target) << "the patrol restarts from the warp point";
 }
@@ -406,14 +406,14 @@ TEST_F(CreatureTest, AWarpLandingOnPoint2WithThePlayerInRoom2LosesItselfAgainAtO
   PutPlayer(kRoomSpot[2]);
   StartPlay();
   c->maxUndetectTime = 0.05f;
-  ASSERT_TRUE(RunUntil([&] { return c->motion == 4; }, 1));
+  ASSERT_TRUE(RunUntil([&] { return c->motion == CreatureMotion::Lost; }, 1));
   c->maxUndetectTime = 1000;
   ASSERT_EQ(c->warpPoint, 2);
-  ASSERT_TRUE(RunUntil([&] { return c->motion == 5; }, 1.1f));
-  ASSERT_TRUE(RunUntil([&] { return c->motion != 5; }, 2.1f));
+  ASSERT_TRUE(RunUntil([&] { return c->motion == CreatureMotion::Warp; }, 1.1f));
+  ASSERT_TRUE(RunUntil([&] { return c->motion != CreatureMotion::Warp; }, 2.1f));
   // The warp's end restarts the patrol at point 2, which sends it straight
   // back into Lost toward another room point.
-  EXPECT_EQ(c->motion, 4);
+  EXPECT_EQ(c->motion, CreatureMotion::Lost);
   EXPECT_LT(HorizontalDistance(CreaturePos(), Waypoint(2)), 0.5f);
   EXPECT_TRUE(c->warpPoint == 0 || c->warpPoint == 1 || c->warpPoint == 3 || c->warpPoint == 5) << c->warpPoint;
   EXPECT_TRUE(model().GetBool("Lost"));
@@ -424,12 +424,12 @@ TEST_F(CreatureTest, UnseenTimeRunningOutDuringAWarpCutsItShortTowardThePlayersR
   PutPlayer(kRoomSpot[5]);
   StartPlay();
   c->maxUndetectTime = 0.05f;
-  ASSERT_TRUE(RunUntil([&] { return c->motion == 4; }, 1));
+  ASSERT_TRUE(RunUntil([&] { return c->motion == CreatureMotion::Lost; }, 1));
   c->maxUndetectTime = 1.5f;  // runs out half a second into the warp
-  ASSERT_TRUE(RunUntil([&] { return c->motion == 5; }, 1.1f));
+  ASSERT_TRUE(RunUntil([&] { return c->motion == CreatureMotion::Warp; }, 1.1f));
   PutPlayer(kRoomSpot[0]);
-  ASSERT_TRUE(RunUntil([&] { return c->motion != 5; }, 1));
-  EXPECT_EQ(c->motion, 4);
+  ASSERT_TRUE(RunUntil([&] { return c->motion != CreatureMotion::Warp; }, 1));
+  EXPECT_EQ(c->motion, CreatureMotion::Lost);
   EXPECT_LT(c->warpTime, 1.0f) << "cut short in its first half";
   EXPECT_EQ(c->warpPoint, 0) << "toward the player's room now";
   EXPECT_EQ(c->prePoint, 5) << "the exit action restarted the patrol from the old warp point";

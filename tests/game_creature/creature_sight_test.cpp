@@ -32,7 +32,7 @@ TEST_F(CreatureTest, SeesWithinSixUnitsAllRoundAndFartherOnlyInsideTheCone) {
     StartPlay();
     PutPlayerRelative(k.ahead, k.side);
     Seconds(0.2f);
-    EXPECT_EQ(c->motion == 3, k.seen);
+    EXPECT_EQ(c->motion == CreatureMotion::Run, k.seen);
   }
 }
 
@@ -40,10 +40,10 @@ TEST_F(CreatureTest, ChasingCreatureKeepsTrackingOutsideItsCone) {
   HoldCreatureStill();
   StartPlay();
   PutPlayerRelative(4);
-  ASSERT_TRUE(RunUntil([&] { return c->motion == 3; }, 1));
+  ASSERT_TRUE(RunUntil([&] { return c->motion == CreatureMotion::Run; }, 1));
   PutPlayerRelative(-7);  // behind, beyond the close range
   Seconds(3);
-  EXPECT_EQ(c->motion, 3);
+  EXPECT_EQ(c->motion, CreatureMotion::Run);
   EXPECT_LT(c->lostTime, 0.05f) << "every clear view resets the chase clock";
 }
 
@@ -54,11 +54,11 @@ TEST_F(CreatureTest, ALayerZeroObjectBetweenEyeAndCameraBlocksSightAndCatchHowev
   StartPlay();
   PutPlayerRelative(3);
   Seconds(0.5f);
-  EXPECT_EQ(c->motion, 1) << "behind the wall at 3";
+  EXPECT_EQ(c->motion, CreatureMotion::Walk) << "behind the wall at 3";
   wall->transform().SetPosition(CreaturePos() + Vec3(0, 1.5f, 0.45f));
   PutPlayerRelative(0.9f);
   Seconds(0.5f);
-  EXPECT_EQ(c->motion, 1);
+  EXPECT_EQ(c->motion, CreatureMotion::Walk);
   EXPECT_FALSE(pauseScript->pause) << "no catch through a wall";
   wall->SetActive(false);
   Seconds(0.1f);
@@ -69,9 +69,9 @@ TEST_F(CreatureTest, AWarpingCreatureNeitherSeesNorCatches) {
   PutPlayer(kRoomSpot[5]);
   StartPlay();
   c->maxUndetectTime = 0.05f;
-  ASSERT_TRUE(RunUntil([&] { return c->motion == 5; }, 2));
+  ASSERT_TRUE(RunUntil([&] { return c->motion == CreatureMotion::Warp; }, 2));
   c->maxUndetectTime = 1000;
-  while (c->motion == 5) {
+  while (c->motion == CreatureMotion::Warp) {
     PutPlayer(CreaturePos() + Vec3(0, 0, 0.9f));
     Frames(1);
     ASSERT_FALSE(pauseScript->pause);
@@ -84,7 +84,7 @@ TEST_F(CreatureTest, AWarpingCreatureNeitherSeesNorCatches) {
 TEST_F(CreatureTest, CatchPlaysTheAttackAndGameOverThenOneRetryHandsPlayBack) {
   StartPlay();
   PutPlayerRelative(4);
-  ASSERT_TRUE(RunUntil([&] { return c->motion == 3; }, 1));
+  ASSERT_TRUE(RunUntil([&] { return c->motion == CreatureMotion::Run; }, 1));
   PutPlayerRelative(0.9f);
   ASSERT_TRUE(RunUntil([&] { return pauseScript->pause; }, 1));
   Frames(1);
@@ -117,7 +117,7 @@ TEST_F(CreatureTest, CatchPlaysTheAttackAndGameOverThenOneRetryHandsPlayBack) {
   EXPECT_EQ(prefs().GetInt("Retry", 0), 1) << "a second tap during the black-out counts nothing";
   EXPECT_EQ(prefs().GetInt("諦めぬ者", 0), 1);
   EXPECT_TRUE(Find("Hud/Black")->activeSelf());
-  EXPECT_EQ(c->motion, 1);
+  EXPECT_EQ(c->motion, CreatureMotion::Walk);
   EXPECT_FALSE(model().GetBool("Run"));
   EXPECT_EQ(filter().color, (Color{1, 1, 1, 0}));
   EXPECT_FALSE(Announced("諦めぬ者")) << "the pop-up waits for the second black-out step";
@@ -147,7 +147,7 @@ TEST_F(CreatureTest, CatchPlaysTheAttackAndGameOverThenOneRetryHandsPlayBack) {
   pauseScript->PauseEnd();
   Frames(1);
   EXPECT_FALSE(c->pause);
-  EXPECT_EQ(c->motion, 1);
+  EXPECT_EQ(c->motion, CreatureMotion::Walk);
   EXPECT_EQ(footStep().clip->name(), "creature_walk_loop");
   EXPECT_FLOAT_EQ(agent().speed, 1.5f);
 }
@@ -213,7 +213,7 @@ TEST_F(CreatureTest, StoneStunStopsTheCreatureThenSendsItToAPointChosenByThePlay
     EXPECT_LT(HorizontalDistance(CreaturePos(), at), 0.05f);
     c->Goishi2();
     EXPECT_FALSE(c->pause);
-    EXPECT_EQ(c->motion, 1);
+    EXPECT_EQ(c->motion, CreatureMotion::Walk);
     EXPECT_LT(HorizontalDistance(CreaturePos(), Waypoint(k.point)), 0.5f);
     EXPECT_EQ(c->prePoint, k.point);
   }
@@ -223,13 +223,13 @@ TEST_F(CreatureTest, StoneStunEndsAChaseAndTheChaseMusicFadesOut) {
   HoldCreatureStill();
   StartPlay();
   PutPlayerRelative(4);
-  ASSERT_TRUE(RunUntil([&] { return c->motion == 3; }, 1));
+  ASSERT_TRUE(RunUntil([&] { return c->motion == CreatureMotion::Run; }, 1));
   c->Goishi();
   Seconds(0.3f);
-  EXPECT_EQ(c->motion, 3) << "stunned, not yet sent away";
+  EXPECT_EQ(c->motion, CreatureMotion::Run) << "stunned, not yet sent away";
   PutPlayer(kRoomSpot[3]);
   c->Goishi2();
-  EXPECT_EQ(c->motion, 1);
+  EXPECT_EQ(c->motion, CreatureMotion::Walk);
   EXPECT_FALSE(model().GetBool("Run"));
   Frames(29);
   EXPECT_TRUE(Find("ChaseBGM")->activeSelf());
@@ -253,14 +253,14 @@ TEST_F(CreatureTest, StunDuringAWarpLiftsTheModelBackToLocalYZero) {
   PutPlayer(kRoomSpot[5]);
   StartPlay();
   c->maxUndetectTime = 0.05f;
-  ASSERT_TRUE(RunUntil([&] { return c->motion == 5; }, 2));
+  ASSERT_TRUE(RunUntil([&] { return c->motion == CreatureMotion::Warp; }, 2));
   c->maxUndetectTime = 1000;
   Seconds(0.5f);
   ASSERT_LT(Find("Creature/Creature")->transform().localPosition().y, -0.2f);
   c->Goishi();
   c->Goishi2();
   EXPECT_EQ(Find("Creature/Creature")->transform().localPosition().y, 0.0f);
-  EXPECT_EQ(c->motion, 1);
+  EXPECT_EQ(c->motion, CreatureMotion::Walk);
   EXPECT_FALSE(Find("Particles/A")->activeSelf());
 }
 
@@ -282,14 +282,14 @@ TEST_F(CreatureTest, NoHuntBeforeTheGraceOfPlayIsOver) {
   Seconds(10);  // still paused: no play yet
   StartPlay();
   Seconds(4.8f);
-  EXPECT_NE(c->motion, 3) << "within the grace";
-  EXPECT_NE(c->motion, 5) << "the grace is not time unseen either";
+  EXPECT_NE(c->motion, CreatureMotion::Run) << "within the grace";
+  EXPECT_NE(c->motion, CreatureMotion::Warp) << "the grace is not time unseen either";
   EXPECT_FALSE(pauseScript->pause);
   PutPlayerRelative(1);
   Seconds(0.1f);
   EXPECT_FALSE(pauseScript->pause) << "no catch within the grace";
   PutPlayerRelative(4);
-  ASSERT_TRUE(RunUntil([&] { return c->motion == 3; }, 0.5f)) << "seen once the grace is over";
+  ASSERT_TRUE(RunUntil([&] { return c->motion == CreatureMotion::Run; }, 0.5f)) << "seen once the grace is over";
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ TEST_F(RadarTest, HiddenOutsideAChaseWhereverTheCreatureIs) {
   PutPlayerRelative(-20);
   Find("Player")->transform().SetEulerAngles({0, 180, 0});
   Frames(2);
-  EXPECT_NE(c->motion, 3);
+  EXPECT_NE(c->motion, CreatureMotion::Run);
   EXPECT_FALSE(markerRect->gameObject().activeSelf());
   EXPECT_EQ(radar->centerPoint->anchoredPosition, Vec2(0, 0)) << "the centre is pinned every frame";
 }
@@ -51,13 +51,13 @@ TEST_F(RadarTest, HiddenOutsideAChaseWhereverTheCreatureIs) {
 TEST_F(RadarTest, ChasingCreatureAheadHidesTheMarkerAndBehindShowsItMirrored) {
   PutPlayerRelative(4);
   Find("Player")->transform().SetEulerAngles({0, 180, 0});  // facing the creature
-  ASSERT_TRUE(RunUntil([&] { return c->motion == 3; }, 1));
+  ASSERT_TRUE(RunUntil([&] { return c->motion == CreatureMotion::Run; }, 1));
   Frames(1);
   EXPECT_FALSE(markerRect->gameObject().activeSelf()) << "near the screen centre";
 
   Find("Player")->transform().SetEulerAngles({0, 0, 0});  // back to the creature
   Frames(1);
-  ASSERT_EQ(c->motion, 3);
+  ASSERT_EQ(c->motion, CreatureMotion::Run);
   EXPECT_TRUE(markerRect->gameObject().activeSelf());
   const Vec3 p = Get<Camera>("Player/Camera").WorldToScreenPoint(CreaturePos());
   ASSERT_LT(p.z, 0);

@@ -66,7 +66,7 @@ TEST_F(MainSceneTest, TheCreaturesHeadTurnsBeforeItsBody) {
   const Vec3 fwd = creature->transform().forward();
   const float bodyYaw = creature->transform().eulerAngles().y;
   PutPlayer(creature->transform().position() + Vec3(fwd.z, 0, -fwd.x) * 4.f);
-  ASSERT_TRUE(RunUntil([&] { return creature->motion == 3; }, 2)) << "never sensed";
+  ASSERT_TRUE(RunUntil([&] { return creature->motion == CreatureMotion::Run; }, 2)) << "never sensed";
   Seconds(0.4f);
   EXPECT_NEAR(head.yaw, head.maxTurn, 1.f);
   float bodyTurn = std::fabs(creature->transform().eulerAngles().y - bodyYaw);

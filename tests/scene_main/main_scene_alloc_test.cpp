@@ -26,7 +26,7 @@ TEST_F(MainSceneAllocTest, TenMinutesOfChaseAllocateNothingPerFrame) {
     PutPlayer(base + fwd * 3.5f + side * (0.6f * s));
   };
   place(0);
-  ASSERT_TRUE(RunUntil([&] { return creature->motion == 3; }, 2)) << "the creature never saw the player";
+  ASSERT_TRUE(RunUntil([&] { return creature->motion == CreatureMotion::Run; }, 2)) << "the creature never saw the player";
   events().PointerDown(0, {330, 300});
   events().PointerDown(1, {1500, 500});
   for (int i = 0; i < 120; ++i) {
@@ -47,7 +47,7 @@ TEST_F(MainSceneAllocTest, TenMinutesOfChaseAllocateNothingPerFrame) {
   }
   const auto allocations = scope.count();
   EXPECT_EQ(allocations, 0u) << "over " << kFrames << " frames";
-  EXPECT_EQ(creature->motion, 3) << "the chase lasted";
+  EXPECT_EQ(creature->motion, CreatureMotion::Run) << "the chase lasted";
   EXPECT_FALSE(Paused());
 }
 

@@ -53,7 +53,7 @@ TEST_P(OpeningTest, EndsWithThePlayerInControl) {
   EXPECT_EQ(blackOut, !GetParam().skip) << "reading on blacks the screen out once; skipping jumps past it";
   EXPECT_FALSE(player->paused());
   EXPECT_FALSE(creature->pause);
-  EXPECT_EQ(creature->motion, 1);
+  EXPECT_EQ(creature->motion, CreatureMotion::Walk);
   EXPECT_FLOAT_EQ(agent().speed, creature->speed[0]) << "the creature set off on its patrol";
   EXPECT_TRUE(Shown("Hud/GameUI"));
   EXPECT_TRUE(Get<Canvas>("Hud").enabled());
@@ -201,7 +201,7 @@ TEST_F(MainSceneTest, CaughtPlayerSeesGameOverRetriesAndPlaysOn) {
   EXPECT_FALSE(Shown("RetryCanvas/Black"));
   EXPECT_FALSE(player->paused());
   EXPECT_FALSE(creature->pause);
-  EXPECT_EQ(creature->motion, 1);
+  EXPECT_EQ(creature->motion, CreatureMotion::Walk);
   EXPECT_TRUE(Shown("Hud/GameUI"));
   EXPECT_TRUE(Shown("Enemy/Breath"));
   EXPECT_EQ(app.prefs().GetInt("Retry", 0), 1);
@@ -232,13 +232,13 @@ TEST_F(MainSceneTest, TheFirstHuntWaitsForTheGraceOfPlay) {
   for (float t = 0; t < shippedGrace - 1; t += kDt) {
     meet();
     Frames(1);
-    ASSERT_NE(creature->motion, 3) << "chased " << t << " s into play";
+    ASSERT_NE(creature->motion, CreatureMotion::Run) << "chased " << t << " s into play";
     ASSERT_FALSE(Paused()) << "caught " << t << " s into play";
   }
   EXPECT_TRUE(RunUntil(
       [&] {
         meet();
-        return creature->motion == 3 || Paused();
+        return creature->motion == CreatureMotion::Run || Paused();
       },
       3))
       << "the grace never ended";
@@ -269,9 +269,9 @@ TEST_F(MainSceneTest, UnseenPlayerMakesTheCreatureWarpIntoTheirRoom) {
     bool chased = false, lost = false;
     const bool warped = RunUntil(
         [&] {
-          chased |= creature->motion == 3;
-          lost |= creature->motion == 4;
-          return chased || creature->motion == 5;
+          chased |= creature->motion == CreatureMotion::Run;
+          lost |= creature->motion == CreatureMotion::Lost;
+          return chased || creature->motion == CreatureMotion::Warp;
         },
         creature->maxUndetectTime + 10);
     if (chased || !warped) {
@@ -281,7 +281,7 @@ TEST_F(MainSceneTest, UnseenPlayerMakesTheCreatureWarpIntoTheirRoom) {
     SCOPED_TRACE("hiding at " + spot + " in room " + std::to_string(room));
     EXPECT_TRUE(lost) << "it loses itself before the warp";
     EXPECT_EQ(creature->warpPoint, room);
-    ASSERT_TRUE(RunUntil([&] { return creature->motion != 5; }, creature->maxWarpTime + 1));
+    ASSERT_TRUE(RunUntil([&] { return creature->motion != CreatureMotion::Warp; }, creature->maxWarpTime + 1));
     EXPECT_LT(Flat(CreaturePos(), Waypoint(room)), 1.0f) << "it came up at the point of the player's room";
     EXPECT_NEAR(Find("Enemy/Creature")->transform().localPosition().y, 0, 1e-4) << "its model rose back";
     return;
@@ -323,13 +323,13 @@ TEST_F(MainSceneTest, CreatureOpensAClosedDoorInItsWay) {
   bool waited = false;
   ASSERT_TRUE(RunUntil(
       [&] {
-        waited |= creature->motion == 2;
+        waited |= creature->motion == CreatureMotion::Wait;
         return door->isOpen;
       },
       1))
       << "the door stayed closed";
   EXPECT_TRUE(waited) << "it stops at the door";
-  ASSERT_TRUE(RunUntil([&] { return creature->motion == 1; }, creature->maxWaitTime + 1));
+  ASSERT_TRUE(RunUntil([&] { return creature->motion == CreatureMotion::Walk; }, creature->maxWaitTime + 1));
 }
 
 // The player's hands: standing at a closed door and facing it, the prompt

@@ -127,12 +127,12 @@ TEST_F(MusicTest, FollowsTheCreatureWithCrossfadesOfASecondOrMore) {
   EXPECT_EQ(director.mood, MusicDirector::Mood::Near);
   // The chase (the creature held where it is, its state set as a chase
   // sets it), then lost.
-  creature->motion = 3;
+  creature->motion = CreatureMotion::Run;
   Find("Music/Chase")->SetActive(true);
   creature->chaseBGM->volume = 0.5f;
   Seconds(3);
   EXPECT_EQ(director.mood, MusicDirector::Mood::Chase);
-  creature->motion = 4;
+  creature->motion = CreatureMotion::Lost;
   creature->chaseBGM->volume = 0;
   PutCreature(Waypoint(6));  // searching, away
   Seconds(4);

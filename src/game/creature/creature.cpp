@@ -87,7 +87,7 @@ void Creature::PlayFootStep(int clip) {
   footStep->Play();
 }
 
-void Creature::ChangeMotion(int n) {
+void Creature::ChangeMotion(Motion n) {
   if (n == motion) return;
   preMotion = motion;
   motion = n;
@@ -95,11 +95,11 @@ void Creature::ChangeMotion(int n) {
   EnterMotion();
 }
 
-void Creature::ExitMotion(int m) {
+void Creature::ExitMotion(Motion m) {
   switch (m) {
-    case 5: WarpEnd(); break;
-    case 4: LostEnd(); break;
-    case 3: RunEnd(); break;
+    case Motion::Warp: WarpEnd(); break;
+    case Motion::Lost: LostEnd(); break;
+    case Motion::Run: RunEnd(); break;
     default: break;
   }
 }
@@ -108,17 +108,17 @@ void Creature::EnterMotion() {
   // Chosen by the motion current after the exit action, which may have
   // changed it (WarpEnd -> NextPoint -> Lost).
   switch (motion) {
-    case 1: Walk(); break;
-    case 2:
+    case Motion::Walk: Walk(); break;
+    case Motion::Wait:
       waitTime = 0;
       Wait();
       break;
-    case 3: Run(); break;
-    case 4:
+    case Motion::Run: Run(); break;
+    case Motion::Lost:
       lostAnimationTime = 0;
       Lost();
       break;
-    case 5:
+    case Motion::Warp:
       warpTime = 0;
       Warp();
       break;
@@ -196,11 +196,11 @@ void Creature::PauseButton() {
 void Creature::PauseEnd() {
   // Restart the motion's animation and sound; its timer carries on.
   switch (motion) {
-    case 1: Walk(); break;
-    case 2: Wait(); break;
-    case 3: Run(); break;
-    case 4: Lost(); break;
-    case 5: Warp(); break;
+    case Motion::Walk: Walk(); break;
+    case Motion::Wait: Wait(); break;
+    case Motion::Run: Run(); break;
+    case Motion::Lost: Lost(); break;
+    case Motion::Warp: Warp(); break;
     default: break;
   }
   pause = false;
@@ -210,7 +210,7 @@ void Creature::PauseEnd() {
 
 void Creature::GiveUpChase() {
   lostTime = 0;
-  ChangeMotion(4);
+  ChangeMotion(Motion::Lost);
   // A room point other than the player's: 0-5 without it (0-4 from room 6).
   const int r = engine().random().Range(0, 5);
   warpPoint = r >= PlayerRoom() ? r + 1 : r;
@@ -228,19 +228,19 @@ void Creature::OnFrame() {
   InteractWithObjects();
 
   switch (motion) {
-    case 2:
+    case Motion::Wait:
       waitTime += dt;
       if (waitTime > maxWaitTime) {
         waitTime = 0;
         ChangeMotion(preMotion);
       }
-      if (preMotion == 3) {
+      if (preMotion == Motion::Run) {
         // A chase interrupted by a door keeps its clock running.
         lostTime += dt;
         if (lostTime > maxLostTime) GiveUpChase();
       }
       break;
-    case 3: {
+    case Motion::Run: {
       if (_agent) _agent->SetDestination(PlayerPosition() - Vec3(0, 0.75f, 0));
       lostTime += dt;
       if (lostTime > maxLostTime) {
@@ -259,27 +259,27 @@ void Creature::OnFrame() {
       }
       return;  // a chasing creature neither counts undetected time nor patrols
     }
-    case 4:
+    case Motion::Lost:
       lostAnimationTime += dt;
       if (lostAnimationTime >= maxLostAnimationTime) {
         lostAnimationTime = 0;
-        ChangeMotion(5);
+        ChangeMotion(Motion::Warp);
       }
       break;
-    case 5: WarpStep(dt); break;
+    case Motion::Warp: WarpStep(dt); break;
     default: break;
   }
 
-  if (motion != 3 && !grace) {
+  if (motion != Motion::Run && !grace) {
     undetectTime += dt;
     if (undetectTime > maxUndetectTime) {
       // Unseen for too long: lose itself and warp to the player's room.
       undetectTime = 0;
-      ChangeMotion(4);
+      ChangeMotion(Motion::Lost);
       warpPoint = PlayerRoom();
     }
     if (filter && filter->color.a > 0) filter->color.a -= dt * 0.5f;
-    if (motion != 2 && chaseBGM) {
+    if (motion != Motion::Wait && chaseBGM) {
       // Per frame, not per second: the music dies out over 30 frames. A
       // residue below a millionth is float rounding of the 30 equal steps.
       float v = chaseBGM->volume - volume / 30.0f;
@@ -292,7 +292,7 @@ void Creature::OnFrame() {
     }
   }
 
-  if (_agent && !_agent->pathPending() && _agent->remainingDistance() < 0.5f && motion == 1) NextPoint();
+  if (_agent && !_agent->pathPending() && _agent->remainingDistance() < 0.5f && motion == Motion::Walk) NextPoint();
   GotoNextPoint();
 }
 
@@ -318,7 +318,7 @@ void Creature::WarpStep(float dt) {
     if (warpTime >= maxWarpTime) {
       moveModel(0, true);
       warpTime = 0;
-      ChangeMotion(1);
+      ChangeMotion(Motion::Walk);
     }
   }
 }
@@ -342,7 +342,7 @@ void Creature::NextPoint() {
     // Never walk into room 2 while the player is there: lose itself and
     // warp to another room point instead.
     warpPoint = c.warpPoint;
-    ChangeMotion(4);
+    ChangeMotion(Motion::Lost);
     return;
   }
   if (c.next < 0) return;
@@ -377,7 +377,7 @@ void Creature::InteractWithObjects() {
   GameObject& o = *hit.gameObject;
   if (!IsOpenableTag(o)) return;
   if (auto* d = o.GetComponent<Openable>(); d && !d->IsOpen()) {
-    ChangeMotion(2);
+    ChangeMotion(Motion::Wait);
     if (footStep) footStep->Stop();
     d->Creature();
   }
@@ -386,7 +386,7 @@ void Creature::InteractWithObjects() {
 // ---------------------------------------------------------------- sight and attack
 
 void Creature::OnDetectObject(Collider& other) {
-  if (pause || motion == 5 || !other.gameObject().CompareTag("Player")) return;
+  if (pause || motion == Motion::Warp || !other.gameObject().CompareTag("Player")) return;
   if (playTime < huntGrace) return;
   if (!cam || !face) return;
   const Vec3 eye = face->transform().position();
@@ -396,7 +396,7 @@ void Creature::OnDetectObject(Collider& other) {
   const float angle = AngleBetween(dir, transform().forward());
   // Close by, the player is sensed in any direction; farther, only inside
   // the view cone, unless the creature is already on their heels.
-  if (!(dist <= 6 || angle <= perspective || motion == 3)) return;
+  if (!(dist <= 6 || angle <= perspective || motion == Motion::Run)) return;
   auto* world = scene().GetSystem<PhysicsWorld>();
   if (world && world->RaycastNonAlloc(eye, dir, m_Results.data(), static_cast<int>(m_Results.size()), dist, 1u) > 0)
     return;  // something on layer 0 stands between them
@@ -408,7 +408,7 @@ void Creature::OnDetectObject(Collider& other) {
   lostAnimationTime = 0;
   lostTime = 0;
   undetectTime = 0;
-  if (motion != 3) ChangeMotion(3);
+  if (motion != Motion::Run) ChangeMotion(Motion::Run);
 }
 
 void Creature::Attack() {
@@ -461,7 +461,7 @@ void Creature::Retry() {
   if (panel) panel->SetActive(true);
   CallLater("BlackOut", 1.0f);
   ExitMotion(motion);
-  motion = 1;  // Walk() runs at the PauseEnd() that resumes play
+  motion = Motion::Walk;  // Walk() runs at the PauseEnd() that resumes play
   if (filter) filter->color = Color{1, 1, 1, 0};
   PrefsStore* prefs = Prefs(engine());
   if (!prefs) return;
@@ -527,21 +527,15 @@ void Creature::Goishi2() {
     creature->transform().SetLocalPosition(p);
   }
   if (_agent) _agent->SetEnabled(false);
-  int point = 2;
-  switch (PlayerRoom()) {
-    case 2: point = 13; break;
-    case 3: point = 2; break;
-    case 4: point = 13; break;
-    case 5: point = 2; break;
-    case 6: point = 1; break;
-    default: point = 2; break;
-  }
-  PlaceAt(point);
+  // Sent out of the player's room 0-6, to the point across from it.
+  constexpr std::array<int, 7> kSentTo = {2, 2, 13, 2, 13, 2, 1};
+  const int room = PlayerRoom();
+  PlaceAt(room >= 0 && room < 7 ? kSentTo[static_cast<std::size_t>(room)] : 2);
   if (_agent) _agent->SetEnabled(true);
   NextPoint();
   GotoNextPoint();
   pause = false;
-  ChangeMotion(1);
+  ChangeMotion(Motion::Walk);
 }
 
 }  // namespace ky

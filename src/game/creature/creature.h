@@ -27,6 +27,10 @@
 
 namespace ky {
 
+// The creature's motions. The numbers are the ones the game has always used
+// for them (logs and tests print them), so they stay.
+enum class CreatureMotion : int { Walk = 1, Wait = 2, Run = 3, Lost = 4, Warp = 5 };
+
 class Animator;
 class AudioClip;
 class AudioSource;
@@ -38,6 +42,8 @@ class Player;
 
 class Creature : public PauseListener {
  public:
+  using Motion = CreatureMotion;
+
   // ---- scene-set ----
   AudioSource* footStep = nullptr;
   // [0] walk, [1] run, [2] lost, [3] warp, [4] attack.
@@ -83,7 +89,7 @@ class Creature : public PauseListener {
   void LogRoom();
   // The sighting test, bound to the detection sphere's onTriggerStay.
   void OnDetectObject(Collider& other);
-  bool IsDetected() const { return motion == 3; }
+  bool IsDetected() const { return motion == Motion::Run; }
   // The player's room, 0-6, by the room markers (the facility's sound follows it too).
   int PlayerRoom() const;
   // The catch: the world stops, the device buzzes, the game-over camera plays.
@@ -103,8 +109,8 @@ class Creature : public PauseListener {
 
   // ---- state (read by the presence cues and by tests) ----
   bool pause = true;
-  int motion = 1;
-  int preMotion = 1;
+  Motion motion = Motion::Walk;
+  Motion preMotion = Motion::Walk;
   int destPoint = 0;
   int prePoint = 0;
   int warpPoint = 0;
@@ -118,7 +124,7 @@ class Creature : public PauseListener {
   bool blink = false;
 
  private:
-  void ChangeMotion(int n);
+  void ChangeMotion(Motion n);
   void EnterMotion();
   void Walk();
   void Wait();
@@ -128,7 +134,7 @@ class Creature : public PauseListener {
   void RunEnd();
   void LostEnd();
   void WarpEnd();
-  void ExitMotion(int m);
+  void ExitMotion(Motion m);
   void GiveUpChase();
   void WarpStep(float dt);
   void NextPoint();

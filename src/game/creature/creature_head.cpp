@@ -17,7 +17,7 @@ void CreatureHead::OnFrame() {
   } else if (!creature->pause) {
     const Transform& body = creature->transform();
     Vec3 to{0, 0, 0};
-    if (creature->motion == 3 && creature->cam) {
+    if (creature->motion == CreatureMotion::Run && creature->cam) {
       to = creature->cam->transform().position() - body.position();
     } else if (const NavAgent* agent = creature->gameObject().GetComponent<NavAgent>(); agent && agent->hasPath()) {
       to = agent->steeringTarget() - body.position();

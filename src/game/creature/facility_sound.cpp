@@ -160,7 +160,7 @@ void MusicDirector::OnFrame() {
   if (!creature) return;
   const float dt = engine().clock().deltaTime;
   // A catch pauses the world mid-chase: no calm after that one.
-  const bool chasing = creature->motion == 3 && !WorldPaused();
+  const bool chasing = creature->motion == CreatureMotion::Run && !WorldPaused();
   // A chase that ends with the creature searching (not with a catch, which
   // pauses the world) was lost: the calm follows it.
   if (mood == Mood::Chase && !chasing && !WorldPaused()) calmLeft = calmTime;

@@ -22,7 +22,7 @@ void CreatureRadar::OnFrame() {
   if (centerPoint) centerPoint->anchoredPosition = Vec2(0, 0);
   bool show = false;
   const Creature* c = creature ? creature->GetComponent<Creature>() : nullptr;
-  if (c && c->motion == 3 && mainCamera && rectTransform) {
+  if (c && c->motion == CreatureMotion::Run && mainCamera && rectTransform) {
     const Vec3 p = mainCamera->WorldToScreenPoint(creature->transform().position());
     // Integer halves of the screen, as the centre pixel.
     const int w = engine().screen.width / 2;
