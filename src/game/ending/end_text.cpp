@@ -109,7 +109,7 @@ void EndText::ClearNarration() {
 void EndText::Text() {
   if (finished_) return;
   switch (yesNo) {
-    case 0: {
+    case EndRoute::First: {
       const int e = EndSelector();
       if (e == 0) {
         End1();
@@ -122,33 +122,33 @@ void EndText::Text() {
       }
       break;
     }
-    case 1:
+    case EndRoute::GoHome:
       if (count <= 0) count = 1;
       End2();
       break;
-    case 2:
+    case EndRoute::TurnAround:
       Yes();
       break;
-    case 3:
+    case EndRoute::LookAway:
       End3();
       break;
-    case 4:
+    case EndRoute::LookIn:
       if (count == 4) {
         if (whiteOutPanel) whiteOutPanel->gameObject().SetActive(false);
-        yesNo = 5;
+        yesNo = EndRoute::LastWords;
         count = 0;
         Text();
         return;
       }
       TrueEndStep();
       break;
-    case 5:
+    case EndRoute::LastWords:
       if (EndSelector() <= 2)
         TrueEndText();
       else
         HappyEndText();
       break;
-    case 6:
+    case EndRoute::Refuse:
       if (count >= Size(happyN)) {
         Show(yesNoPanel[2], true);
       } else {
@@ -156,7 +156,7 @@ void EndText::Text() {
         Speak(At(happyN, count));
       }
       break;
-    case 7:
+    case EndRoute::Accept:
       if (count >= Size(happyY)) {
         EndingName(4);
       } else {
@@ -323,7 +323,7 @@ void EndText::HappyEndText() {
 void EndText::YesNoButton(int n) {
   if (finished_) return;
   for (GameObject* p : yesNoPanel) Show(p, false);
-  yesNo = n;
+  yesNo = static_cast<EndRoute>(n);
   count = 0;
   Text();
 }
@@ -336,9 +336,9 @@ void EndText::Skip() {
     title = 0;
   else if (e == 1)
     title = 1;
-  else if (yesNo == 3)
+  else if (yesNo == EndRoute::LookAway)
     title = 2;
-  else if (yesNo == 1)
+  else if (yesNo == EndRoute::GoHome)
     title = 1;
   if (title < 0) return;
   ClearNarration();

@@ -30,6 +30,19 @@ class Image;
 class TextManager;
 class TextManager2;
 
+// The routes through the endings. The choice buttons of the ending scene send
+// these numbers, so they stay as they are.
+enum class EndRoute : int {
+  First = 0,       // chosen by the clears so far: END1, END2 or the first choice
+  GoHome = 1,      // the first choice's "go home": the rest of END2
+  TurnAround = 2,  // the first choice's "turn around": the turning point
+  LookAway = 3,    // the second choice's "look away": END3
+  LookIn = 4,      // the second choice's "look into the box"
+  LastWords = 5,   // after the box: TRUE END or HAPPY END, by the selector
+  Refuse = 6,      // the third choice's "refuse": asked again
+  Accept = 7,      // the third choice's "break the ring": the finale
+};
+
 // The ending titles, which are also their preference keys, by index:
 // END1, END2, END3, TRUE END, HAPPY END.
 extern const char* const kEndingTitles[5];
@@ -38,7 +51,7 @@ class EndText : public Component {
  public:
   EndText();
 
-  int yesNo = 0;   // route: 0 first; 1-7 as the answers set it
+  EndRoute yesNo = EndRoute::First;  // the route, as the answers set it
   int count = 0;   // step within the route
   std::string end1;
   std::vector<std::string> end2, end3, trueEnd, happyEnd, happyN, happyY;
@@ -80,9 +93,8 @@ class EndText : public Component {
 
   // Performs the current step of the route and advances.
   void Text();
-  // An answer: 1 go home, 2 turn around (first choice); 3 look away, 4 look
-  // into the box (second); 6 refuse, 7 accept (third). The answer closes
-  // the choice panels.
+  // An answer, a route's number (GoHome, TurnAround, LookAway, LookIn,
+  // Refuse, Accept). The answer closes the choice panels.
   void YesNoButton(int n);
   // The skip control of the narrated endings: straight to the title. It
   // hides itself and ends the route, so a second press changes nothing.
