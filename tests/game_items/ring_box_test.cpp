@@ -61,7 +61,7 @@ class RingBoxTest : public ItemsTest {
   }
   // Frames until the stage changes (at most `limit`); how many it took.
   int FramesToNextStage(int limit = 400) {
-    const int from = items().stage();
+    const RingStage from = items().stage();
     for (int i = 1; i <= limit; ++i) {
       Frames(1, kDt);
       if (items().stage() != from) return i;
@@ -76,7 +76,7 @@ class RingBoxTest : public ItemsTest {
     }
   }
   void ExpectClosedAndPlaying() {
-    EXPECT_EQ(items().stage(), 0);
+    EXPECT_EQ(items().stage(), RingStage::Idle);
     EXPECT_FALSE(Shown("UI/RingBox"));
     EXPECT_FALSE(Shown("UI/RingBox/Skip"));
     EXPECT_FALSE(Paused());
@@ -86,7 +86,7 @@ class RingBoxTest : public ItemsTest {
 
 TEST_F(RingBoxTest, TheFirstRingIsToldInThreeMessagesDismissedOneByOne) {
   Pick(2);
-  EXPECT_EQ(items().stage(), 1);
+  EXPECT_EQ(items().stage(), RingStage::Found);
   EXPECT_TRUE(Paused());
   EXPECT_TRUE(Shown("UI/RingBox"));
   EXPECT_TRUE(Shown("UI/RingBox/FoundView"));
@@ -95,10 +95,10 @@ TEST_F(RingBoxTest, TheFirstRingIsToldInThreeMessagesDismissedOneByOne) {
   EXPECT_FALSE(Shown("UI/RingBox/Skip")) << "the first ring has no skip";
   EXPECT_EQ(Message(), Says(kFirstFound));
   Seconds(10);
-  EXPECT_EQ(items().stage(), 1) << "the first ring waits for the player, not a timer";
+  EXPECT_EQ(items().stage(), RingStage::Found) << "the first ring waits for the player, not a timer";
 
   Dismiss();
-  EXPECT_EQ(items().stage(), 2);
+  EXPECT_EQ(items().stage(), RingStage::Box);
   EXPECT_TRUE(Shown("UI/RingBox/BoxView"));
   EXPECT_FALSE(Shown("UI/RingBox/FoundView"));
   EXPECT_FALSE(Shown("UI/RingBox/FoundView/Found2"));
@@ -106,7 +106,7 @@ TEST_F(RingBoxTest, TheFirstRingIsToldInThreeMessagesDismissedOneByOne) {
   EXPECT_EQ(Plays("ring_fit"), 0);
 
   Dismiss();
-  EXPECT_EQ(items().stage(), 3);
+  EXPECT_EQ(items().stage(), RingStage::Fitted);
   EXPECT_EQ(Plays("ring_fit"), 1);
   ExpectFittedFromGet();
   EXPECT_EQ(Message(), Says(kFitted, "5"));
@@ -130,21 +130,21 @@ TEST_F(RingBoxTest, MiddleRingsRunOnTimersAndTellHowManyAreMissing) {
     SetUp();
     Held(c.held);
     Pick(c.colour);
-    EXPECT_EQ(items().stage(), 1);
+    EXPECT_EQ(items().stage(), RingStage::Found);
     EXPECT_TRUE(Paused());
     EXPECT_TRUE(Shown("UI/RingBox/Skip"));
     EXPECT_FALSE(Shown("UI/Frame")) << "no message for a later ring's find";
     // Stage timers: more than 2.0 s, then more than 1.5 s (64 frames a second).
     EXPECT_EQ(FramesToNextStage(), 129);
-    EXPECT_EQ(items().stage(), 2);
+    EXPECT_EQ(items().stage(), RingStage::Box);
     EXPECT_FALSE(Shown("UI/RingBox/FoundView"));
     EXPECT_EQ(FramesToNextStage(), 97);
-    EXPECT_EQ(items().stage(), 3);
+    EXPECT_EQ(items().stage(), RingStage::Fitted);
     EXPECT_EQ(Plays("ring_fit"), 1);
     ExpectFittedFromGet();
     EXPECT_EQ(Message(), Says(kFitted, c.missing));
     Seconds(5);
-    EXPECT_EQ(items().stage(), 3) << "the box opens only with six rings";
+    EXPECT_EQ(items().stage(), RingStage::Fitted) << "the box opens only with six rings";
     Dismiss();
     ExpectClosedAndPlaying();
   }
@@ -156,16 +156,16 @@ TEST_F(RingBoxTest, TheSixthRingOpensTheBoxAndYieldsTheKey) {
   EXPECT_EQ(Get<Text>("UI/Game/Ukiwa").text, "\u00D7 6");
   EXPECT_EQ(FramesToNextStage(), 129);
   EXPECT_EQ(FramesToNextStage(), 97);
-  EXPECT_EQ(items().stage(), 3);
+  EXPECT_EQ(items().stage(), RingStage::Fitted);
   ExpectFittedFromGet();
   EXPECT_FALSE(Shown("UI/Frame")) << "with all six in, no count is told";
   EXPECT_EQ(FramesToNextStage(), 45);  // more than 0.7 s
-  EXPECT_EQ(items().stage(), 4);
+  EXPECT_EQ(items().stage(), RingStage::Open);
   EXPECT_TRUE(Get<Animator>("UI/RingBox/BoxView/Box").IsInState("Open"));
   EXPECT_TRUE(Shown("UI/RingBox/Skip"));
   EXPECT_FALSE(items().key);
   EXPECT_EQ(FramesToNextStage(), 109);  // more than 1.7 s
-  EXPECT_EQ(items().stage(), 5);
+  EXPECT_EQ(items().stage(), RingStage::Key);
   EXPECT_FALSE(Shown("UI/RingBox/Skip"));
   EXPECT_EQ(Plays("key_get"), 2) << "the ring's pickup (clip 4), then the key";
   EXPECT_FALSE(Shown("UI/RingBox/BoxView"));
@@ -175,7 +175,7 @@ TEST_F(RingBoxTest, TheSixthRingOpensTheBoxAndYieldsTheKey) {
   EXPECT_TRUE(items().key);
   EXPECT_EQ(Message(), Says(kKeyLine));
   Seconds(5);
-  EXPECT_EQ(items().stage(), 5) << "the key message waits for the player";
+  EXPECT_EQ(items().stage(), RingStage::Key) << "the key message waits for the player";
   Dismiss();
   ExpectClosedAndPlaying();
   EXPECT_TRUE(items().key);
@@ -185,12 +185,14 @@ TEST_F(RingBoxTest, SkippingEndsALaterRingAtOnceAndTheSixthAtTheKey) {
   struct Case {
     std::initializer_list<int> held;
     int colour;
-    int skipAt;  // stage
+    RingStage skipAt;
   };
-  const Case cases[] = {{{0}, 1, 1},          {{0}, 1, 2},          {{0}, 1, 3},          {{0, 1, 2, 3, 4}, 5, 1},
-                        {{0, 1, 2, 3, 4}, 5, 2}, {{0, 1, 2, 3, 4}, 5, 3}, {{0, 1, 2, 3, 4}, 5, 4}};
+  using enum RingStage;
+  const Case cases[] = {{{0}, 1, Found},          {{0}, 1, Box},          {{0}, 1, Fitted},
+                        {{0, 1, 2, 3, 4}, 5, Found}, {{0, 1, 2, 3, 4}, 5, Box}, {{0, 1, 2, 3, 4}, 5, Fitted},
+                        {{0, 1, 2, 3, 4}, 5, Open}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "rings " << c.held.size() + 1 << ", skip at stage " << c.skipAt);
+    SCOPED_TRACE(testing::Message() << "rings " << c.held.size() + 1 << ", skip at stage " << static_cast<int>(c.skipAt));
     SetUp();
     Held(c.held);
     Pick(c.colour);
@@ -205,14 +207,14 @@ TEST_F(RingBoxTest, SkippingEndsALaterRingAtOnceAndTheSixthAtTheKey) {
       EXPECT_FALSE(items().key);
       continue;
     }
-    EXPECT_EQ(items().stage(), 5);
+    EXPECT_EQ(items().stage(), RingStage::Key);
     EXPECT_TRUE(items().key);
     EXPECT_EQ(Plays("key_get"), keySounds + 1);
     EXPECT_TRUE(Shown("UI/RingBox/KeyView"));
     EXPECT_EQ(Message(), Says(kKeyLine));
     EXPECT_TRUE(Paused());
     Seconds(5);
-    EXPECT_EQ(items().stage(), 5);
+    EXPECT_EQ(items().stage(), RingStage::Key);
     Dismiss();
     ExpectClosedAndPlaying();
   }
@@ -225,7 +227,7 @@ TEST_F(RingBoxTest, ASecondSkipHandsOverNothingAndEndsNoOtherPause) {
   const int keySounds = Plays("key_get");
   items().UkiwaSkip();  // a second press, from a shortcut or a quick finger
   EXPECT_EQ(Plays("key_get"), keySounds);
-  EXPECT_EQ(items().stage(), 5);
+  EXPECT_EQ(items().stage(), RingStage::Key);
   EXPECT_EQ(Message(), Says(kKeyLine));
   Dismiss();
   ExpectClosedAndPlaying();
@@ -249,7 +251,7 @@ TEST_F(RingBoxTest, DismissingAMessageOutsideARingSequenceLeavesThePauseAlone) {
     items().UkiwaText();
     EXPECT_TRUE(Paused());
     EXPECT_TRUE(Shown("UI/RingBox"));
-    EXPECT_EQ(items().stage(), 0);
+    EXPECT_EQ(items().stage(), RingStage::Idle);
   }
 }
 
@@ -262,7 +264,7 @@ TEST_F(RingBoxTest, GameSkipGivesEveryRingAndTheKeyAtOnce) {
   EXPECT_TRUE(Shown("UI/Inventory/Key"));
   for (int i = 0; i < 6; ++i) EXPECT_TRUE(Shown("UI/RingBox/BoxView/Fitted" + std::to_string(i)));
   EXPECT_FALSE(Paused());
-  EXPECT_EQ(items().stage(), 0);
+  EXPECT_EQ(items().stage(), RingStage::Idle);
   EXPECT_TRUE(audio().log().empty());
 }
 

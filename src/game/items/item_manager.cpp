@@ -150,8 +150,8 @@ void ItemManager::BackButton() {
 
 // ---- The ring box ----
 
-void ItemManager::Advance() {
-  count += 1;
+void ItemManager::Enter(RingStage s) {
+  count = s;
   f = 0;
 }
 
@@ -170,7 +170,7 @@ void ItemManager::HideFound() {
 }
 
 void ItemManager::UkiwaGet(int n) {
-  Advance();
+  Enter(RingStage::Found);
   if (PauseScript* p = Pause()) p->PauseButton();
   if (n >= 0 && n < kRings) {
     Show(At(ukiwas, kRings + n), true);
@@ -186,7 +186,7 @@ void ItemManager::UkiwaGet(int n) {
 }
 
 void ItemManager::Box() {
-  Advance();
+  Enter(RingStage::Box);
   Show(At(rawImages, kFoundView), false);
   Show(At(rawImages, kBoxView), true);
   if (ukiwa == 1) Say(kMsgFirstBox);
@@ -194,7 +194,7 @@ void ItemManager::Box() {
 }
 
 void ItemManager::UpdateBox() {
-  Advance();
+  Enter(RingStage::Fitted);
   Play(soundEffect2, kRingFitClip);
   ShowFitted();
   // With all six in, no count is told: the box opens instead.
@@ -205,12 +205,12 @@ void ItemManager::UpdateBox() {
 }
 
 void ItemManager::BoxOpen() {
-  Advance();
+  Enter(RingStage::Open);
   if (box) box->Play("Open");
 }
 
 void ItemManager::KeyGet() {
-  Advance();
+  Enter(RingStage::Key);
   Play(soundEffect, kRingClip);
   Show(At(rawImages, kBoxView), false);
   Show(At(rawImages, kKeyView), true);
@@ -222,26 +222,26 @@ void ItemManager::KeyGet() {
 
 void ItemManager::UkiwaGetEnd() {
   Show(skipButton, false);
-  count = 0;
+  count = RingStage::Idle;
   f = 0;
   Show(boxImage, false);
   if (PauseScript* p = Pause()) p->PauseEnd();
 }
 
 void ItemManager::OnFrame() {
-  if (count == 0) return;
+  if (count == RingStage::Idle) return;
   f += engine().clock().deltaTime;
   switch (count) {
-    case 1:
+    case RingStage::Found:
       if (f > kShowRing && ukiwa >= 2) Box();
       break;
-    case 2:
+    case RingStage::Box:
       if (f > kShowBox && ukiwa >= 2) UpdateBox();
       break;
-    case 3:
+    case RingStage::Fitted:
       if (f > kFitted && ukiwa == kRings) BoxOpen();
       break;
-    case 4:
+    case RingStage::Open:
       if (f > kOpen && ukiwa == kRings) {
         Show(skipButton, false);
         KeyGet();
@@ -255,13 +255,13 @@ void ItemManager::OnFrame() {
 void ItemManager::UkiwaText() {
   // Only the ring sequence's own messages move it on: a dismissal while no
   // sequence runs belongs to someone else's pause.
-  if (count == 0) return;
+  if (count == RingStage::Idle) return;
   if (ukiwa == 1) {
-    if (count == 1)
+    if (count == RingStage::Found)
       Box();
-    else if (count == 2)
+    else if (count == RingStage::Box)
       UpdateBox();
-    else if (count == 3)
+    else if (count == RingStage::Fitted)
       UkiwaGetEnd();
     return;
   }
@@ -271,15 +271,14 @@ void ItemManager::UkiwaText() {
 void ItemManager::UkiwaSkip() {
   // Nothing to skip with no sequence running, nor once the key is out: a
   // second press must not hand over the key (and its message) again.
-  if (count == 0 || count == 5) return;
+  if (count == RingStage::Idle || count == RingStage::Key) return;
   Show(skipButton, false);
-  count = 0;
+  count = RingStage::Idle;
   f = 0;
   if (textManager) textManager->BackText();
   HideFound();
   ShowFitted();
   if (ukiwa == kRings) {
-    count = 4;
     KeyGet();
     return;
   }

@@ -6,8 +6,8 @@
 // cassettes banked for the collection and the candy achievement.
 //
 // The ring box: each ring picked up pauses the world and runs a small
-// stage machine on the ring box panel (`count` is the stage, `f` the
-// seconds in it):
+// stage machine on the ring box panel (`count` is the stage, a RingStage,
+// `f` the seconds in it):
 //   0 idle
 //   1 the ring just found is shown           (UkiwaGet)
 //   2 the box is shown                       (Box)
@@ -38,6 +38,9 @@ class ItemScanner;
 class SoundEffect;
 class Text;
 class TextManager;
+
+// The ring box's stages, in the order they run.
+enum class RingStage : int { Idle = 0, Found = 1, Box = 2, Fitted = 3, Open = 4, Key = 5 };
 
 class ItemManager : public CandySupply {
  public:
@@ -91,15 +94,15 @@ class ItemManager : public CandySupply {
   // Gives every ring and the key at once (no pause, sound or message).
   void GameSkip();
 
-  // The stage in progress (0: no ring sequence) and its seconds.
-  int stage() const { return count; }
+  // The stage in progress (Idle: no ring sequence) and its seconds.
+  RingStage stage() const { return count; }
   float stageTime() const { return f; }
 
   void OnCreate() override;
   void OnFrame() override;
 
  private:
-  void Advance();  // every stage step starts here
+  void Enter(RingStage s);  // every stage step starts here
   void Box();
   void UpdateBox();
   void BoxOpen();
@@ -109,7 +112,7 @@ class ItemManager : public CandySupply {
   void ShowFitted();
   void HideFound();
 
-  int count = 0;  // the stage, 0 = no ring sequence
+  RingStage count = RingStage::Idle;
   float f = 0;    // seconds since the stage began
 };
 
