@@ -1,5 +1,8 @@
 #include "game/gadgets/flashlight_script.h"
 
+#include <array>
+#include <cstddef>
+
 #include "game/core/difficulty.h"
 #include "game/core/pause_script.h"
 #include "game/items/item_manager.h"
@@ -22,31 +25,16 @@ constexpr const char* kNoBattery = "電池を持っていない。";
 }  // namespace
 
 FlashlightScript::Level FlashlightScript::LevelFor(int difficulty) {
-  switch (difficulty) {
-    case 0:
-      return {2.0f, 0.2f};
-    case 1:
-      return {1.5f, 0.1f};
-    default:
-      return {1.0f, 0.0f};
-  }
+  // Easiest, the default, hard; a stored value outside them plays hard.
+  constexpr std::array<Level, 3> kLevels = {{{2.0f, 0.2f}, {1.5f, 0.1f}, {1.0f, 0.0f}}};
+  return kLevels[difficulty == 0 || difficulty == 1 ? static_cast<std::size_t>(difficulty) : 2];
 }
 
 Color FlashlightScript::ColorFor(int bars, Color current) {
-  switch (bars) {
-    case 5:
-      return kGreen;
-    case 4:
-      return kLightGreen;
-    case 3:
-      return kYellow;
-    case 2:
-      return kOrange;
-    case 1:
-      return kRed;
-    default:
-      return current;
-  }
+  // By bars lit, 1 (red) to kBars (green).
+  constexpr std::array<Color, kBars> kByBars = {kRed, kOrange, kYellow, kLightGreen, kGreen};
+  if (bars < 1 || bars > kBars) return current;
+  return kByBars[static_cast<std::size_t>(bars - 1)];
 }
 
 float FlashlightScript::IntensityFor(int bars, float f) {
