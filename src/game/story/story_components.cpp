@@ -2,6 +2,7 @@
 
 #include "game/core/pause_script.h"
 #include "game/core/sound_effect.h"
+#include "game/story/captions.h"
 #include "game/story/fade.h"
 #include "game/story/game_start_script.h"
 #include "game/story/start_text.h"
@@ -14,6 +15,7 @@
 #include "platform/core/registry.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_text.h"
 
 namespace ky {
@@ -101,6 +103,17 @@ void RegisterStoryGameComponents(ComponentRegistry& r) {
       .Field("FadeOutEnd", &FadeText::FadeOutEnd)
       .Op("FadeIn", &FadeText::FadeIn)
       .Op("FadeOut", &FadeText::FadeOut);
+
+  r.Register<Captions>("Captions")
+      .Field("rows", &Captions::rows)
+      .Field("fontSizes", &Captions::fontSizes)
+      .Field("hold", &Captions::hold)
+      .Field("fadeTime", &Captions::fadeTime)
+      .Field("faintest", &Captions::faintest)
+      .Field("padding", &Captions::padding)
+      .Field("maxWidth", &Captions::maxWidth)
+      .Field("hideWhileShown", &Captions::hideWhileShown)
+      .Field("ceiling", &Captions::ceiling);
 
   r.Register<FadeIn>("FadeIn").Field("fadeIn", &FadeIn::fadeIn);
   r.Register<FadeOut>("FadeOut").Field("fadeOut", &FadeOut::fadeOut);

@@ -124,7 +124,7 @@ void AudioSource::PlayOneShot(const AudioClip& c, float volumeScale) {
   nextOneShot_ = (at + 1) % kOneShots;
   VoiceParams p = Params(volumeScale);
   p.loop = false;
-  oneShots_[at] = OneShot{dev->Play(c, p, SourceName(), true), volumeScale};
+  oneShots_[at] = OneShot{dev->Play(c, p, SourceName(), true), volumeScale, &c};
 }
 
 bool AudioSource::isPlaying() const {

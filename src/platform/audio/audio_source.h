@@ -49,6 +49,16 @@ class AudioSource : public Component {
   bool isPlaying() const;
   // Seconds into the clip started by Play; 0 when it is not playing.
   float time() const;
+  // Calls f(clip, volumeScale) for the clip started by Play and each one-shot
+  // that sounds now, for whoever shows sounds as text.
+  template <class F>
+  void ForEachSounding(F&& f) const {
+    AudioDevice* dev = device();
+    if (!dev) return;
+    if (clip && dev->IsLive(main_)) f(*clip, 1.f);
+    for (const OneShot& o : oneShots_)
+      if (o.clip && dev->IsLive(o.voice)) f(*o.clip, o.scale);
+  }
 
   void OnCreate() override;
   void OnEnable() override;
@@ -61,6 +71,7 @@ class AudioSource : public Component {
   struct OneShot {
     VoiceHandle voice;
     float scale = 1;
+    const AudioClip* clip = nullptr;
   };
   AudioDevice* device() const;
   VoiceParams Params(float scale) const;
@@ -104,6 +115,8 @@ class AudioSystem final : public SceneSystem {
   void RemoveListener(AudioListener* l);
   // Position and rotation sounds are heard from.
   void ListenerPose(Vec3& position, Quat& rotation) const;
+  // The sources live now (shown and enabled), in no set order.
+  const std::vector<AudioSource*>& sources() const { return sources_; }
 
  private:
   Scene& scene_;
