@@ -2,6 +2,7 @@
 
 #include "game/core/joystick.h"
 #include "game/core/pause_script.h"
+#include "game/core/options.h"
 #include "game/core/player.h"
 #include "game/items/item_manager.h"
 #include "game_fixture.h"
@@ -352,10 +353,25 @@ TEST_F(PlayerTest, SensitivityComesFromTheSavedSliderAndIsSavedWhenMoved) {
   EXPECT_FLOAT_EQ(prefs().GetFloat("sensitive", 0), 1);
 }
 
-TEST_F(PlayerTest, AFreshStoreGivesTheDefaultSensitivityAndSavesIt) {
+// The default on a fresh store; a change from the menu is saved and turns
+// the look at once, and invert-Y flips only the up-and-down look.
+TEST_F(PlayerTest, AFreshStoreGivesTheDefaultSensitivityAndAChangeAppliesAtOnce) {
   Start();
   EXPECT_FLOAT_EQ(player().sensitive(), 1.5f);
-  EXPECT_FLOAT_EQ(prefs().GetFloat("sensitive", -1), 0.25f);
+  SetOption(engine, "sensitive", 0.5f);
+  EXPECT_FLOAT_EQ(prefs().GetFloat("sensitive", -1), 0.5f);
+  EXPECT_FLOAT_EQ(player().sensitive(), 2.5f);
+  EXPECT_EQ(prefs().GetInt("invertY", -1), -1);
+  // Up on the stick looks down once inverted; turning is left alone.
+  Play();
+  SetOption(engine, "invertY", 1);
+  EXPECT_EQ(prefs().GetInt("invertY", -1), 1);
+  VirtualInput& pad = *engine.Service<VirtualInput>();
+  pad.SetLook({0.5f, 0.5f});
+  Frames(6);
+  pad.SetLook({0, 0});
+  EXPECT_NEAR(Obj("Player/Camera").transform().localEulerAngles().x, 0.5f * 750.0f * 6 / 60, 1e-2);
+  EXPECT_NEAR(Obj("Player").transform().localEulerAngles().y, 0.5f * 750.0f * 6 / 60, 1e-2);
 }
 
 struct ClearCase {

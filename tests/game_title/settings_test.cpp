@@ -103,6 +103,8 @@ TEST_F(TitleTest, TheChaseMusicFollowsTheSavedMusicLevelFromTheStart) {
 class TitleSettings : public TitleSceneTest {
  protected:
   Slider& SliderAt(const char* row) { return Get<Slider>(std::string("UI/Settings/") + row + "/Slider"); }
+  // A row the page makes from the option table.
+  Slider& OptionSlider(const char* key) { return Get<Slider>(std::string("UI/Settings/Options/") + key + "/Slider"); }
   float Vol(const char* path) { return Get<AudioSource>(path).volume; }
 };
 
@@ -117,11 +119,14 @@ TEST_F(TitleSettings, FreshLevelsPlayTheTitleAtAFifthAndASliderMoveIsStoredAndHe
   EXPECT_FLOAT_EQ(Vol("Sound"), 0.4f);
   EXPECT_FLOAT_EQ(prefs().GetFloat("music", 0), 0.25f);
   EXPECT_FLOAT_EQ(prefs().GetFloat("se", 0), 1.0f);
-  SliderAt("Look").SetValue(0.75f);
+  Frames(1);  // the page makes its rows in its first frame
+  OptionSlider("sensitive").SetValue(0.75f);
   EXPECT_FLOAT_EQ(prefs().GetFloat("sensitive", 0), 0.75f);
   OpenTitle();
   EXPECT_FLOAT_EQ(SliderAt("Music").value(), 0.25f);
-  EXPECT_FLOAT_EQ(SliderAt("Look").value(), 0.75f);
+  Press("UI/Main/Settings");
+  Frames(1);
+  EXPECT_FLOAT_EQ(OptionSlider("sensitive").value(), 0.75f);
   EXPECT_FLOAT_EQ(Vol("Music/Title"), 0.1f);
 }
 

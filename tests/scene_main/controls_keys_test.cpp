@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "game/title/key_focus.h"
+#include "game/title/settings_panel.h"
 #include "platform/input/virtual_input.h"
 #include "platform/view/camera.h"
 #include "main_scene_fixture.h"
@@ -196,7 +196,8 @@ TEST_F(ControlKeysTest, EscOpensTheMenuInPlayAndClosesIt) {
     keys().SetKeyStick({0, 0});
     Frames(1);
   }
-  EXPECT_EQ(Get<KeyFocus>("MenuCanvas/Panel").focused(), 3) << "past the three sliders to the language buttons";
+  EXPECT_EQ(Get<SettingsPanel>("MenuCanvas/Panel").focusRow(), 4)
+      << "past the three sliders and the test picture to the language buttons";
   Tap(VirtualInput::kPause);
   Frames(2);
   EXPECT_FALSE(Shown("MenuCanvas/Panel")) << "Esc again closes it";

@@ -154,7 +154,7 @@ TEST_F(TitleFlow, TheSettingsSlidersAndLanguageWorkByKeys) {
   Arrow({-1, 0});
   Arrow({-1, 0});
   EXPECT_NEAR(prefs().GetFloat("music", 0), 0.45f, 1e-5f);
-  for (int i = 0; i < 4; ++i) Arrow({0, -1});  // down past the other sliders to the first language
+  for (int i = 0; i < 3; ++i) Arrow({0, -1});  // down past the other sliders to the first language
   Arrow({1, 0});
   Key(VirtualInput::kHand);
   EXPECT_EQ(prefs().GetInt("language", -1), 1);

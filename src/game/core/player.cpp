@@ -38,10 +38,8 @@ void Player::OnCreate() {
   if (runImage) color_ = runImage->color;
   if (_camera) cameraHeight_ = _camera->transform().localPosition();
   PrefsStore* prefs = engine().Service<PrefsStore>();
-  if (sensitiveSlider) {
-    sensitiveSlider->SetValueWithoutNotify(prefs ? prefs->GetFloat("sensitive", 0.25f) : 0.25f);
-    SensitiveSlider();
-  }
+  OnOptionChanged("sensitive");
+  OnOptionChanged("invertY");
   if (ReadDifficulty(prefs) == 0) {
     staminaUp *= 2;
     staminaDown *= 0.3f;
@@ -49,10 +47,17 @@ void Player::OnCreate() {
 }
 
 void Player::SensitiveSlider() {
-  if (!sensitiveSlider) return;
-  float v = sensitiveSlider->value();
-  sensitive_ = v * 4 + 0.5f;
-  if (PrefsStore* prefs = engine().Service<PrefsStore>()) prefs->SetFloat("sensitive", v);
+  if (sensitiveSlider) SetOption(engine(), "sensitive", sensitiveSlider->value());
+}
+
+void Player::OnOptionChanged(std::string_view key) {
+  if (key == "sensitive") {
+    const float v = OptionValue(engine(), "sensitive");
+    sensitive_ = v * 4 + 0.5f;
+    if (sensitiveSlider) sensitiveSlider->SetValueWithoutNotify(v);
+  } else if (key == "invertY") {
+    invertY_ = OptionChoice(engine(), "invertY") == 1;
+  }
 }
 
 void Player::OnFrame() {
@@ -228,7 +233,7 @@ void Player::LookRotate(Vec2 angles) {
   // Held within 89 degrees above and below the horizon. The tilt is taken
   // as a signed angle before the drag is added, so one fast flick of more
   // than half a turn stops at the limit instead of wrapping past it.
-  float x = (c.x > 180 ? c.x - 360 : c.x) + angles.x * _angularPerPixel;
+  float x = (c.x > 180 ? c.x - 360 : c.x) + (invertY_ ? -angles.x : angles.x) * _angularPerPixel;
   if (x > 89) x = 89;
   if (x < -89) x = -89;
   cam.SetLocalEulerAngles({x, c.y, c.z});

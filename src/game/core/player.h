@@ -6,6 +6,7 @@
 #pragma once
 #include <vector>
 
+#include "game/core/options.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/ui/pointer_events.h"
@@ -22,7 +23,7 @@ class Rigidbody;
 class Slider;
 class Text;
 
-class Player : public Component {
+class Player : public Component, public OptionListener {
  public:
   // Scene-set values.
   AudioSource* audioSource = nullptr;     // footstep loop
@@ -76,6 +77,10 @@ class Player : public Component {
 
   void OnCreate() override;
   void OnFrame() override;
+  // The look's sensitivity and direction follow the settings at once, in
+  // the middle of a run too.
+  void OnOptionChanged(std::string_view key) override;
+  bool invertY() const { return invertY_; }
 
  private:
   void OnBeginDragLook(const PointerEventData& e);
@@ -94,6 +99,7 @@ class Player : public Component {
   bool pause_ = true;
   Vec2 lookPointerPosPre_{0, 0};
   float sensitive_ = 1.5f;
+  bool invertY_ = false;
   bool move_ = false;
   bool run_ = false;
   bool runHeld_ = false;  // the run key is held (RunHold without RunRelease)

@@ -13,6 +13,11 @@ namespace ky {
 void FlashlightSway::OnStart() {
   if (flashlight) rest_ = flashlight->transform().localRotation();
   untilStutter = engine().random().Range(minGap, std::max(minGap, maxGap));
+  OnOptionChanged("flashlightSway");
+}
+
+void FlashlightSway::OnOptionChanged(std::string_view key) {
+  if (key == "flashlightSway") swayScale = OptionValue(engine(), key);
 }
 
 void FlashlightSway::OnFrame() {
@@ -31,7 +36,8 @@ void FlashlightSway::OnFrame() {
     phase -= std::floor(phase);
     const float s = std::sin(6.2831853f * phase);
     // Side to side once a sway, and a dip with every step.
-    const Vec3 e(swayAngle * k * 0.5f * std::fabs(s), swayAngle * k * s, 0);
+    const float a = swayAngle * k * swayScale;
+    const Vec3 e(a * 0.5f * std::fabs(s), a * s, 0);
     flashlight->transform().SetLocalRotation(rest_ * EulerToQuat(e));
   }
   // The stutter: only on the last bar. The battery writes the light's

@@ -2,8 +2,10 @@
 // running, not at all standing still), and once the battery is down to its
 // last bar it falters now and then, a short stutter of the beam that makes
 // the dark feel closer. It reads the battery and writes only the light's
-// aim and, during a stutter, its strength.
+// aim and, during a stutter, its strength. The player's motion setting
+// ("flashlightSway", 0 still to 1 full) scales the sway.
 #pragma once
+#include "game/core/options.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 
@@ -13,7 +15,7 @@ class FlashlightScript;
 class GameObject;
 class Light;
 
-class FlashlightSway : public Component {
+class FlashlightSway : public Component, public OptionListener {
  public:
   // ---- scene-set ----
   Light* flashlight = nullptr;
@@ -28,9 +30,11 @@ class FlashlightSway : public Component {
 
   void OnStart() override;
   void OnFrame() override;
+  void OnOptionChanged(std::string_view key) override;
 
   // ---- state (read by tests) ----
   float phase = 0;
+  float swayScale = 1;  // the setting, 0-1
   float untilStutter = 0;
   float stutterLeft = 0;
 

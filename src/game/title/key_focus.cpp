@@ -11,17 +11,37 @@
 
 namespace ky {
 
-bool KeyFocus::Reachable(const GameObject* o, bool interactable) const {
+bool TapReaches(const Scene& scene, const GameObject* o, bool interactable) {
   if (!o || !interactable || !o->activeInHierarchy()) return false;
   auto* rect = o->GetComponent<RectTransform>();
   if (!rect) return false;
   // What a tap on the item's centre would reach: the item, or one of its
   // own parts.
-  EventSystem& events = EventSystem::Of(const_cast<Scene&>(scene()));
+  EventSystem& events = EventSystem::Of(const_cast<Scene&>(scene));
   for (const GameObject* hit = events.Raycast(events.ScreenPointOf(*rect)); hit; hit = hit->parent())
     if (hit == o) return true;
   return false;
 }
+
+void CoverWithHighlight(RectTransform& highlight, RectTransform& target) {
+  // The buttons sit in different containers: take the target's corners
+  // into the highlight's parent and cover them there.
+  RectTransform* parent = highlight.parentRect();
+  if (!parent) return;
+  Vec3 corners[4];
+  target.GetWorldCorners(corners);
+  const Mat4 toParent = glm::inverse(parent->localToWorld());
+  Vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+  for (const Vec3& c : corners) {
+    const Vec4 p = toParent * Vec4(c, 1);
+    lo = glm::min(lo, Vec2(p.x, p.y));
+    hi = glm::max(hi, Vec2(p.x, p.y));
+  }
+  highlight.anchoredPosition = (lo + hi) * 0.5f - parent->rect().center();
+  highlight.sizeDelta = hi - lo + Vec2(14, 14);
+}
+
+bool KeyFocus::Reachable(const GameObject* o, bool interactable) const { return TapReaches(scene(), o, interactable); }
 
 Slider* KeyFocus::SliderAt(int i) const {
   return i >= 0 && i < static_cast<int>(sliders.size()) ? sliders[static_cast<std::size_t>(i)] : nullptr;
@@ -64,25 +84,10 @@ void KeyFocus::Place() {
   const bool any = Usable(focused_);
   highlight->gameObject().SetActive(any);
   if (!any) return;
-  // The buttons sit in different containers: take the focused one's
-  // corners into the highlight's parent and cover them there (the highlight
-  // is anchored at its parent's centre).
   Component* item = SliderAt(focused_);
   if (!item) item = ButtonAt(focused_);
-  auto* target = item ? item->gameObject().GetComponent<RectTransform>() : nullptr;
-  RectTransform* parent = highlight->parentRect();
-  if (!target || !parent) return;
-  Vec3 corners[4];
-  target->GetWorldCorners(corners);
-  const Mat4 toParent = glm::inverse(parent->localToWorld());
-  Vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
-  for (const Vec3& c : corners) {
-    const Vec4 p = toParent * Vec4(c, 1);
-    lo = glm::min(lo, Vec2(p.x, p.y));
-    hi = glm::max(hi, Vec2(p.x, p.y));
-  }
-  highlight->anchoredPosition = (lo + hi) * 0.5f - parent->rect().center();
-  highlight->sizeDelta = hi - lo + Vec2(14, 14);
+  if (auto* target = item ? item->gameObject().GetComponent<RectTransform>() : nullptr)
+    CoverWithHighlight(*highlight, *target);
 }
 
 void KeyFocus::OnFrame() {

@@ -19,8 +19,16 @@ namespace ky {
 class Button;
 class GameObject;
 class PointerTrigger;
+class Scene;
 class Slider;
 class RectTransform;
+
+// True when a tap on the centre of `o` would reach it (or one of its own
+// parts): shown, interactable and not covered.
+bool TapReaches(const Scene& scene, const GameObject* o, bool interactable);
+// Places `highlight` (anchored at its parent's centre) over `target`,
+// whichever container each sits in.
+void CoverWithHighlight(RectTransform& highlight, RectTransform& target);
 
 class KeyFocus : public Component {
  public:

@@ -7,6 +7,7 @@
 #include "game/title/game_menu.h"
 #include "game/title/hard_unlock.h"
 #include "game/title/key_focus.h"
+#include "game/title/settings_panel.h"
 #include "game/title/show_trigger.h"
 #include "game/title/start_black_out.h"
 #include "game/title/title_option.h"
@@ -56,6 +57,19 @@ void RegisterTitleGameComponents(ComponentRegistry& r) {
       .Field("columns", &KeyFocus::columns)
       .Field("highlight", &KeyFocus::highlight)
       .Field("back", &KeyFocus::back);
+
+  r.Register<SettingsPanel>("SettingsPanel")
+      .Field("rows", &SettingsPanel::rows)
+      .Field("footer", &SettingsPanel::footer)
+      .Field("highlight", &SettingsPanel::highlight)
+      .Field("back", &SettingsPanel::back)
+      .Field("tabsFromTop", &SettingsPanel::tabsFromTop)
+      .Field("rowsFromTop", &SettingsPanel::rowsFromTop)
+      .Field("rowsFromBottom", &SettingsPanel::rowsFromBottom)
+      .Field("rowHeight", &SettingsPanel::rowHeight)
+      .Field("captionX", &SettingsPanel::captionX)
+      .Field("controlX", &SettingsPanel::controlX)
+      .Field("controlWidth", &SettingsPanel::controlWidth);
 
   r.Register<ShowTrigger>("ShowTrigger").Field("onShow", &ShowTrigger::onShow);
 

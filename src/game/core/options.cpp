@@ -1,0 +1,130 @@
+#include "game/core/options.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/scene.h"
+#include "platform/prefs/prefs_store.h"
+
+namespace ky {
+
+namespace {
+const std::vector<std::string_view> kOffOn{"オフ", "オン"};
+const std::vector<std::string_view> kHoldToggle{"押している間", "切り替え"};
+
+std::vector<OptionDef> MakeTable() {
+  std::vector<OptionDef> t;
+  auto slider = [&](std::string_view key, OptionTab tab, std::string_view label, float lo, float hi, float def) {
+    OptionDef d;
+    d.key = key;
+    d.tab = tab;
+    d.label = label;
+    d.minValue = lo;
+    d.maxValue = hi;
+    d.defaultValue = def;
+    t.push_back(d);
+    return &t.back();
+  };
+  auto choice = [&](std::string_view key, OptionTab tab, std::string_view label,
+                    const std::vector<std::string_view>& choices, int def) {
+    OptionDef d;
+    d.key = key;
+    d.tab = tab;
+    d.label = label;
+    d.choices = choices;
+    d.maxValue = static_cast<float>(choices.size() - 1);
+    d.defaultValue = static_cast<float>(def);
+    t.push_back(d);
+  };
+
+  // The look: the sensitivity is the one the title has always stored.
+  slider("sensitive", OptionTab::Controls, "視点感度", 0, 1, 0.25f);
+  choice("invertY", OptionTab::Controls, "上下の視点を反転", kOffOn, 0);
+  // Run and crouch, held or toggled, apart for each way of playing: a
+  // thumb on the glass is not a finger on a key.
+  choice("runTouch", OptionTab::Controls, "走る（タッチ）", kHoldToggle, 1);
+  choice("runKeys", OptionTab::Controls, "走る（キーボード）", kHoldToggle, 0);
+  choice("runPad", OptionTab::Controls, "走る（ゲームパッド）", kHoldToggle, 0);
+  choice("crouchTouch", OptionTab::Controls, "しゃがむ（タッチ）", kHoldToggle, 1);
+  choice("crouchKeys", OptionTab::Controls, "しゃがむ（キーボード）", kHoldToggle, 1);
+  choice("crouchPad", OptionTab::Controls, "しゃがむ（ゲームパッド）", kHoldToggle, 1);
+
+  // Motion: each of the picture's movements can be calmed or stilled.
+  slider("flashlightSway", OptionTab::Motion, "懐中電灯の揺れ", 0, 1, 1);
+  slider("headBob", OptionTab::Motion, "歩くときの視点の揺れ", 0, 1, 1);
+  slider("cameraShake", OptionTab::Motion, "画面の揺れ", 0, 1, 1);
+  OptionDef* fov = slider("fieldOfView", OptionTab::Motion, "視野角", 60, 90, 60);
+  fov->step = 5;
+  fov->wholeNumbers = true;
+  return t;
+}
+}  // namespace
+
+const std::vector<OptionDef>& OptionTable() {
+  static const std::vector<OptionDef> table = MakeTable();
+  return table;
+}
+
+const OptionDef* FindOption(std::string_view key) {
+  for (const OptionDef& d : OptionTable())
+    if (d.key == key) return &d;
+  return nullptr;
+}
+
+std::string_view OptionTabLabel(OptionTab tab) {
+  switch (tab) {
+    case OptionTab::General: return "全般";
+    case OptionTab::Controls: return "操作";
+    case OptionTab::Motion: return "揺れと視野";
+    case OptionTab::Access: return "見やすさ・聞こえ";
+    case OptionTab::Count: break;
+  }
+  return {};
+}
+
+namespace {
+float Clamp(const OptionDef& d, float v) {
+  // An edited store can hold anything; NaN fails every comparison.
+  if (!(v == v)) return d.defaultValue;
+  v = std::clamp(v, d.minValue, d.maxValue);
+  if (!d.choices.empty() || d.wholeNumbers) v = std::round(v);
+  return v;
+}
+}  // namespace
+
+float OptionValue(const Engine& engine, std::string_view key) {
+  const OptionDef* d = FindOption(key);
+  if (!d) return 0;
+  const PrefsStore* prefs = engine.Service<PrefsStore>();
+  if (!prefs) return d->defaultValue;
+  if (!d->choices.empty()) return Clamp(*d, static_cast<float>(prefs->GetInt(key, static_cast<int>(d->defaultValue))));
+  return Clamp(*d, prefs->GetFloat(key, d->defaultValue));
+}
+
+int OptionChoice(const Engine& engine, std::string_view key) { return static_cast<int>(OptionValue(engine, key)); }
+
+void SetOption(Engine& engine, std::string_view key, float value) {
+  const OptionDef* d = FindOption(key);
+  if (!d) return;
+  value = Clamp(*d, value);
+  if (PrefsStore* prefs = engine.Service<PrefsStore>()) {
+    if (d->choices.empty())
+      prefs->SetFloat(key, value);
+    else
+      prefs->SetInt(key, static_cast<int>(value));
+  }
+  if (Scene* scene = engine.scene()) NotifyOptionChanged(*scene, key);
+}
+
+void NotifyOptionChanged(Scene& scene, std::string_view key) {
+  // Listeners may change the scene's objects; walk a copy of the list.
+  std::vector<OptionListener*> listeners;
+  for (const auto& o : scene.objects())
+    for (const auto& c : o->components())
+      if (auto* l = dynamic_cast<OptionListener*>(c.get())) listeners.push_back(l);
+  for (OptionListener* l : listeners) l->OnOptionChanged(key);
+}
+
+}  // namespace ky

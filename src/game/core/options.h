@@ -1,0 +1,63 @@
+// The player's options beyond the few the settings pages lay out by hand:
+// one table, read by the settings pages (which make a row for each, on the
+// title and in the game's menu alike) and by whatever applies an option.
+//
+// An option is a slider (a float in [minValue, maxValue]) or a choice (an
+// int: the index of one of its `choices`), saved in the store under its
+// key. Setting one stores it and tells every OptionListener of the scene at
+// once, so a change shows in play while the menu is still open.
+//
+// To add an option: a line in the table in options.cpp (the key, the page it
+// belongs on, its label and choices as the Japanese source texts of the
+// string tables, with their English in content/text/en), then read it with
+// OptionValue / OptionChoice where it applies and listen for its changes.
+#pragma once
+#include <string_view>
+#include <vector>
+
+namespace ky {
+
+class Engine;
+class Scene;
+
+// The sub-pages of the settings, in the order of their tabs. A tab with
+// no rows is not shown.
+enum class OptionTab { General, Controls, Motion, Access, Count };
+
+struct OptionDef {
+  std::string_view key;    // the store's key
+  OptionTab tab = OptionTab::General;
+  std::string_view label;  // string-table key (the Japanese text)
+  // A choice's texts (string-table keys) in order; empty for a slider.
+  std::vector<std::string_view> choices;
+  float minValue = 0, maxValue = 1;
+  float defaultValue = 0;  // a choice's default index
+  float step = 0;          // a slider's step by keys; 0: a twentieth of the range
+  bool wholeNumbers = false;
+};
+
+// Every option, in the order of its page's rows.
+const std::vector<OptionDef>& OptionTable();
+// The option stored under `key`, or nullptr.
+const OptionDef* FindOption(std::string_view key);
+// The string-table key of a tab's name.
+std::string_view OptionTabLabel(OptionTab tab);
+
+// The stored value: a slider's within its range, a choice's index within
+// its choices; the default when absent or unreadable. An unknown key gives 0.
+float OptionValue(const Engine& engine, std::string_view key);
+int OptionChoice(const Engine& engine, std::string_view key);
+// Stores the value (clamped, a choice rounded to an index) and tells every
+// OptionListener of the current scene.
+void SetOption(Engine& engine, std::string_view key, float value);
+// Tells every OptionListener of `scene` that `key` changed.
+void NotifyOptionChanged(Scene& scene, std::string_view key);
+
+// Components that apply an option listen for its changes.
+class OptionListener {
+ public:
+  virtual ~OptionListener() = default;
+  virtual void OnOptionChanged(std::string_view key) = 0;
+};
+
+}  // namespace ky
