@@ -19,8 +19,6 @@ namespace tw = typewriter;
 
 TextManager::TextManager() : mark{",", ".", "!", "?", "、", "。", "@", " ", "'", "."} {}
 
-ky::Text* TextManager::widget() const { return gameObject().GetComponent<ky::Text>(); }
-
 void TextManager::OnStart() {
   // Room for the longest line up front: the box then types line after line
   // without allocating.
@@ -69,18 +67,6 @@ void TextManager::WriteText() {
   textCharNumber += 1;
   if (ky::Text* t = widget()) t->text = displayText;
   CallLater("WriteText", f / speed);
-}
-
-void TextManager::BackText() {
-  CancelCall("WriteText");
-  for (GameObject* b : backButton)
-    if (b) b->SetActive(false);
-  textString.clear();
-  chars_.clear();
-  displayText.clear();
-  textCharNumber = 0;
-  if (ky::Text* t = widget()) t->text.clear();
-  if (image) image->SetActive(false);
 }
 
 void TextManager::Claim(Component& owner, std::string_view op) {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/core/component.h"
+#include "game/story/typewriter_box.h"
 
 namespace ky {
 
@@ -21,16 +21,11 @@ class SoundEffect;
 class ZarnLocalizationScript;
 class Text;
 
-class TextManager : public Component {
+class TextManager : public TypewriterBox {
  public:
   TextManager();
 
   bool en = false;
-  GameObject* image = nullptr;
-  std::vector<GameObject*> backButton;
-  std::string textString;
-  std::string displayText;
-  int textCharNumber = 0;
   float f = 0.05f;
   float speed = 1;
   int n = 0;
@@ -50,9 +45,6 @@ class TextManager : public Component {
   void SetText(const std::string& a);
   // One typing step; schedules the next until the text is out.
   void WriteText();
-  // Clears and hides the box. It also cancels a step still scheduled, so
-  // a text started right after a skip is typed once, not on two chains.
-  void BackText();
   void ChangeSound(int number);
 
   // The "next" control answers to the sequence that owns the box: the
@@ -76,13 +68,11 @@ class TextManager : public Component {
   void OnStart() override;
 
  private:
-  ky::Text* widget() const;
   void UpdateSize();
   void EndSkip(int number, int endValue);
 
   Component* owner_ = nullptr;
   const Operation* next_ = nullptr;
-  std::u32string chars_;   // textString's code points, which the steps count
   std::string scratch_, fitted_;  // working buffers of SetText, kept to spare allocations
   std::u32string silent_;  // first code points of `mark`
 };

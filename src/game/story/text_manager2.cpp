@@ -16,8 +16,6 @@ namespace tw = typewriter;
 TextManager2::TextManager2()
     : mark{",", ".", "!", "?", "、", "。", "！", "？", "@", "\u00A5", " ", "'", "."}, eventMark("\u00A5") {}
 
-ky::Text* TextManager2::widget() const { return gameObject().GetComponent<ky::Text>(); }
-
 void TextManager2::OnStart() {
   if (tw::IsEnglish(localizationScript, engine())) {
     en = true;
@@ -66,18 +64,6 @@ void TextManager2::WriteText() {
   textCharNumber += 1;
   if (ky::Text* t = widget()) t->text = displayText;
   CallLater("WriteText", f);
-}
-
-void TextManager2::BackText() {
-  CancelCall("WriteText");
-  for (GameObject* b : backButton)
-    if (b) b->SetActive(false);
-  textString.clear();
-  chars_.clear();
-  displayText.clear();
-  textCharNumber = 0;
-  if (ky::Text* t = widget()) t->text.clear();
-  if (image) image->SetActive(false);
 }
 
 void TextManager2::ChangeSound(int number) { soundNumber = number; }

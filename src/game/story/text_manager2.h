@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/component.h"
+#include "game/story/typewriter_box.h"
 #include "platform/core/math.h"
 #include "platform/core/registry.h"
 
@@ -19,17 +19,12 @@ class SoundEffect;
 class ZarnLocalizationScript;
 class Text;
 
-class TextManager2 : public Component {
+class TextManager2 : public TypewriterBox {
  public:
   TextManager2();
 
   bool en = false;
-  GameObject* image = nullptr;
-  std::vector<GameObject*> backButton;
   ky::Text* nameText = nullptr;
-  std::string textString;
-  std::string displayText;
-  int textCharNumber = 0;
   float f = 0.05f;
   int n = 0;
   std::vector<std::string> strings;
@@ -55,8 +50,6 @@ class TextManager2 : public Component {
 
   void SetText(const std::string& a);
   void WriteText();
-  // Clears and hides the box, cancelling a step still scheduled.
-  void BackText();
   void ChangeSound(int number);
   // Shows the localized speaker name.
   void ChangeName(const std::string& name);
@@ -78,10 +71,8 @@ class TextManager2 : public Component {
   void OnStart() override;
 
  private:
-  ky::Text* widget() const;
   void UpdateSize();
 
-  std::u32string chars_;
   std::u32string silent_;
 };
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -120,6 +121,12 @@ class TypeBuilder {
     };
     t_.fields.push_back(std::move(f));
     return *this;
+  }
+  // A field T has from a base class.
+  template <class M, class B>
+    requires(std::is_base_of_v<B, T> && !std::is_same_v<B, T>)
+  TypeBuilder& Field(std::string name, M B::*member) {
+    return Field(std::move(name), static_cast<M T::*>(member));
   }
   // Marks the last field as one the scene must set.
   TypeBuilder& Required() {
