@@ -11,38 +11,46 @@ namespace {
 float FrameTime(const Component& c) { return c.engine().clock().deltaTime; }
 }  // namespace
 
-// ---- Fade ----
+// ---- Fade and FadeText ----
 
-Image* Fade::image() const { return gameObject().GetComponent<Image>(); }
+Color* Fade::WidgetColor() const {
+  Image* img = gameObject().GetComponent<Image>();
+  return img ? &img->color : nullptr;
+}
 
-void Fade::FadeIn() {
-  if (Image* img = image()) {
-    color = Color{img->color.r, img->color.g, img->color.b, 0};
-    img->color = color;
+Color* FadeText::WidgetColor() const {
+  ky::Text* t = gameObject().GetComponent<ky::Text>();
+  return t ? &t->color : nullptr;
+}
+
+void FadeCore::FadeIn() {
+  if (Color* c = WidgetColor()) {
+    color = Color{c->r, c->g, c->b, 0};
+    *c = color;
   }
   fadeIn = true;
   fadeOut = false;
   gameObject().SetActive(true);
 }
 
-void Fade::FadeOut() {
-  if (Image* img = image()) {
-    color = Color{img->color.r, img->color.g, img->color.b, maxAlpha};
-    img->color = color;
+void FadeCore::FadeOut() {
+  if (Color* c = WidgetColor()) {
+    color = Color{c->r, c->g, c->b, maxAlpha};
+    *c = color;
   }
   fadeIn = false;
   fadeOut = true;
   gameObject().SetActive(true);
 }
 
-void Fade::OnFrame() {
+void FadeCore::OnFrame() {
   const float dt = FrameTime(*this);
-  Image* img = image();
+  Color* c = WidgetColor();
   if (fadeIn) {
     color.a += dt / fadeInTime;
     // The whole colour is scaled: a light panel looks darker fading in than
     // fading out, which the panels' art is made for.
-    if (img) img->color = Color{color.r * maxAlpha, color.g * maxAlpha, color.b * maxAlpha, color.a * maxAlpha};
+    if (c) *c = Color{color.r * maxAlpha, color.g * maxAlpha, color.b * maxAlpha, color.a * maxAlpha};
     if (color.a >= 1) {
       fadeIn = false;  // cleared first, so a listener may start a new fade
       FadeInEnd.Invoke();
@@ -50,52 +58,7 @@ void Fade::OnFrame() {
   }
   if (fadeOut) {
     color.a -= dt * maxAlpha / fadeOutTime;
-    if (img) img->color = color;
-    if (color.a <= 0) {
-      fadeOut = false;
-      FadeOutEnd.Invoke();
-    }
-  }
-}
-
-// ---- FadeText ----
-
-ky::Text* FadeText::text() const { return gameObject().GetComponent<ky::Text>(); }
-
-void FadeText::FadeIn() {
-  if (ky::Text* t = text()) {
-    color = Color{t->color.r, t->color.g, t->color.b, 0};
-    t->color = color;
-  }
-  fadeIn = true;
-  fadeOut = false;
-  gameObject().SetActive(true);
-}
-
-void FadeText::FadeOut() {
-  if (ky::Text* t = text()) {
-    color = Color{t->color.r, t->color.g, t->color.b, 1};
-    t->color = color;
-  }
-  fadeIn = false;
-  fadeOut = true;
-  gameObject().SetActive(true);
-}
-
-void FadeText::OnFrame() {
-  const float dt = FrameTime(*this);
-  ky::Text* t = text();
-  if (fadeIn) {
-    color.a += dt / fadeInTime;
-    if (t) t->color = color;
-    if (color.a >= 1) {
-      fadeIn = false;
-      FadeInEnd.Invoke();
-    }
-  }
-  if (fadeOut) {
-    color.a -= dt / fadeOutTime;
-    if (t) t->color = color;
+    if (c) *c = color;
     if (color.a <= 0) {
       fadeOut = false;
       FadeOutEnd.Invoke();

@@ -13,7 +13,9 @@ class Image;
 class RawImage;
 class Text;
 
-class Fade : public Component {
+// The fade both of the started fades run: the widget's colour with its
+// alpha counted up or down, and an event at the end of each.
+class FadeCore : public Component {
  public:
   Color color{1, 1, 1, 0};
   bool fadeIn = false;
@@ -24,34 +26,28 @@ class Fade : public Component {
   Event FadeInEnd;
   Event FadeOutEnd;
 
-  // Fades the panel in from transparent to maxAlpha (and shows its object).
+  // Fades in from transparent to maxAlpha (and shows its object).
   void FadeIn();
-  // Fades the panel out from maxAlpha to transparent (and shows its object).
+  // Fades out from maxAlpha to transparent (and shows its object).
   void FadeOut();
 
   void OnFrame() override;
 
- private:
-  Image* image() const;
+ protected:
+  // The colour of the widget faded, or null without one.
+  virtual Color* WidgetColor() const = 0;
 };
 
-class FadeText : public Component {
- public:
-  Color color{1, 1, 1, 0};
-  bool fadeIn = false;
-  bool fadeOut = false;
-  float fadeInTime = 1;
-  float fadeOutTime = 1;
-  Event FadeInEnd;
-  Event FadeOutEnd;
+// Fades the image on its object; scenes set how opaque it gets.
+class Fade : public FadeCore {
+ protected:
+  Color* WidgetColor() const override;
+};
 
-  void FadeIn();
-  void FadeOut();
-
-  void OnFrame() override;
-
- private:
-  ky::Text* text() const;
+// Fades the text on its object, always up to opaque.
+class FadeText : public FadeCore {
+ protected:
+  Color* WidgetColor() const override;
 };
 
 // Fades its raw image in from transparent each time it is enabled.
