@@ -8,16 +8,28 @@
 
 namespace ky {
 
-// ---- Door ----
+// ---- HingedDoor ----
 
-NavObstacle* Door::Obstacle() const { return gameObject().GetComponent<NavObstacle>(); }
-
-void Door::InteractDoor() {
+void HingedDoor::InteractDoor() {
   if (isOpen)
     Close();
   else
     Open();
 }
+
+void HingedDoor::Creature() {
+  if (!isOpen) Open();
+}
+
+void HingedDoor::CarveOn() {
+  if (auto* o = gameObject().GetComponent<NavObstacle>()) o->SetCarving(true);
+}
+
+void HingedDoor::CarveOff() {
+  if (auto* o = gameObject().GetComponent<NavObstacle>()) o->SetCarving(false);
+}
+
+// ---- Door ----
 
 void Door::Open() {
   isOpen = true;
@@ -30,30 +42,11 @@ void Door::Close() {
   if (animator) animator->Play("Close");
 }
 
-void Door::Creature() {
-  if (!isOpen) Open();
-}
-
-void Door::CarveOn() {
-  if (NavObstacle* o = Obstacle()) o->SetCarving(true);
-}
-
-void Door::CarveOff() {
-  if (NavObstacle* o = Obstacle()) o->SetCarving(false);
-}
-
 // ---- DoubleDoor ----
 
 DoubleDoor* DoubleDoor::OtherLeaf() const {
   if (animators.size() < 2 || !animators[1]) return nullptr;
   return animators[1]->gameObject().GetComponent<DoubleDoor>();
-}
-
-void DoubleDoor::InteractDoor() {
-  if (isOpen)
-    Close();
-  else
-    Open();
 }
 
 void DoubleDoor::Open() {
@@ -72,18 +65,6 @@ void DoubleDoor::Close() {
   if (animators[0]) animators[0]->Play("Close");
   if (other) other->isOpen = false;
   if (animators[1]) animators[1]->Play("Close");
-}
-
-void DoubleDoor::Creature() {
-  if (!isOpen) Open();
-}
-
-void DoubleDoor::CarveOn() {
-  if (auto* o = gameObject().GetComponent<NavObstacle>()) o->SetCarving(true);
-}
-
-void DoubleDoor::CarveOff() {
-  if (auto* o = gameObject().GetComponent<NavObstacle>()) o->SetCarving(false);
 }
 
 // ---- DoorSE ----

@@ -17,39 +17,38 @@ class AudioClip;
 class AudioSource;
 class NavObstacle;
 
-class Door : public Openable {
+// What both kinds of hinged door do alike: the player's toggle, the
+// creature's push, and the carving of the obstacle on their own object.
+class HingedDoor : public Openable {
  public:
-  Animator* animator = nullptr;
   bool isOpen = false;
 
   void Interact() { InteractDoor(); }
   void InteractDoor();
-  void Open();
-  void Close();
+  virtual void Open() = 0;
+  virtual void Close() = 0;
   void Creature() override;
   bool IsOpen() const override { return isOpen; }
   void CarveOn();
   void CarveOff();
-
- private:
-  NavObstacle* Obstacle() const;
 };
 
-class DoubleDoor : public Openable {
+class Door : public HingedDoor {
+ public:
+  Animator* animator = nullptr;
+
+  void Open() override;
+  void Close() override;
+};
+
+class DoubleDoor : public HingedDoor {
  public:
   // [0] this leaf's animation, [1] the other leaf's (whose object carries
   // the other leaf's DoubleDoor).
   std::vector<Animator*> animators = std::vector<Animator*>(2, nullptr);
-  bool isOpen = false;
 
-  void Interact() { InteractDoor(); }
-  void InteractDoor();
-  void Open();
-  void Close();
-  void Creature() override;
-  bool IsOpen() const override { return isOpen; }
-  void CarveOn();
-  void CarveOff();
+  void Open() override;
+  void Close() override;
 
  private:
   DoubleDoor* OtherLeaf() const;
