@@ -91,6 +91,16 @@ TEST_F(TwoRooms, OccludedPlacesAreDarkerThanOpenOnes) {
   EXPECT_GT(middle, 0.0f);
 }
 
+// A prop's solid box with no renderer (a model draws it) has no texels of
+// its own, yet shades the floor under it as the table does.
+TEST_F(TwoRooms, AnUndrawnPropBoxShadesButIsNotBaked) {
+  const BakedLight& d = *baked_;
+  EXPECT_EQ(d.Box("TwoRooms/Shelf"), nullptr);
+  float under = Luma(At(d, "Floor", kFloor, kUp, {-3.2f, 0, 1.3f}));
+  float open = Luma(At(d, "Floor", kFloor, kUp, {-0.8f, 0, -1.3f}));
+  EXPECT_LT(under, 0.5f * open);
+}
+
 TEST_F(TwoRooms, BouncedLightReachesWhatTheLampDoesNotSee) {
   const BakedLight& d = *baked_;
   // The table's underside faces away from the lamp: all it gets is the

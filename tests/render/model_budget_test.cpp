@@ -1,7 +1,7 @@
 // The shipped models against what the phone can download and draw: each
-// loads whole; the creature stays within 15k triangles, every prop within
-// 3k; no picture is larger than 1024 square; and all the models together,
-// pictures included, come to at most 3 MB gzipped.
+// loads whole; the creature stays within 15k triangles, every prop (a part
+// of the other files) within 3k; no picture is larger than 1024 square; and
+// all the models together, pictures included, come to at most 3 MB gzipped.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -42,8 +42,14 @@ TEST(ModelBudgets, ShippedModelsFitTheirBudgets) {
     SCOPED_TRACE(e.path().filename().string());
     auto m = LoadModel(e.path().string());
     ASSERT_TRUE(m) << m.error();
-    const std::size_t limit = e.path().stem() == "creature" ? 15000 : 3000;
-    EXPECT_LE((*m)->triangleCount(), limit);
+    // The creature is one model in all its parts; any other file holds
+    // props, one to a part (the six rings, the kitchen's pieces).
+    if (e.path().stem() == "creature") {
+      EXPECT_LE((*m)->triangleCount(), 15000u);
+    } else {
+      for (std::size_t i = 0; i < (*m)->parts.size(); ++i)
+        EXPECT_LE((*m)->parts[i].mesh.indices.size() / 3, 3000u) << "part " << i;
+    }
     for (const Bitmap& b : (*m)->images) {
       EXPECT_LE(b.width, 1024);
       EXPECT_LE(b.height, 1024);

@@ -222,6 +222,11 @@ TEMPLATES = {
             {"type": "MeshShape", "primitive": "box", "size": [0.5, 0.04, 0.2]},
             {"type": "MeshRenderer", "material": "LvLamp", "castShadows": False}]}]},
     "LvSpawn": {"name": "Spawn"},
+    # A prop's body as the level knows it: a box that blocks bodies, the
+    # creature's sight and the baked light, and is baked into the navigation
+    # mesh, but is not drawn; its model is what the player sees.
+    "LvBlock": {"name": "Block", "layer": 0, "components": [
+        {"type": "MeshShape", "primitive": "box"}, {"type": "BoxCollider"}]},
 }
 
 
@@ -247,6 +252,21 @@ def wall(name, center, size, mat="LvConcrete"):
 def deco(name, center, size, mat="LvWood", rot=None):
     return obj(name, pos=center, rot=rot, use="LvDeco", comps=[
         {"type": "MeshShape", "size": r3(size)}, {"type": "MeshRenderer", "material": mat}])
+
+
+def block(name, center, size, rot=None):
+    """A prop's collision box: solid and baked like `solid`, but not drawn."""
+    return obj(name, pos=center, rot=rot, use="LvBlock", comps=[
+        {"type": "MeshShape", "size": r3(size)}, {"type": "BoxCollider", "size": r3(size)}])
+
+
+def model(name, file, part=0, pos=None, rot=None, shadows=True):
+    """What a prop looks like: a part of one of content/models' files, in the
+    prop's own frame (its front to -Z)."""
+    c = {"type": "ModelRenderer", "model": file}
+    if part: c["part"] = part
+    if not shadows: c["castShadows"] = False
+    return obj(name, pos=pos, rot=rot, layer=CEILING_LAYER, comps=[c])
 
 
 def solid(name, center, size, mat="LvWood", rot=None):
@@ -473,10 +493,8 @@ def dishwasher(path, name, center, yaw):
         {"type": "Animator", "controller": "LvDishFlap"},
         {"type": "Shokusenki", "animator": base, "slide": base + "/Rack"},
     ], children=[
-        deco("Body", (0, 0.45, 0.03), (0.6, 0.9, 0.56), "LvSteel"),
-        obj("Flap", pos=(0, 0.12, -0.28), children=[
-            deco("Plate", (0, 0.3, 0), (0.56, 0.6, 0.03), "LvSteel"),
-            deco("Grip", (0, 0.55, -0.03), (0.35, 0.03, 0.03), "LvBlack")]),
+        model("Body", "kitchen", DISHWASHER_PART),
+        obj("Flap", pos=(0, 0.12, -0.28), children=[model("Plate", "kitchen", FLAP_PART)]),
         obj("Rack", pos=(0, 0, 0), comps=[{"type": "Shokusenki", "U": True, "maxPos": 0.35, "speed": 0.01}],
             children=[deco("Basket", (0, 0.55, 0.03), (0.5, 0.12, 0.5), "LvMetal")]),
     ])
@@ -493,10 +511,9 @@ def _bed(name, center, yaw):
     """A dormitory bed 0.9 x 2.0, head board at local +Z."""
     return obj(name, pos=center, rot=(0, yaw, 0), children=[
         # Taller than the creature can step (agentMaxClimb), so it walks round.
-        solid("Frame", (0, 0.21, 0), (0.9, 0.42, 2.0), "LvDarkWood"),
-        deco("Bedding", (0, 0.5, -0.02), (0.86, 0.16, 1.94), "LvBedding"),
-        # A centimetre wider than the frame: flush sides would flicker.
-        solid("Head", (0, 0.5, 0.98), (0.92, 1.0, 0.05), "LvDarkWood"),
+        block("Frame", (0, 0.21, 0), (0.9, 0.42, 2.0)),
+        block("Head", (0, 0.5, 0.98), (0.92, 1.0, 0.05)),
+        model("Model", "bed"),
     ])
 
 
@@ -544,8 +561,17 @@ def sofa(name, center, yaw, width=2.0):
     ])
 
 
+# The kitchen's counters by length, as parts of content/models/kitchen.glb.
+COUNTER_PARTS = {3.0: 0, 1.8: 1, 2.3: 2}
+DISHWASHER_PART, FLAP_PART, FRIDGE_PART = 3, 4, 5
+
+
 def counter(name, center, size, yaw=0, mat="LvSteel"):
     sx, h, sz = size
+    if (sx, h, sz) in {(w, 0.9, 0.6) for w in COUNTER_PARTS}:
+        return obj(name, pos=center, rot=(0, yaw, 0), children=[
+            block("Body", (0, h / 2 - 0.02, 0), (sx, h - 0.04, sz)),
+            model("Model", "kitchen", COUNTER_PARTS[sx])])
     return obj(name, pos=center, rot=(0, yaw, 0), children=[
         solid("Body", (0, h / 2 - 0.02, 0), (sx, h - 0.04, sz), "LvWood"),
         deco("Top", (0, h - 0.01, 0), (sx + 0.04, 0.04, sz + 0.04), mat)])
@@ -556,18 +582,20 @@ def lockers(name, center, yaw, n=4):
 
 
 def _lockers(name, center, yaw, n=4):
-    # One box; the tiles of its texture are the locker doors, 0.45 wide.
-    kids = [solid("Body", (0, 0.9, 0), (0.45 * n, 1.8, 0.45), "LvLocker")]
+    # One box for the row; a model for each locker, 0.45 wide.
+    kids = [block("Body", (0, 0.9, 0), (0.45 * n, 1.8, 0.45))]
+    kids += [model(f"Locker{i}", "locker", pos=(0.45 * (i - (n - 1) / 2), 0, 0)) for i in range(n)]
     return obj(name, pos=center, rot=(0, yaw, 0), children=kids)
 
 
 def television(name, center, yaw):
     """A television on a low cabinet; its screen faces the frame's -Z."""
     return obj(name, pos=center, rot=(0, yaw, 0), children=[
-        solid("Cabinet", (0, 0.25, 0), (1.4, 0.5, 0.5), "LvDarkWood"),
-        solid("Set", (0, 0.82, 0.05), (0.9, 0.64, 0.45), "LvBlack"),
-        deco("Screen", (0, 0.84, -0.18), (0.74, 0.5, 0.02), "LvScreen"),
-        deco("Knobs", (0.41, 0.65, -0.18), (0.06, 0.2, 0.02), "LvMetal"),  # beside the screen, not on it
+        block("Cabinet", (0, 0.25, 0), (1.4, 0.5, 0.5)),
+        block("Set", (0, 0.82, 0.05), (0.9, 0.64, 0.45)),
+        # The screen glows in the set's bezel, just proud of it.
+        deco("Screen", (-0.08, 0.84, -0.185), (0.68, 0.48, 0.02), "LvScreen"),
+        model("Model", "tv"),
     ])
 
 
@@ -715,11 +743,14 @@ def lounge(p):
         table("LowTable", (20.3, 0, 15.5), (0.6, 0.45, 1.2), mat="LvDarkWood"),
         shelf("Bookshelf", (19.5, 0, 20.65), 180, width=2.0, depth=0.4,
               boxes=[(-0.6, 1.15, 0.25), (0.3, 0.65, 0.3), (0.5, 1.65, 0.2)]),
-        solid("Vending", (23.4, 0.9, 20.2), (0.8, 1.8, 0.7), "LvSteel"),
-        deco("VendingGlow", (22.99, 1.2, 20.2), (0.02, 0.9, 0.5), "LvScreen"),
+        block("Vending", (23.4, 0.9, 20.2), (0.8, 1.8, 0.7)),
+        # The lit window behind the cans, and the machine round it.
+        deco("VendingGlow", (23.025, 1.2, 20.27), (0.01, 0.96, 0.52), "LvScreen"),
+        model("VendingModel", "vending", pos=(23.4, 0, 20.2), rot=(0, 90, 0)),
         sofa("Armchair", (21.5, 0, 11.0), 0, 0.9),
         lamp("Lamp", (18, 2.9, 13), 0.3),
-        lamp("ScreenGlow", (22.6, 1.0, 15.5), 0.25, 3.5, (0.55, 0.75, 1.0)),
+        # The screen's own glow: a light without a bulb of its own.
+        glow("ScreenGlow", (22.6, 1.0, 15.5), None, None, (0.55, 0.75, 1.0), 0.25, 3.5),
         # The vending machine still hums and glows cold.
         glow("VendingLight", (22.7, 1.2, 20.2), None, None, (0.6, 0.9, 1.0), 0.8, 3.5),
     ]
@@ -734,8 +765,8 @@ def kitchen(p):
         counter("Counter1", (20.0, 0, 1.6), (1.8, 0.9, 0.6)),
         dishwasher(base, "Dishwasher1", (21.2, 0, 1.6), 0),
         counter("Counter2", (22.65, 0, 1.6), (2.3, 0.9, 0.6)),
-        deco("Sink", (17.0, 0.86, 1.6), (0.6, 0.06, 0.4), "LvMetal"),
-        solid("Fridge", (23.5, 0.9, -1.0), (0.7, 1.8, 0.7), "LvSteel"),
+        block("Fridge", (23.5, 0.9, -1.0), (0.7, 1.8, 0.7)),
+        model("FridgeModel", "kitchen", FRIDGE_PART, pos=(23.5, 0, -1.0), rot=(0, 90, 0)),
         lamp("Lamp", (19.5, 2.9, -2), 0.4),
         # A fluorescent tube over the counters, pale green.
         glow("Tube", (19.5, 2.95, 1.4), (2.4, 0.05, 0.08), "LvGlowTube", (0.7, 1.0, 0.75), 0.8, 4.5),
@@ -883,9 +914,8 @@ def named_places():
         obj("PlayerStart", pos=(0, 0, -2.5)),
         obj("CreatureStart", pos=(5, 0, 12.5), rot=(0, 180, 0)),
         obj("Box", pos=(1.5, 0, -0.8), rot=(0, 20, 0), children=[
-            solid("Body", (0, 0.15, 0), (0.45, 0.3, 0.35), "LvBox"),
-            deco("Lid", (0, 0.32, 0), (0.47, 0.04, 0.37), "LvDarkWood"),
-            deco("Holes", (0, 0.345, 0), (0.36, 0.01, 0.24), "LvBlack")]),
+            block("Body", (0, 0.15, 0), (0.45, 0.3, 0.35)),
+            model("Model", "ringbox")]),
         double_door("Level", "ExitDoor", (0, 0, -6), 180, exit_door=True),
         obj("TVSpot", pos=(23.05, 0.84, 15.5), rot=(0, 270, 0)),
         stone(),

@@ -11,6 +11,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/geometry/mesh_shape.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
@@ -267,6 +268,23 @@ Vec3 TextureMean(const std::string& name) {
   return mean;
 }
 
+// A box shape's solid as the rays see it (its albedo and bake index unset).
+Solid SolidOfBox(const GameObject& go, const MeshShape& shape) {
+  Solid s;
+  s.toWorld = go.transform().localToWorld();
+  s.toLocal = glm::inverse(s.toWorld);
+  s.half = shape.size * 0.5f;
+  s.min = Vec3(1e30f);
+  s.max = Vec3(-1e30f);
+  for (int c = 0; c < 8; ++c) {
+    Vec3 corner((c & 1) ? s.half.x : -s.half.x, (c & 2) ? s.half.y : -s.half.y, (c & 4) ? s.half.z : -s.half.z);
+    Vec3 w = Vec3(s.toWorld * Vec4(corner, 1));
+    s.min = glm::min(s.min, w);
+    s.max = glm::max(s.max, w);
+  }
+  return s;
+}
+
 struct Texel {
   Vec3 pos, normal;
   bool buried;
@@ -283,7 +301,7 @@ Result<BakedLight> BakeScene(Scene& scene, const BakeOptions& o, BakeStats* stat
 
   BakedLight out;
   out.range = o.range;
-  std::vector<Solid> solids;
+  std::vector<Solid> solids, blockers;
   std::vector<const MeshShape*> bakedShapes;
   std::vector<Vec3> bakedWorldScale;
   std::map<std::string, int> pathCount;
@@ -314,23 +332,19 @@ Result<BakedLight> BakeScene(Scene& scene, const BakeOptions& o, BakeStats* stat
     }
     auto* mr = go.GetComponent<MeshRenderer>();
     auto* shape = go.GetComponent<MeshShape>();
+    // A prop's solid box that a model draws: it shades what is round it,
+    // but has no texels of its own (the model takes the probes' light).
+    if (!mr && shape && shape->enabled() && shape->primitive == "box" && go.layer() == 0 &&
+        go.GetComponent<BoxCollider>() && !Moves(go)) {
+      blockers.push_back(SolidOfBox(go, *shape));
+      continue;
+    }
     if (!mr || !mr->enabled() || !shape || shape->primitive != "box" || dynamic_cast<SkinnedMeshRenderer*>(mr) ||
         Moves(go))
       continue;
     const Material* mat = mr->drawnMaterial();
     if (mat && (mat->shader == "unlit" || mat->color.a < 0.999f)) continue;
-    Solid s;
-    s.toWorld = go.transform().localToWorld();
-    s.toLocal = glm::inverse(s.toWorld);
-    s.half = shape->size * 0.5f;
-    s.min = Vec3(1e30f);
-    s.max = Vec3(-1e30f);
-    for (int c = 0; c < 8; ++c) {
-      Vec3 corner((c & 1) ? s.half.x : -s.half.x, (c & 2) ? s.half.y : -s.half.y, (c & 4) ? s.half.z : -s.half.z);
-      Vec3 w = Vec3(s.toWorld * Vec4(corner, 1));
-      s.min = glm::min(s.min, w);
-      s.max = glm::max(s.max, w);
-    }
+    Solid s = SolidOfBox(go, *shape);
     Color c = mat ? mat->color : Color{0.6f, 0.6f, 0.6f, 1};
     s.albedo = Vec3(c.r, c.g, c.b) * TextureMean(mat ? mat->texture : "none");
     if (go.layer() == 0) {
@@ -349,6 +363,10 @@ Result<BakedLight> BakeScene(Scene& scene, const BakeOptions& o, BakeStats* stat
                                    glm::length(Vec3(s.toWorld[2]))));
     solids.push_back(s);
   }
+  // The blockers go after every baked box, so a solid's index is its box's
+  // for all that are baked.
+  const std::size_t bakedSolids = solids.size();
+  solids.insert(solids.end(), blockers.begin(), blockers.end());
   // A lamp whose path stands twice could not be told apart in the game (it
   // would be lit twice): it stays real-time.
   {
@@ -409,7 +427,7 @@ Result<BakedLight> BakeScene(Scene& scene, const BakeOptions& o, BakeStats* stat
   std::size_t atlasTexels = static_cast<std::size_t>(out.atlasWidth) * static_cast<std::size_t>(out.atlasHeight);
   std::vector<int> owner(atlasTexels, -1);  // the solid a texel belongs to
   std::vector<Texel> texels(atlasTexels);
-  for (std::size_t si = 0; si < solids.size(); ++si) {
+  for (std::size_t si = 0; si < bakedSolids; ++si) {
     const Solid& s = solids[si];
     const BakedBox& box = out.boxes[static_cast<std::size_t>(s.baked)];
     glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(s.toWorld)));
@@ -471,6 +489,8 @@ Result<BakedLight> BakeScene(Scene& scene, const BakeOptions& o, BakeStats* stat
   // times what arrives there (the texel lookup the shader would make).
   auto hitLight = [&](const Bvh::Hit& h, const std::vector<Vec3>& arriving) -> Vec3 {
     const Solid& s = solids[static_cast<std::size_t>(h.solid)];
+    // A blocker sends back nothing: it is furniture in the dark.
+    if (s.baked < 0) return Vec3(0);
     const BakedBox& box = out.boxes[static_cast<std::size_t>(s.baked)];
     Vec2 st = BoxFaceCoords(h.face, h.local, box.size);
     const AtlasRect& r = box.faces[static_cast<std::size_t>(h.face)];
