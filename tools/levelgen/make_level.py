@@ -493,8 +493,8 @@ def dishwasher(path, name, center, yaw):
         {"type": "Animator", "controller": "LvDishFlap"},
         {"type": "Shokusenki", "animator": base, "slide": base + "/Rack"},
     ], children=[
-        model("Body", "kitchen", DISHWASHER_PART),
-        obj("Flap", pos=(0, 0.12, -0.28), children=[model("Plate", "kitchen", FLAP_PART)]),
+        model("Body", "kitchen", DISHWASHER_PART, shadows=False),
+        obj("Flap", pos=(0, 0.12, -0.28), children=[model("Plate", "kitchen", FLAP_PART, shadows=False)]),
         obj("Rack", pos=(0, 0, 0), comps=[{"type": "Shokusenki", "U": True, "maxPos": 0.35, "speed": 0.01}],
             children=[deco("Basket", (0, 0.55, 0.03), (0.5, 0.12, 0.5), "LvMetal")]),
     ])
@@ -571,7 +571,7 @@ def counter(name, center, size, yaw=0, mat="LvSteel"):
     if (sx, h, sz) in {(w, 0.9, 0.6) for w in COUNTER_PARTS}:
         return obj(name, pos=center, rot=(0, yaw, 0), children=[
             block("Body", (0, h / 2 - 0.02, 0), (sx, h - 0.04, sz)),
-            model("Model", "kitchen", COUNTER_PARTS[sx])])
+            model("Model", "kitchen", COUNTER_PARTS[sx], shadows=False)])
     return obj(name, pos=center, rot=(0, yaw, 0), children=[
         solid("Body", (0, h / 2 - 0.02, 0), (sx, h - 0.04, sz), "LvWood"),
         deco("Top", (0, h - 0.01, 0), (sx + 0.04, 0.04, sz + 0.04), mat)])
@@ -584,7 +584,8 @@ def lockers(name, center, yaw, n=4):
 def _lockers(name, center, yaw, n=4):
     # One box for the row; a model for each locker, 0.45 wide.
     kids = [block("Body", (0, 0.9, 0), (0.45 * n, 1.8, 0.45))]
-    kids += [model(f"Locker{i}", "locker", pos=(0.45 * (i - (n - 1) / 2), 0, 0)) for i in range(n)]
+    # Against a wall their shadows would hardly show: they cast none.
+    kids += [model(f"Locker{i}", "locker", pos=(0.45 * (i - (n - 1) / 2), 0, 0), shadows=False) for i in range(n)]
     return obj(name, pos=center, rot=(0, yaw, 0), children=kids)
 
 
@@ -915,7 +916,7 @@ def named_places():
         obj("CreatureStart", pos=(5, 0, 12.5), rot=(0, 180, 0)),
         obj("Box", pos=(1.5, 0, -0.8), rot=(0, 20, 0), children=[
             block("Body", (0, 0.15, 0), (0.45, 0.3, 0.35)),
-            model("Model", "ringbox")]),
+            model("Model", "ringbox", shadows=False)]),
         double_door("Level", "ExitDoor", (0, 0, -6), 180, exit_door=True),
         obj("TVSpot", pos=(23.05, 0.84, 15.5), rot=(0, 270, 0)),
         stone(),

@@ -386,8 +386,7 @@ def ringbox():
     k.append(block((0, 0.28, -0.185), (0.06, 0.08, 0.02), hexc("#8a7040"), METAL, bevel=0.004))
     for i in range(6):
         x, z = -0.12 + (i % 3) * 0.12, -0.06 + (i // 3) * 0.12
-        k.append(ring_shape((x, 0.343, z), 0.04, 0.008, "y", hexc("#0c0a08"), PLAIN, seg=12, tube_seg=6))
-        k.append(tube((x, 0.341, z), 0.034, 0.004, "y", hexc("#050404"), PLAIN, sides=12))
+        k.append(tube((x, 0.341, z), 0.04, 0.006, "y", hexc("#050404"), PLAIN, sides=10))
     write("ringbox", [("RingBox", part("RingBox", k))], 256)
 
 
@@ -404,7 +403,7 @@ def ring():
         for b in range(bands):
             a0 = 2 * math.pi * b / bands
             seg = ring_shape((0, 0, 0), 0.15, 0.055, "y", hexc(c) if b % 2 == 0 else hexc("#e8e4d8"), PLAIN,
-                             seg=24, tube_seg=10)
+                             seg=16, tube_seg=8)
             # Keep only this band's arc of the torus.
             import bmesh
             bm = bmesh.new()
