@@ -128,9 +128,12 @@ test: test-normal test-asan test-fuzz test-web
 # The browser figures: download size, time to the first frame, frame times.
 # BENCH_WEB_CPUS (e.g. 12-14) runs the browser and every thread it starts on
 # those cores only, so that builds elsewhere on the machine do not count.
+# BENCH_WEB_ARGS adds game options (e.g. --pixel-budget 0, --internal-height 200).
 BENCH_WEB_CPUS ?=
+BENCH_WEB_ARGS ?=
 bench-web: web
-	$(if $(BENCH_WEB_CPUS),KURAYAMI_BENCH_CPUS=$(BENCH_WEB_CPUS) taskset -c $(BENCH_WEB_CPUS)) \
+	$(if $(BENCH_WEB_ARGS),KURAYAMI_BENCH_ARGS='$(BENCH_WEB_ARGS)') \
+	    $(if $(BENCH_WEB_CPUS),KURAYAMI_BENCH_CPUS=$(BENCH_WEB_CPUS) taskset -c $(BENCH_WEB_CPUS)) \
 	    bash tests/web/run $(WEB_BUILD) $(WEB_BUILD)/screenshots --bench
 
 # The frame figures compare this build with an earlier one, built by

@@ -110,6 +110,10 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, const std:
                  "Lines of the low-resolution 3D picture (0: full resolution)")
       ->check(Integer(0, 16384))
       ->capture_default_str();
+  cli.add_option("--pixel-budget", window.pixelBudget,
+                 "Browser: pixels the canvas may hold before it gets fewer per CSS pixel (0: the device's ratio)")
+      ->check(Number(0, 1e9))
+      ->capture_default_str();
   cli.add_flag("--fullscreen", window.fullscreen, "Start in fullscreen (F11 toggles)");
   cli.add_flag("--debug-view", o.debugView, "Draw colliders, the navigation mesh and agent paths (F3 toggles)");
   cli.add_flag("--gles", window.gles, "Ask for OpenGL ES 3.0 instead of OpenGL 3.3 core");

@@ -19,6 +19,7 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#include <emscripten/html5.h>
 #endif
 
 #include "platform/core/engine.h"
@@ -70,7 +71,12 @@ struct SdlSession {
 // buffer of the window's own lets a full-resolution picture be drawn
 // straight into it; a window without one still plays.
 bool OpenWindow(SdlSession& s, const WindowOptions& o, Log& log) {
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
+#ifndef __EMSCRIPTEN__
+  // In the browser the canvas's pixel ratio is the window loop's own (the
+  // pixel budget, in UpdateScreen); SDL would size it by the device's.
+  flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
   if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   for (int depthBits : {24, 0}) {
     for (bool es : {o.gles, !o.gles}) {
@@ -206,7 +212,22 @@ int WindowRun::Finish() {
 void WindowRun::UpdateScreen() {
   int ww = 0, wh = 0, pw = 0, ph = 0;
   SDL_GetWindowSize(sdl.window, &ww, &wh);
+#ifdef __EMSCRIPTEN__
+  // The canvas gets as many pixels as the budget allows, and the browser
+  // scales it to the page's size. Checked every frame: SDL sets the canvas
+  // back to one pixel per CSS pixel when the page resizes, and a change of
+  // the device's ratio (a zoom, another screen) sends no event.
+  double cssW = 0, cssH = 0;
+  emscripten_get_element_css_size("#canvas", &cssW, &cssH);
+  const double ratio = CanvasPixelRatio(cssW, cssH, emscripten_get_device_pixel_ratio(), o.pixelBudget);
+  pw = std::max(static_cast<int>(std::floor(cssW * ratio)), 1);
+  ph = std::max(static_cast<int>(std::floor(cssH * ratio)), 1);
+  int cw = 0, ch = 0;
+  emscripten_get_canvas_element_size("#canvas", &cw, &ch);
+  if (cw != pw || ch != ph) emscripten_set_canvas_element_size("#canvas", pw, ph);
+#else
   SDL_GL_GetDrawableSize(sdl.window, &pw, &ph);
+#endif
   engine_.screen.width = std::max(pw, 1);
   engine_.screen.height = std::max(ph, 1);
   input->SetScreen(ww, wh, pw, ph);

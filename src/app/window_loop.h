@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "canvas_budget.h"
 #include "platform/core/result.h"
 
 namespace ky {
@@ -28,6 +29,9 @@ struct WindowOptions {
   std::string title = "kurayami";
   bool gles = false;         // ask for OpenGL ES 3.0 straight away
   int internalHeight = 270;  // lines of the low-resolution 3D picture; 0 = full resolution
+  // Browser: canvas pixels the canvas may hold (canvas_budget.h); 0 gives
+  // it the device's pixel ratio whatever its size.
+  double pixelBudget = kCanvasPixelBudget;
   float maxDt = 0.1f;        // longest frame time handed to the game (a stall is not a leap)
   float fixedDt = 0;         // > 0: every frame advances by exactly this
 

@@ -24,6 +24,13 @@ const benchOnly = mode === '--bench';
 const savesOnly = mode === '--saves';
 const phone = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true };
 const loadTimeout = 240000;
+// The game's address: the facility, plus options of the figures' own
+// (make bench-web BENCH_WEB_ARGS='--pixel-budget 0' measures without the budget).
+const benchArgs = benchOnly ? (process.env.KURAYAMI_BENCH_ARGS || '').trim() : '';
+const gameUrl = (base) => base + '?args=' + encodeURIComponent(('--scene MainScene ' + benchArgs).trim());
+// The canvas's pixels per CSS pixel under the game's pixel budget
+// (src/app/canvas_budget.h): at most 1688x780 pixels, never below one.
+const canvasRatio = (w, h, device) => Math.min(device, Math.max(1, Math.sqrt((1688 * 780) / (w * h))));
 
 const types = {
   '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream',
@@ -222,7 +229,7 @@ async function main() {
 
     // Load and the first frame. The game scene is named, so that the test
     // plays the facility whichever scene the program starts in.
-    await page.goto(base + '?args=--scene%20MainScene', { waitUntil: 'domcontentloaded' });
+    await page.goto(gameUrl(base), { waitUntil: 'domcontentloaded' });
     const firstFrame = await waitFirstFrame(page);
     const s0 = await status(page);
     const gl = await page.evaluate(() => !!document.getElementById('canvas').getContext('webgl2'));
@@ -249,8 +256,13 @@ async function main() {
           want.every((w) => icons.out.some((i) => i.sizes + ' ' + i.purpose === w && i.got === i.sizes)) &&
           icons.theme === icons.themeM,
           icons.out.map((i) => `${i.purpose} ${i.got}`).join(', ') + `; theme ${icons.theme}`);
-    check('the canvas is at the phone\'s pixel ratio', s0.width === phone.width * 3 && s0.height === phone.height * 3,
-          `${s0.width}x${s0.height}`);
+    if (!benchArgs) {
+      const r = canvasRatio(phone.width, phone.height, phone.deviceScaleFactor);
+      check('the canvas holds as many pixels as its budget allows, and fills the screen',
+            s0.width === Math.floor(phone.width * r) && s0.height === Math.floor(phone.height * r) &&
+            (await page.evaluate(() => document.getElementById('canvas').clientWidth)) === phone.width,
+            `${s0.width}x${s0.height} for ${phone.width}x${phone.height} CSS pixels at ratio ${phone.deviceScaleFactor}`);
+    }
     if (!benchOnly) {
       // The opening, once its narration and skip control are up.
       await page.waitForFunction(() => {
@@ -511,11 +523,13 @@ async function bench(page, base, firstFrame, fingers, browserPid) {
   // Game frames per second and CPU per frame while walking, at each pixel
   // ratio: the frames the game drew (its own count, not the display's
   // refresh callbacks) and the CPU time of every process of the browser.
-  for (const ratio of [3, 2, 1]) {
+  // KURAYAMI_BENCH_RATIOS=3 measures one ratio only.
+  const ratios = (process.env.KURAYAMI_BENCH_RATIOS || '3 2 1').split(/[ ,]+/).map(Number);
+  for (const ratio of ratios) {
     // The canvas takes its size from the ratio when the game starts.
     if (ratio !== phone.deviceScaleFactor) {
       await page.setViewport({ ...phone, deviceScaleFactor: ratio });
-      await page.goto(base + '?args=--scene%20MainScene', { waitUntil: 'domcontentloaded' });
+      await page.goto(gameUrl(base), { waitUntil: 'domcontentloaded' });
       await waitFirstFrame(page);
       await skipOpening(page, fingers);
     }
@@ -536,7 +550,7 @@ async function bench(page, base, firstFrame, fingers, browserPid) {
     await fingers.end(0);
     const frames = Math.max(s1.frames - s0.frames, 1);
     const per = (k) => (((c1[k] || 0) - (c0[k] || 0)) / frames).toFixed(1);
-    console.log(`frames: ratio ${ratio}, ${s1.width}x${s1.height}: ${(frames / seconds).toFixed(1)} game frames/s ` +
+    console.log(`frames: ratio ${ratio}${benchArgs ? ' (' + benchArgs + ')' : ''}, canvas ${s1.width}x${s1.height}: ${(frames / seconds).toFixed(1)} game frames/s ` +
                 `(${((seconds * 1000) / frames).toFixed(1)} ms a frame); CPU a frame: renderer ${per('renderer')} ms, ` +
                 `GPU process ${per('gpu')} ms, all ${per('all')} ms`);
   }
