@@ -1,7 +1,9 @@
 // Images, raw images and text glyphs. Glyph pages hold coverage in red.
 // One build per kind of quad (the renderer's UI pass picks it), so a pixel
 // runs only its own path: UI_GLYPH for text, UI_RIPPLE for the ripple
-// material, neither for a plain image; UI_NOISE adds the video noise.
+// material, UI_BACKDROP_GLOW for a plain opaque backdrop that also draws
+// the soft glow laid over it, neither for a plain image; UI_NOISE adds the
+// video noise.
 in vec2 vUv;
 in vec4 vColor;
 
@@ -13,6 +15,11 @@ uniform float uPulseAge;       // seconds since _StartTime last changed (< 0: no
 uniform float _AnimationTime;  // seconds a pulse takes to reach the edge (0: 1 s)
 uniform float _StartWidth;     // ring width when it starts, fraction of the radius (0: 0.3)
 uniform float _Width;          // ring width at the edge (0: 0.05)
+#endif
+#ifdef UI_BACKDROP_GLOW
+uniform vec2 uGlowCentre;  // window pixels
+uniform vec2 uGlowScale;   // 1 / the glow rectangle's half size, in pixels
+uniform vec4 uGlowColor;
 #endif
 #ifdef UI_NOISE
 uniform float uTime;  // seconds since the program started
@@ -30,6 +37,11 @@ void main() {
   vec4 c = vec4(vColor.rgb, vColor.a * ring * (1.0 - p));
 #elif defined(UI_GLYPH)
   vec4 c = vec4(vColor.rgb, vColor.a * texture(uTex, vUv).r);
+#elif defined(UI_BACKDROP_GLOW)
+  // The glow sprite's falloff, (1 - r)^2 to its inscribed circle, blended
+  // over the backdrop as the blended quad would have been.
+  float g = max(1.0 - length((gl_FragCoord.xy - uGlowCentre) * uGlowScale), 0.0);
+  vec4 c = vec4(mix(vColor.rgb, uGlowColor.rgb, uGlowColor.a * g * g), vColor.a);
 #else
   vec4 c = texture(uTex, vUv) * vColor;
 #endif

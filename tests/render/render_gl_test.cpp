@@ -424,6 +424,79 @@ TEST(UiPass, WithoutACameraNothingIsScaledUpAndImagesBlendAsBefore) {
   EXPECT_TRUE((*r)->stats().upscaled);
 }
 
+// A glow over a plain opaque backdrop is drawn by the backdrop's own pass
+// (one draw, no blending) and looks as the blended glow did; a glow that
+// reaches past its backdrop, or over a backdrop that is not opaque, is
+// drawn on its own as before.
+TEST(UiPass, AGlowOverAnOpaqueBackdropIsDrawnByTheBackdropAndLooksTheSame) {
+  OffscreenGl gl(false);
+  ASSERT_TRUE(gl.ok()) << SDL_GetError();
+  ContentApp t;
+  Engine& engine = t.engine;
+  engine.screen = {640, 360};
+  auto scene = engine.NewScene("Glow");
+  GameObject& canvas = scene->CreateObject("Canvas");
+  canvas.AddComponent<RectTransform>();
+  canvas.AddComponent<Canvas>();
+  GameObject& back = scene->CreateObject("Backdrop", &canvas);
+  auto* backRt = back.AddComponent<RectTransform>();
+  auto* backdrop = back.AddComponent<Image>();
+  GameObject& glowObject = scene->CreateObject("Glow", &back);
+  auto* glowRt = glowObject.AddComponent<RectTransform>();
+  glowRt->anchorMin = glowRt->anchorMax = {0.5f, 0.5f};
+  auto* glow = glowObject.AddComponent<Image>();
+  glow->sprite = "glow";
+  glow->color = Color{0.9f, 0.2f, 0.1f, 0.8f};
+  engine.SetScene(std::move(scene));
+  auto r = GlRenderer::Create(t.log, GlRendererOptions{});
+  ASSERT_TRUE(r) << r.error();
+  struct Case {
+    const char* what;
+    Vec2 backdropMin, backdropMax;  // anchors
+    Vec2 glowSize, glowAt;  // canvas units: a third of a pixel here
+    float backdropAlpha;
+    int draws;
+  };
+  const Case cases[] = {
+      {"full-window backdrop, glow past the window's edges", {0, 0}, {1, 1}, {1500, 1500}, {-180, 120}, 1, 1},
+      {"glow wholly on a smaller backdrop", {0.1f, 0.1f}, {0.9f, 0.9f}, {600, 450}, {90, 0}, 1, 1},
+      {"glow reaching past its backdrop", {0.3f, 0.3f}, {0.7f, 0.7f}, {1200, 900}, {0, 0}, 1, 2},
+      {"backdrop not opaque", {0, 0}, {1, 1}, {1500, 1500}, {-180, 120}, 0.999f, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    backRt->anchorMin = c.backdropMin;
+    backRt->anchorMax = c.backdropMax;
+    glowRt->sizeDelta = c.glowSize;
+    glowRt->anchoredPosition = c.glowAt;
+    // Drawn as two blended quads, for reference: the backdrop a hair short
+    // of opaque (below half an 8-bit step) folds nothing.
+    Bitmap want, got;
+    backdrop->color = Color{0.05f, 0.05f, 0.08f, 0.9995f};
+    ASSERT_TRUE(engine.Frame(0.01f));
+    (*r)->RenderFrame(engine, 640, 360);
+    ASSERT_EQ((*r)->stats().drawCalls, 2);
+    ASSERT_TRUE((*r)->ReadFrame(want));
+    backdrop->color = Color{0.05f, 0.05f, 0.08f, c.backdropAlpha};
+    ASSERT_TRUE(engine.Frame(0.01f));
+    (*r)->RenderFrame(engine, 640, 360);
+    EXPECT_EQ((*r)->stats().drawCalls, c.draws);
+    ASSERT_TRUE((*r)->ReadFrame(got));
+    int worst = 0;
+    for (std::size_t i = 0; i < got.rgba.size(); ++i)
+      if (i % 4 != 3) worst = std::max(worst, std::abs(int(got.rgba[i]) - int(want.rgba[i])));
+    // The sprite is a 64-texel picture of the falloff the fold computes:
+    // a few levels apart at most, where this strong glow is steepest.
+    EXPECT_LE(worst, 6);
+    Vec3 g[4];
+    glowRt->GetWorldCorners(g);  // window pixels, y up
+    const int cx = static_cast<int>((g[0].x + g[2].x) / 2), cy = 360 - static_cast<int>((g[0].y + g[2].y) / 2);
+    const int edge = static_cast<int>(g[2].x) - 8;
+    EXPECT_GT(MeanLuma(got, cx - 2, cy - 2, 4), MeanLuma(got, std::min(edge, 630), cy - 2, 4) + 40)
+        << "the glow is there, brightest at its centre";
+  }
+}
+
 // The curtain's blend shape reaches the screen: gathered, it uncovers the
 // middle of the view it filled when closed.
 TEST(SkinnedMesh, GatheredCurtainUncoversTheView) {

@@ -39,18 +39,29 @@ struct Vertex {
   float color[4];
 };
 
+// A soft glow drawn by the opaque backdrop under it, in window pixels.
+struct FoldedGlow {
+  Vec2 centre{0};
+  Vec2 halfSize{1};
+  Color color;
+};
+
 struct Batch {
   GLuint texture;
   int mode;
   const UiMaterial* material;
   bool opaque;  // every pixel covers what is under it: drawn without blending
   GLsizei first, count;
+  bool glow = false;  // mode 3: an opaque backdrop that also draws `folded`
+  FoldedGlow folded;
 };
 
-// The shader's builds: a quad's mode (0 image, 1 glyph, 2 ripple), plus
-// kNoiseBuild when its material adds video noise.
-constexpr int kNoiseBuild = 3;
-constexpr int kUiBuilds = 6;
+// The shader's builds: a quad's mode (0 image, 1 glyph, 2 ripple, 3 a
+// backdrop with its glow), plus kNoiseBuild when its material adds video
+// noise.
+constexpr int kBackdropGlow = 3;
+constexpr int kNoiseBuild = 4;
+constexpr int kUiBuilds = 8;
 
 // Shapes an Image's sprite name can ask for besides the surface patterns.
 Bitmap MakeSprite(const std::string& name) {
@@ -85,6 +96,7 @@ struct UiPass::Impl {
   struct Build {
     GLuint id = 0;
     GLint time = -1, noise = -1, age = -1, anim = -1, startWidth = -1, width = -1;
+    GLint glowCentre = -1, glowScale = -1, glowColor = -1;
   };
   std::array<Build, kUiBuilds> builds;
   // Textures whose every texel is opaque (render textures never count).
@@ -118,6 +130,40 @@ struct UiPass::Impl {
     if (vao) glDeleteVertexArrays(1, &vao);
     for (Build& b : builds)
       if (b.id) glDeleteProgram(b.id);
+  }
+
+  // A glow sprite over the plain opaque backdrop drawn just before it (a
+  // title's or a menu's dark wash) is drawn by the backdrop's own pass: one
+  // opaque pass instead of that and a blended one, which on a software
+  // renderer costs a read and a write of every pixel the glow spans. Only a
+  // glow wholly on the backdrop (or off the window) folds, so the picture is
+  // the same but for rounding.
+  bool FoldGlow(const Vec3 corners[4], Color c) {
+    if (camera || batches.empty()) return false;
+    Batch& under = batches.back();
+    if (under.count != 6 || !under.opaque || under.mode != 0 || under.material || under.glow ||
+        under.texture != Texture(""))
+      return false;
+    auto axisAligned = [](const Vec3* q) { return q[0].x == q[1].x && q[2].x == q[3].x && q[0].y == q[3].y && q[1].y == q[2].y; };
+    if (!axisAligned(corners)) return false;
+    // The backdrop's corners as drawn, back in window pixels.
+    Vec3 back[4];
+    for (int i = 0; i < 4; ++i) {
+      const Vertex& v = vertices[static_cast<std::size_t>(under.first) + (i == 0 ? 0u : i == 1 ? 1u : i == 2 ? 2u : 5u)];
+      back[i] = Vec3((v.clip[0] + 1) * 0.5f * static_cast<float>(w), (v.clip[1] + 1) * 0.5f * static_cast<float>(h), 0);
+    }
+    if (!axisAligned(back)) return false;
+    auto lo = [](const Vec3* q) { return Vec2(std::min(q[0].x, q[2].x), std::min(q[0].y, q[2].y)); };
+    auto hi = [](const Vec3* q) { return Vec2(std::max(q[0].x, q[2].x), std::max(q[0].y, q[2].y)); };
+    const Vec2 glo = glm::max(lo(corners), Vec2(0)), ghi = glm::min(hi(corners), Vec2(w, h));
+    const Vec2 blo = lo(back), bhi = hi(back);
+    if (glo.x < blo.x - 0.5f || glo.y < blo.y - 0.5f || ghi.x > bhi.x + 0.5f || ghi.y > bhi.y + 0.5f) return false;
+    const Vec2 size = hi(corners) - lo(corners);
+    if (size.x <= 0 || size.y <= 0) return false;
+    under.glow = true;
+    under.mode = kBackdropGlow;
+    under.folded = FoldedGlow{(lo(corners) + hi(corners)) * 0.5f, size * 0.5f, c};
+    return true;
   }
 
   GLuint Texture(const std::string& name) {
@@ -186,7 +232,7 @@ struct UiPass::Impl {
             bool opaque = false) {
     // corners: bottom-left, top-left, top-right, bottom-right
     if (batches.empty() || batches.back().texture != tex || batches.back().mode != mode ||
-        batches.back().material != mat || batches.back().opaque != opaque)
+        batches.back().material != mat || batches.back().opaque != opaque || batches.back().glow)
       batches.push_back(Batch{tex, mode, mat, opaque, static_cast<GLsizei>(vertices.size()), 0});
     const Vec2 uvs[4] = {{uvMin.x, uvMin.y}, {uvMin.x, uvMax.y}, {uvMax.x, uvMax.y}, {uvMax.x, uvMin.y}};
     for (int i : {0, 1, 2, 0, 2, 3}) {
@@ -240,6 +286,7 @@ struct UiPass::Impl {
       }
       float fill = std::clamp(img->fillAmount, 0.0f, 1.0f);
       if (fill <= 0) return;
+      if (fill >= 1 && !mat && img->sprite == "glow" && FoldGlow(corners, c)) return;
       if (fill < 1) {
         corners[3] = corners[0] + (corners[3] - corners[0]) * fill;
         corners[2] = corners[1] + (corners[2] - corners[1]) * fill;
@@ -300,6 +347,11 @@ struct UiPass::Impl {
       if (noise > 0) {
         glUniform1f(build.time, static_cast<float>(time));
         glUniform1f(build.noise, noise);
+      }
+      if (b.glow) {
+        glUniform2f(build.glowCentre, b.folded.centre.x, b.folded.centre.y);
+        glUniform2f(build.glowScale, 1 / b.folded.halfSize.x, 1 / b.folded.halfSize.y);
+        glUniform4f(build.glowColor, b.folded.color.r, b.folded.color.g, b.folded.color.b, b.folded.color.a);
       }
       if (b.mode == 2) {
         glUniform1f(build.age, PulseAge(*b.material));
@@ -365,11 +417,14 @@ struct UiPass::Impl {
 Result<std::unique_ptr<UiPass>> UiPass::Create(const std::string& shaderDir, bool gles, TextureLookup renderTexture) {
   auto impl = std::make_unique<Impl>();
   impl->renderTexture = std::move(renderTexture);
-  // Every build at once: six small programs, and a broken shader fails the
+  // Every build at once: eight small programs, and a broken shader fails the
   // start instead of a later frame.
   for (int key = 0; key < kUiBuilds; ++key) {
     int mode = key % kNoiseBuild;
-    std::string defines = mode == 1 ? "#define UI_GLYPH 1\n" : mode == 2 ? "#define UI_RIPPLE 1\n" : "";
+    std::string defines = mode == 1   ? "#define UI_GLYPH 1\n"
+                          : mode == 2 ? "#define UI_RIPPLE 1\n"
+                          : mode == kBackdropGlow ? "#define UI_BACKDROP_GLOW 1\n"
+                                                  : "";
     if (key >= kNoiseBuild) defines += "#define UI_NOISE 1\n";
     auto p = BuildShaderProgram(shaderDir, "ui", gles, defines);
     if (!p) return Error{p.error()};
@@ -381,6 +436,9 @@ Result<std::unique_ptr<UiPass>> UiPass::Create(const std::string& shaderDir, boo
     b.anim = glGetUniformLocation(b.id, "_AnimationTime");
     b.startWidth = glGetUniformLocation(b.id, "_StartWidth");
     b.width = glGetUniformLocation(b.id, "_Width");
+    b.glowCentre = glGetUniformLocation(b.id, "uGlowCentre");
+    b.glowScale = glGetUniformLocation(b.id, "uGlowScale");
+    b.glowColor = glGetUniformLocation(b.id, "uGlowColor");
     glUseProgram(b.id);
     glUniform1i(glGetUniformLocation(b.id, "uTex"), 0);
   }
