@@ -26,7 +26,14 @@ inline bool SafeMode(const PrefsStore* prefs) { return prefs && prefs->GetInt(kS
 
 // The shortest time a full change of the picture's brightness may take in
 // the safe mode: a white-out or a black-out at least this long is a fade,
-// never a flash.
-inline constexpr float kSafeFadeSeconds = 1.0f;
+// never a flash (at 60 frames a second, a thirtieth of the way a frame).
+inline constexpr float kSafeFadeSeconds = 0.5f;
+// The most a light panel (a white flash) covers the picture in the safe
+// mode: over the dark game a veil, a tenth of full brightness at the most.
+inline constexpr float kSafeLightAlpha = 0.3f;
+// The slowest a fade may go in the safe mode, for one that runs `seconds`.
+inline float SafeFadeTime(const PrefsStore* prefs, float seconds) {
+  return SafeMode(prefs) ? std::max(seconds, kSafeFadeSeconds) : seconds;
+}
 
 }  // namespace ky

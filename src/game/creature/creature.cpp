@@ -5,6 +5,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "game/core/access_options.h"
 #include "game/core/difficulty.h"
 #include "game/core/openable.h"
 #include "game/core/pause_script.h"
@@ -27,6 +28,8 @@ namespace {
 
 // The catch's buzz: long enough to be felt through a phone's case.
 constexpr int kCatchBuzzMs = 400;
+// The chase tint's steady strength in the safe mode: between the ends of its pulse.
+constexpr float kSafeChaseTint = 0.75f;
 
 // The retry counter and the achievements it earns on the 1st, 8th and 15th retry.
 constexpr const char* kRetryKey = "Retry";
@@ -156,8 +159,11 @@ void Creature::Lost() {
 
 void Creature::Warp() {
   if (Animator* a = ModelAnimator()) a->Play("Walk");
+  // The glowing ring and embers pop up and spin; the safe mode leaves the
+  // warp to the slow sinking and rising of the creature itself.
+  const bool glow = !SafeMode(engine().Service<PrefsStore>());
   for (GameObject* p : particles)
-    if (p) p->SetActive(true);
+    if (p) p->SetActive(glow);
   PlayFootStep(3);
 }
 
@@ -247,7 +253,10 @@ void Creature::OnFrame() {
         GiveUpChase();
         GrantAchievement(engine(), kChaseGivenUp);
       }
-      if (filter) {
+      if (filter && SafeMode(engine().Service<PrefsStore>())) {
+        // The safe mode holds the tint steady once it has risen: no pulse.
+        filter->color.a = std::min(filter->color.a + dt * 0.5f, kSafeChaseTint);
+      } else if (filter) {
         const float step = dt * 0.5f;
         if (blink) {
           filter->color.a -= step;

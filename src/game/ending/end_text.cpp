@@ -1,5 +1,8 @@
 #include "game/ending/end_text.h"
 
+#include <algorithm>
+
+#include "game/core/access_options.h"
 #include "game/story/fade.h"
 #include "game/story/text_manager.h"
 #include "game/story/text_manager2.h"
@@ -366,11 +369,24 @@ void EndText::EndingName2() {
   Show(clearTime, true);
 }
 
-void EndText::Noise() {
-  if (trueEndImage) trueEndImage->material.SetFloat("_Noise", 1);
+void EndText::Noise() { SetNoise(1); }
+void EndText::NoiseStop() { SetNoise(0); }
+
+void EndText::SetNoise(float target) {
+  noiseTarget_ = target;
+  if (SafeMode(engine().Service<PrefsStore>())) return;  // OnFrame fades to it
+  noise_ = target;
+  if (trueEndImage) trueEndImage->material.SetFloat("_Noise", noise_);
 }
-void EndText::NoiseStop() {
-  if (trueEndImage) trueEndImage->material.SetFloat("_Noise", 0);
+
+void EndText::OnFrame() {
+  if (!SafeMode(engine().Service<PrefsStore>())) return;
+  // Half the strength the cue jumps to, reached over a fade.
+  const float target = noiseTarget_ * 0.5f;
+  if (noise_ == target) return;
+  const float step = engine().clock().deltaTime / kSafeFadeSeconds;
+  noise_ = noise_ < target ? std::min(noise_ + step, target) : std::max(noise_ - step, target);
+  if (trueEndImage) trueEndImage->material.SetFloat("_Noise", noise_);
 }
 
 void EndText::UkiwaDrag() {

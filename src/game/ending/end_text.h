@@ -116,6 +116,9 @@ class EndText : public Component {
 
   // True once the ending's title step has run.
   bool finished() const { return finished_; }
+  // The safe mode's noise: each cue turns the noise up or down over a fade
+  // instead of at once, so the bursts blur into a slow swell.
+  void OnFrame() override;
 
  private:
   int EndSelector() const;
@@ -132,6 +135,8 @@ class EndText : public Component {
   void ClearNarration();
 
   bool finished_ = false;
+  void SetNoise(float target);
+  float noise_ = 0, noiseTarget_ = 0;
   bool ukiwaBroken_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/core/access_options.h"
 #include "game/core/sound_effect.h"
 #include "game/progress/achievement_grant.h"
 #include "game/story/fade.h"
@@ -10,6 +11,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/prefs/prefs_store.h"
+#include "platform/render/light.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/ui/graphic.h"
@@ -68,6 +70,28 @@ void Tovik::Scare() {
   Play(soundEffect, kScareClip);
   Show(_TV, true);
   CallLater("FadeOut", kBackAfter);
+  if (SafeMode(engine().Service<PrefsStore>())) {
+    rise_ = 0;
+    SetRise(0);
+  }
+}
+
+void Tovik::SetRise(float k) {
+  GameObject* inner = image ? image->child(0) : nullptr;
+  SetColor(image, Color{0, 0, 0, k});
+  SetColor(inner, Color{1, 1, 1, k});
+  if (Light* l = _TV ? _TV->GetComponentInChildren<Light>() : nullptr) {
+    if (tvLight_ < 0) tvLight_ = l->intensity;
+    l->intensity = tvLight_ * k;
+  }
+}
+
+void Tovik::OnFrame() {
+  if (rise_ < 0) return;
+  rise_ += engine().clock().deltaTime;
+  const float k = std::min(rise_ / kSafeFadeSeconds, 1.f);
+  SetRise(k);
+  if (k >= 1) rise_ = -1;
 }
 
 void Tovik::SetPictureFading(bool fading) {

@@ -34,6 +34,9 @@ class Tovik : public Component {
   void FadeOut();
   // Run 1.6 s after the first scare: announces the achievement.
   void Achieve();
+  // In the safe mode the scare's picture and the television's light rise
+  // over a fade instead of appearing at once.
+  void OnFrame() override;
 
   static constexpr std::string_view kAchievement = "追跡者の影";
   static constexpr int kVanishClip = 4;
@@ -45,6 +48,10 @@ class Tovik : public Component {
  private:
   void Scare();
   void SetPictureFading(bool fading);
+  void SetRise(float k);
+
+  float rise_ = -1;  // seconds into the safe mode's rise; < 0 when none runs
+  float tvLight_ = -1;  // the television light's own strength
 };
 
 // Plays its own audio source's clip from the start every `interval`

@@ -1,7 +1,11 @@
 #include "game/story/fade.h"
 
+#include <algorithm>
+
+#include "game/core/access_options.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/prefs/prefs_store.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_text.h"
 
@@ -9,6 +13,17 @@ namespace ky {
 
 namespace {
 float FrameTime(const Component& c) { return c.engine().clock().deltaTime; }
+// A fade's time as the safe mode allows it: a white flash becomes a fade.
+float Took(const Component& c, float seconds) { return SafeFadeTime(c.engine().Service<PrefsStore>(), seconds); }
+// How far a panel fades in: in the safe mode a light panel (a white flash)
+// stops at a veil, so the picture never swings from dark to bright and back.
+// A text is no flash: it fades in whole.
+float Peak(const Component& c, Color colour, float maxAlpha) {
+  if (!dynamic_cast<const Fade*>(&c)) return maxAlpha;
+  const float light = 0.2126f * colour.r + 0.7152f * colour.g + 0.0722f * colour.b;
+  if (light <= 0.5f || !SafeMode(c.engine().Service<PrefsStore>())) return maxAlpha;
+  return std::min(maxAlpha, kSafeLightAlpha);
+}
 }  // namespace
 
 // ---- Fade and FadeText ----
@@ -35,7 +50,7 @@ void FadeCore::FadeIn() {
 
 void FadeCore::FadeOut() {
   if (Color* c = WidgetColor()) {
-    color = Color{c->r, c->g, c->b, maxAlpha};
+    color = Color{c->r, c->g, c->b, Peak(*this, *c, maxAlpha)};
     *c = color;
   }
   fadeIn = false;
@@ -47,17 +62,18 @@ void FadeCore::OnFrame() {
   const float dt = FrameTime(*this);
   Color* c = WidgetColor();
   if (fadeIn) {
-    color.a += dt / fadeInTime;
+    color.a += dt / Took(*this, fadeInTime);
     // The whole colour is scaled: a light panel looks darker fading in than
     // fading out, which the panels' art is made for.
-    if (c) *c = Color{color.r * maxAlpha, color.g * maxAlpha, color.b * maxAlpha, color.a * maxAlpha};
+    const float peak = Peak(*this, color, maxAlpha);
+    if (c) *c = Color{color.r * maxAlpha, color.g * maxAlpha, color.b * maxAlpha, color.a * peak};
     if (color.a >= 1) {
       fadeIn = false;  // cleared first, so a listener may start a new fade
       FadeInEnd.Invoke();
     }
   }
   if (fadeOut) {
-    color.a -= dt * maxAlpha / fadeOutTime;
+    color.a -= dt * Peak(*this, color, maxAlpha) / Took(*this, fadeOutTime);
     if (c) *c = color;
     if (color.a <= 0) {
       fadeOut = false;
@@ -77,7 +93,7 @@ void FadeIn::OnEnable() {
 
 void FadeIn::OnFrame() {
   if (!rawImage || rawImage->color.a >= 1) return;
-  color.a += FrameTime(*this) / fadeIn;
+  color.a += FrameTime(*this) / Took(*this, fadeIn);
   rawImage->color = color;
 }
 
@@ -93,7 +109,7 @@ void FadeOut::OnStart() {
 void FadeOut::OnFrame() {
   if (!image) return;
   color = image->color;
-  color.a = image->color.a - FrameTime(*this) / fadeOut;
+  color.a = image->color.a - FrameTime(*this) / Took(*this, fadeOut);
   image->color = color;
   if (color.a <= 0) gameObject().SetActive(false);
 }
