@@ -41,7 +41,7 @@ TEST_F(CreatureAllocTest, SixHundredFramesOfAChaseAmongTenFixturesAllocateNothin
   auto step = [&](int i) {
     const float a = static_cast<float>(i) * 0.01f;
     PutPlayer(centre + Vec3(4 * std::cos(a), 0, 4 * std::sin(a)));
-    ASSERT_TRUE(engine.Frame(kDt).ok());
+    ASSERT_TRUE(engine.Frame(kDisplayFrame).ok());
   };
   for (int i = 0; i < 60; ++i) step(i);
   AllocScope scope;

@@ -12,7 +12,6 @@
 #include <iterator>
 #include <string>
 
-#include "app_modules.h"
 #include "game/core/pause_script.h"
 #include "game/creature/creature.h"
 #include "game/progress/achievements.h"
@@ -25,25 +24,16 @@
 #include "platform/prefs/prefs_store.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/ui/graphic.h"
+#include "testutil/game_test.h"
 
 namespace ky::test {
-
-inline constexpr float kDt = 1.0f / 60;
 
 // A spot inside each room (0-6) of the fixture's layout.
 inline const Vec3 kRoomSpot[7] = {{0, 0, -10}, {25, 0, -25}, {-34, 0, -34}, {18, 0, 18},
                                   {-10, 0, 15}, {34, 0, 34}, {0, 0, 34}};
 
-class CreatureTest : public testing::Test {
+class CreatureTest : public HeadlessGameTest {
  protected:
-  static AppOptions Options() {
-    AppOptions o;
-    o.contentDir = KURAYAMI_CONTENT_DIR;
-    o.memoryPrefs = true;
-    o.headless = true;
-    return o;
-  }
-
   // Loads the fixture scene; `beforeLoad` may set prefs or the seed first,
   // and `edit` may rewrite the scene's text before it is read.
   void Load(const std::function<void()>& beforeLoad = {}, const std::function<void(std::string&)>& edit = {}) {
@@ -62,24 +52,6 @@ class CreatureTest : public testing::Test {
     Frames(1);
   }
   void SetUp() override { Load(); }
-
-  GameObject* Find(const char* path) const { return engine.scene()->Find(path); }
-  template <class T>
-  T& Get(const char* path) const {
-    return *Find(path)->GetComponent<T>();
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) ASSERT_TRUE(engine.Frame(kDt).ok());
-  }
-  void Seconds(float s) { Frames(static_cast<int>(s * 60 + 0.5f)); }
-  // Runs frames until `done` holds (at most `maxSeconds`); false if it never did.
-  bool RunUntil(const std::function<bool()>& done, float maxSeconds = 10) {
-    for (int i = 0; i < static_cast<int>(maxSeconds * 60); ++i) {
-      if (done()) return true;
-      if (!engine.Frame(kDt).ok()) return false;
-    }
-    return done();
-  }
 
   // The creature stands still (both speeds 0) facing +Z at its start.
   void HoldCreatureStill() {
@@ -109,8 +81,6 @@ class CreatureTest : public testing::Test {
   AudioSource& footStep() const { return *c->footStep; }
   AudioSource& chaseMusic() const { return Get<AudioSource>("ChaseBGM"); }
   Image& filter() const { return Get<Image>("Hud/Filter"); }
-  PrefsStore& prefs() { return app.prefs(); }
-  NullAudioBackend& audio() const { return *engine.Service<AudioDevice>()->nullBackend(); }
   int StartsOf(std::string_view clip) const {
     int n = 0;
     for (const auto& e : audio().log())
@@ -125,9 +95,6 @@ class CreatureTest : public testing::Test {
     return false;
   }
 
-  CaptureLog log;
-  App app{log, Options()};
-  Engine& engine = app.engine();
   Creature* c = nullptr;
   PauseScript* pauseScript = nullptr;
 };

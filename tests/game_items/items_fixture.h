@@ -10,8 +10,6 @@
 
 namespace ky::test {
 
-inline constexpr float kDt = 1.0f / 64;  // exact in binary, so timers compare exactly
-
 class FakeScanner : public ItemScanner {
  public:
   int near = -1;
@@ -37,7 +35,7 @@ class ItemsTest : public HeadlessGameTest {
     audio().ClearLog();
     return LoadTestScene("game_items/scenes/" + name + ".json");
   }
-  void Seconds(float s) { Frames(static_cast<int>(s / kDt + 0.5f), kDt); }
+  void Seconds(float s) { Frames(static_cast<int>(s / kExactFrame + 0.5f), kExactFrame); }
 };
 
 }  // namespace ky::test

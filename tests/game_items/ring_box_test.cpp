@@ -31,7 +31,7 @@ class RingBoxTest : public ItemsTest {
  protected:
   void SetUp() override {
     Load("ringbox");
-    Frames(1, kDt);
+    Frames(1, kExactFrame);
     PauseScript::instance->PauseEnd();  // the opening is over: play runs
   }
   ItemManager& items() { return Get<ItemManager>("Items"); }
@@ -55,7 +55,7 @@ class RingBoxTest : public ItemsTest {
   }
   // Waits for the message to be typed out, then taps "next" as a player would.
   void Dismiss() {
-    for (int i = 0; i < 600 && !Shown("UI/Next"); ++i) Frames(1, kDt);
+    for (int i = 0; i < 600 && !Shown("UI/Next"); ++i) Frames(1, kExactFrame);
     ASSERT_TRUE(Shown("UI/Next")) << "no message to dismiss";
     ASSERT_TRUE(events().TapObject(Obj("UI/Next")));
   }
@@ -63,7 +63,7 @@ class RingBoxTest : public ItemsTest {
   int FramesToNextStage(int limit = 400) {
     const RingStage from = items().stage();
     for (int i = 1; i <= limit; ++i) {
-      Frames(1, kDt);
+      Frames(1, kExactFrame);
       if (items().stage() != from) return i;
     }
     return -1;

@@ -38,7 +38,7 @@ TEST_F(FadeTest, PanelAlphaAndEventsOverTime) {
     int inEnds, outEnds;
   } cases[] = {
       {"fade-in rises 0.4 per second", {{In}, {Wait, 1}}, 0.4f, 1e-5f, 0.4f, 0, 0},
-      {"one frame before fadeInTime: no event yet", {{In}, {Wait, 2 - kDt}}, 0.8f * 127 / 128, 1e-5f, 0.4f, 0, 0},
+      {"one frame before fadeInTime: no event yet", {{In}, {Wait, 2 - kExactFrame}}, 0.8f * 127 / 128, 1e-5f, 0.4f, 0, 0},
       {"at fadeInTime: maxAlpha and the event", {{In}, {Wait, 2}}, 0.8f, 1e-5f, 0.4f, 1, 0},
       {"long after: the event came once, alpha held", {{In}, {Wait, 4}}, 0.8f, 1e-5f, 0.4f, 1, 0},
       {"fade-out from idle, unscaled colour", {{Out}, {Wait, 0.5f}}, 0.4f, 1e-4f, 0.5f, 0, 0},
@@ -72,7 +72,7 @@ TEST_F(FadeTest, EndListenerMayStartTheNextFade) {
   EXPECT_EQ(inEnds, 1);
   EXPECT_FALSE(fade->fadeIn);
   EXPECT_TRUE(fade->fadeOut);
-  EXPECT_NEAR(image->color.a, 0.8f - 0.8f * kDt, 1e-5f);
+  EXPECT_NEAR(image->color.a, 0.8f - 0.8f * kExactFrame, 1e-5f);
 }
 
 TEST_F(FadeTest, TextFadesBetweenZeroAndOne) {
@@ -99,11 +99,11 @@ TEST_F(FadeTest, TextFadesBetweenZeroAndOne) {
 TEST_F(FadeTest, SelfRunningFadeInRestartsOnEveryEnable) {
   auto& raw = Get<RawImage>("Canvas/Picture");
   // One frame has run since the load: 1/64 s over 0.5 s.
-  EXPECT_NEAR(raw.color.a, kDt / 0.5f, 1e-5f);
+  EXPECT_NEAR(raw.color.a, kExactFrame / 0.5f, 1e-5f);
   EXPECT_FLOAT_EQ(raw.color.b, 1.0f);
   Seconds(1);
   EXPECT_GE(raw.color.a, 1.0f);
-  EXPECT_LT(raw.color.a, 1.0f + kDt / 0.5f) << "stops once opaque";
+  EXPECT_LT(raw.color.a, 1.0f + kExactFrame / 0.5f) << "stops once opaque";
   Get<FadeIn>("Canvas/Picture").SetEnabled(false);
   Get<FadeIn>("Canvas/Picture").SetEnabled(true);
   EXPECT_EQ(raw.color.a, 0.0f);
@@ -117,8 +117,8 @@ TEST_F(FadeTest, SelfRunningFadeOutHidesItsObjectAndStartsOpaqueOnlyOnce) {
   img.color.a = 0.3f;  // the first run starts from opaque whatever the image holds
   flash.SetActive(true);
   Frames(1);
-  EXPECT_NEAR(img.color.a, 1 - kDt / 0.5f, 1e-5f);
-  Seconds(0.5f - kDt);
+  EXPECT_NEAR(img.color.a, 1 - kExactFrame / 0.5f, 1e-5f);
+  Seconds(0.5f - kExactFrame);
   EXPECT_FALSE(flash.activeSelf());
   EXPECT_LE(img.color.a, 0.0f);
   // Shown again as it is (transparent): hidden again on its first frame.

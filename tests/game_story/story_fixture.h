@@ -13,10 +13,9 @@
 #include "platform/audio/null_audio_backend.h"
 #include "platform/core/engine.h"
 #include "platform/scene/scene_loader.h"
+#include "testutil/game_test.h"
 
 namespace ky::test {
-
-inline constexpr float kDt = 1.0f / 64;
 
 class StoryTest : public ::testing::Test {
  protected:
@@ -60,9 +59,9 @@ class StoryTest : public ::testing::Test {
     return *c;
   }
   void Frames(int n) {
-    for (int i = 0; i < n; ++i) ASSERT_TRUE(engine().Frame(kDt).ok());
+    for (int i = 0; i < n; ++i) ASSERT_TRUE(engine().Frame(kExactFrame).ok());
   }
-  void Seconds(float s) { Frames(static_cast<int>(s / kDt + 0.5f)); }
+  void Seconds(float s) { Frames(static_cast<int>(s / kExactFrame + 0.5f)); }
   double Now() { return engine().clock().time; }
   NullAudioBackend& Audio() { return *engine().Service<AudioDevice>()->nullBackend(); }
   // Start times of the one-shots of `clip` since the log was cleared.

@@ -96,8 +96,8 @@ TEST_F(TextBoxTest, TypingStepsBlipsAndTheNextControl) {
        "あい"},
       {"SlowReset after the first step restores the rest", "あいう", "ja", 0, SlowResetAfterFirst, nullptr, 0, 3,
        {0, 1, 2}, kF, 2 * kF, "あいう"},
-      {"an interval below a frame: one step per frame", "あいう", "ja", 0, Normal, nullptr, 0.004f, 3, {0, 1, 2}, kDt,
-       kDt, "あいう"},
+      {"an interval below a frame: one step per frame", "あいう", "ja", 0, Normal, nullptr, 0.004f, 3, {0, 1, 2}, kExactFrame,
+       kExactFrame, "あいう"},
       {"UKIWANUM with ukiwaNum", "はまった。あとUKIWANUMつあつめよう。", "ja", 0, Normal, "3", 0, 17,
        {0, 1, 2, 3, 6, 7, 8, 9, 10, 11, 12, 13, 14}, kF, kF, "はまった。あと3つあつめよう。"},
       {"UKIWANUM never set: removed", "はまった。あとUKIWANUMつあつめよう。", "ja", 0, Normal, nullptr, 0, 16,
@@ -365,7 +365,7 @@ TEST_F(TextBoxTest, NarrationListAndEndingNames) {
   EXPECT_EQ(tm.n, 0);
   EXPECT_FALSE(Obj("Canvas/Skip").activeSelf());
   EXPECT_FALSE(Obj("Canvas/Frame").activeSelf());
-  Seconds(3 - kDt);
+  Seconds(3 - kExactFrame);
   EXPECT_FALSE(Obj("End0").activeSelf());
   Frames(1);
   EXPECT_TRUE(Obj("End0").activeSelf());

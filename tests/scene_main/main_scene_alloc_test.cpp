@@ -32,7 +32,7 @@ TEST_F(MainSceneAllocTest, TenMinutesOfChaseAllocateNothingPerFrame) {
   for (int i = 0; i < 120; ++i) {
     place(i);
     events().PointerMove(1, {1500.0f + static_cast<float>(i % 30), 500});
-    ASSERT_TRUE(engine.Frame(kDt).ok());
+    ASSERT_TRUE(engine.Frame(kDisplayFrame).ok());
   }
 
   constexpr int kFrames = 10 * 60 * 60;
@@ -43,7 +43,7 @@ TEST_F(MainSceneAllocTest, TenMinutesOfChaseAllocateNothingPerFrame) {
     place(i);
     events().PointerMove(0, {330.0f + static_cast<float>(i % 9), 300});
     events().PointerMove(1, {1500.0f + static_cast<float>(i % 30), 500});
-    ASSERT_TRUE(engine.Frame(kDt).ok());
+    ASSERT_TRUE(engine.Frame(kDisplayFrame).ok());
   }
   const auto allocations = scope.count();
   EXPECT_EQ(allocations, 0u) << "over " << kFrames << " frames";

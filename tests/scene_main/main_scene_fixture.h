@@ -8,7 +8,6 @@
 
 #include <glm/geometric.hpp>
 
-#include "app_modules.h"
 #include "game/core/pause_script.h"
 #include "game/core/player.h"
 #include "game/creature/creature.h"
@@ -20,21 +19,18 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/event_system.h"
+#include "testutil/game_test.h"
 
 namespace ky::test {
 
-inline constexpr float kDt = 1.0f / 60;
-
-class MainSceneTest : public testing::Test {
+class MainSceneTest : public HeadlessGameTest {
  protected:
-  static AppOptions Options() {
-    AppOptions o;
-    o.contentDir = KURAYAMI_CONTENT_DIR;
-    o.memoryPrefs = true;
-    o.headless = true;
+  static AppOptions JapaneseOptions() {
+    AppOptions o = Options();
     o.lang = "ja";
     return o;
   }
+  MainSceneTest() : HeadlessGameTest(JapaneseOptions()) {}
 
   void Load(std::uint64_t seed = 7) {
     engine.random().Reseed(seed);
@@ -51,32 +47,6 @@ class MainSceneTest : public testing::Test {
   }
   void SetUp() override { Load(); }
 
-  GameObject* Find(const std::string& path) const { return engine.scene()->Find(path); }
-  template <class T>
-  T& Get(const std::string& path) const {
-    GameObject* o = Find(path);
-    EXPECT_NE(o, nullptr) << path;
-    T* c = o->GetComponent<T>();
-    EXPECT_NE(c, nullptr) << path;
-    return *c;
-  }
-  bool Shown(const std::string& path) const {
-    GameObject* o = Find(path);
-    return o && o->activeInHierarchy();
-  }
-
-  void Frames(int n, float dt = kDt) {
-    for (int i = 0; i < n; ++i) ASSERT_TRUE(engine.Frame(dt).ok());
-  }
-  void Seconds(float s, float dt = kDt) { Frames(static_cast<int>(s / dt + 0.5f), dt); }
-  // Runs frames until `done` holds, at most `maxSeconds`; false if it never did.
-  bool RunUntil(const std::function<bool()>& done, float maxSeconds, float dt = kDt) {
-    for (int i = 0; i < static_cast<int>(maxSeconds / dt); ++i) {
-      if (done()) return true;
-      if (!engine.Frame(dt).ok()) return false;
-    }
-    return done();
-  }
   // Presses a shown button as a tap would; false if it is not on screen.
   bool Press(const std::string& path) {
     if (!Shown(path)) return false;
@@ -110,11 +80,7 @@ class MainSceneTest : public testing::Test {
   void PutPlayer(Vec3 p) { player->transform().SetPosition(p); }
   // Moves the creature on its mesh.
   void PutCreature(Vec3 p) { ASSERT_TRUE(agent().Warp(p)) << "not on the navigation mesh"; }
-  EventSystem& events() { return EventSystem::Of(*engine.scene()); }
 
-  CaptureLog log;
-  App app{log, Options()};
-  Engine& engine = app.engine();
   Creature* creature = nullptr;
   Player* player = nullptr;
 };

@@ -229,7 +229,7 @@ TEST_F(MainSceneTest, TheFirstHuntWaitsForTheGraceOfPlay) {
     const Vec3 c = CreaturePos(), f = creature->transform().forward();
     PutPlayer(c + glm::normalize(Vec3(f.x, 0, f.z)) * 2.5f);
   };
-  for (float t = 0; t < shippedGrace - 1; t += kDt) {
+  for (float t = 0; t < shippedGrace - 1; t += kDisplayFrame) {
     meet();
     Frames(1);
     ASSERT_NE(creature->motion, CreatureMotion::Run) << "chased " << t << " s into play";

@@ -64,7 +64,7 @@ class RingHuntTest : public MainSceneTest {
   // message, the timers otherwise); false if it never ends.
   bool ReadThrough(float maxSeconds = 30) {
     ReleaseStick();
-    for (int i = 0; i < static_cast<int>(maxSeconds / kDt) && Paused(); ++i) {
+    for (int i = 0; i < static_cast<int>(maxSeconds / kDisplayFrame) && Paused(); ++i) {
       Tap("Story/Next");
       Step();
     }
@@ -80,7 +80,7 @@ class RingHuntTest : public MainSceneTest {
     std::size_t corner = 1;
     float repath = 0, cooldown = 0, still = 0;
     Vec3 last = player->transform().position();
-    for (int i = 0; i < static_cast<int>(maxSeconds / kDt); ++i) {
+    for (int i = 0; i < static_cast<int>(maxSeconds / kDisplayFrame); ++i) {
       if (!target.activeSelf()) return ReadThrough();
       if (Paused()) {
         if (!ReadThrough()) return false;
@@ -88,7 +88,7 @@ class RingHuntTest : public MainSceneTest {
       }
       const Vec3 p = player->transform().position();
       const Vec3 at = target.transform().position();
-      cooldown -= kDt;
+      cooldown -= kDisplayFrame;
       if (Flat(p, at) < 0.9f) {
         ReleaseStick();
         Face(at);
@@ -99,7 +99,7 @@ class RingHuntTest : public MainSceneTest {
         }
         continue;
       }
-      repath -= kDt;
+      repath -= kDisplayFrame;
       if (repath <= 0) {
         nav().CalculatePath(p, at, path);
         corner = 1;
@@ -113,7 +113,7 @@ class RingHuntTest : public MainSceneTest {
         Tap("Hud/GameUI/HandButton");
         cooldown = 1.0f;
       }
-      still = Flat(p, last) < 0.01f ? still + kDt : 0;
+      still = Flat(p, last) < 0.01f ? still + kDisplayFrame : 0;
       last = p;
       if (still > 1.5f) {  // wedged on a corner: step back and plan again
         player->transform().SetPosition(p - player->transform().forward() * 0.2f);
@@ -131,7 +131,7 @@ class RingHuntTest : public MainSceneTest {
     NavPath path;
     nav().CalculatePath(player->transform().position(), to, path);
     std::size_t corner = 1;
-    for (int i = 0; i < static_cast<int>(seconds / kDt); ++i) {
+    for (int i = 0; i < static_cast<int>(seconds / kDisplayFrame); ++i) {
       const Vec3 p = player->transform().position();
       if (Flat(p, to) < 1.0f || Paused()) break;
       while (corner + 1 < path.corners.size() && Flat(p, path.corners[corner]) < 0.25f) ++corner;

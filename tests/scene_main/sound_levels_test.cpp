@@ -68,8 +68,8 @@ class SoundLevelsTest : public MainSceneTest {
 
   // The loudest each source was heard over `seconds` of frames.
   void Listen(float seconds) {
-    for (int i = 0; i < static_cast<int>(seconds / kDt); ++i) {
-      ASSERT_TRUE(engine.Frame(kDt).ok());
+    for (int i = 0; i < static_cast<int>(seconds / kDisplayFrame); ++i) {
+      ASSERT_TRUE(engine.Frame(kDisplayFrame).ok());
       Sample();
     }
   }

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +22,13 @@
 
 namespace ky::test {
 
+// The frame steps tests play at, one for each purpose: a frame of the 60 Hz
+// display the game is tuned for...
+inline constexpr float kDisplayFrame = 1.0f / 60;
+// ...and a step close to it that is exact in binary, so that timers summed
+// over many frames compare exactly.
+inline constexpr float kExactFrame = 1.0f / 64;
+
 class HeadlessGameTest : public ::testing::Test {
  protected:
   static AppOptions Options() {
@@ -29,6 +38,8 @@ class HeadlessGameTest : public ::testing::Test {
     o.headless = true;
     return o;
   }
+  HeadlessGameTest() : HeadlessGameTest(Options()) {}
+  explicit HeadlessGameTest(const AppOptions& o) : app{log, o} {}
 
   // Loads a scene file (a path under tests/) and makes it current.
   Scene& LoadTestScene(const std::string& pathUnderTests) {
@@ -37,21 +48,35 @@ class HeadlessGameTest : public ::testing::Test {
     if (!s.ok()) throw std::runtime_error(s.error());
     return engine.SetScene(std::move(s.value()));
   }
-  void Frames(int n, float dt = 1.0f / 60) {
+  void Frames(int n, float dt = kDisplayFrame) {
     for (int i = 0; i < n; ++i) ASSERT_TRUE(engine.Frame(dt).ok());
   }
+  void Seconds(float s, float dt = kDisplayFrame) { Frames(static_cast<int>(std::lround(s / dt)), dt); }
+  // Runs frames until `done` holds, at most `maxSeconds`; false if it never did.
+  bool RunUntil(const std::function<bool()>& done, float maxSeconds = 10, float dt = kDisplayFrame) {
+    for (long i = 0, n = std::lround(maxSeconds / dt); i < n; ++i) {
+      if (done()) return true;
+      if (!engine.Frame(dt).ok()) return false;
+    }
+    return done();
+  }
+  GameObject* Find(std::string_view path) const { return engine.scene()->Find(path); }
   template <class T>
-  T& Get(std::string_view path) {
-    GameObject* o = engine.scene()->Find(path);
+  T& Get(std::string_view path) const {
+    GameObject* o = Find(path);
     EXPECT_NE(o, nullptr) << path;
     T* c = o ? o->GetComponent<T>() : nullptr;
     EXPECT_NE(c, nullptr) << path;
     return *c;
   }
-  GameObject& Obj(std::string_view path) { return *engine.scene()->Find(path); }
+  GameObject& Obj(std::string_view path) const { return *Find(path); }
+  bool Shown(std::string_view path) const {
+    GameObject* o = Find(path);
+    return o && o->activeInHierarchy();
+  }
   EventSystem& events() { return EventSystem::Of(*engine.scene()); }
   PrefsStore& prefs() { return app.prefs(); }
-  NullAudioBackend& audio() { return *engine.Service<AudioDevice>()->nullBackend(); }
+  NullAudioBackend& audio() const { return *engine.Service<AudioDevice>()->nullBackend(); }
   // One-shots and plays of `clip` started since the log was last cleared.
   std::vector<AudioLogEntry> Played(std::string_view clip) {
     std::vector<AudioLogEntry> out;
@@ -67,7 +92,7 @@ class HeadlessGameTest : public ::testing::Test {
   }
 
   CaptureLog log;
-  App app{log, Options()};
+  App app;
   Engine& engine = app.engine();
 };
 
