@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "app_modules.h"
 #include "game/core/pause_script.h"
@@ -12,6 +13,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/nav/nav_agent.h"
+#include "platform/prefs/prefs_store.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/ui/controls.h"
 #include "platform/view/camera.h"
@@ -30,7 +32,11 @@ double MeanLuma(const Bitmap& img) {
   return sum / (static_cast<double>(img.rgba.size()) / 4);
 }
 
-TEST(CatchPicture, TheFaceCoversTheMiddleOfThePicture) {
+// At every field of view the player may choose: the catch closes in to
+// the same framing.
+class CatchPicture : public testing::TestWithParam<float> {};
+
+TEST_P(CatchPicture, TheFaceCoversTheMiddleOfThePicture) {
   OffscreenGl gl;
   ASSERT_TRUE(gl.ok()) << SDL_GetError();
   CaptureLog log;
@@ -42,6 +48,7 @@ TEST(CatchPicture, TheFaceCoversTheMiddleOfThePicture) {
   Engine& engine = app.engine();
   engine.screen = {1280, 720};
   engine.random().Reseed(7);
+  engine.Service<PrefsStore>()->SetFloat("fieldOfView", GetParam());
   ASSERT_TRUE(engine.LoadScene("MainScene"));
   auto r = GlRenderer::Create(log, GlRendererOptions{});
   ASSERT_TRUE(r) << r.error();
@@ -56,6 +63,8 @@ TEST(CatchPicture, TheFaceCoversTheMiddleOfThePicture) {
     ASSERT_TRUE(engine.Frame(1.0f / 60));
   }
   ASSERT_FALSE(PauseScript::instance->pause) << "the opening never ended";
+  Camera& cam = *sc.Find("Player/Camera")->GetComponent<Camera>();
+  EXPECT_FLOAT_EQ(cam.fieldOfView, GetParam()) << "play is seen at the chosen field of view";
   sc.Find("Enemy")->GetComponent<Creature>()->huntGrace = 0;  // caught at once, not after the first hunt's grace
   sc.Find("Hud/GameUI/SitButton")->GetComponent<Button>()->Press();
   frames(0.5f);
@@ -104,6 +113,9 @@ TEST(CatchPicture, TheFaceCoversTheMiddleOfThePicture) {
   EXPECT_GT(wide, 0.4) << "the face does not fill the view";
   EXPECT_GT(litCentre, 0.42) << "the face is lost in the dark";
 }
+
+INSTANTIATE_TEST_SUITE_P(FieldsOfView, CatchPicture, testing::Values(60.f, 75.f, 90.f),
+                         [](const testing::TestParamInfo<float>& p) { return std::to_string(static_cast<int>(p.param)); });
 
 TEST(FinishPicture, GrainKeepsADarkFrameDarkAndTheVignetteDarkensTheCorners) {
   OffscreenGl gl;

@@ -1,5 +1,6 @@
 #include "game/core/core_components.h"
 
+#include "game/core/camera_motion.h"
 #include "game/core/drag_handler.h"
 #include "game/core/joystick.h"
 #include "game/core/pause_listener.h"
@@ -64,6 +65,11 @@ void RegisterCoreGameComponents(ComponentRegistry& r) {
       .Field("background", &Joystick::background)
       .Field("handle", &Joystick::handle);
   r.RegisterDerived<FloatingJoystick, Joystick>("FloatingJoystick");
+
+  r.Register<CameraMotion>("CameraMotion")
+      .Animatable("fieldOfView", [](CameraMotion& m, float v) { m.SetFieldOfView(v); },
+                  [](CameraMotion& m) { return m.fieldOfView(); })
+      .Animatable("shake", [](CameraMotion& m, float v) { m.SetShake(v); }, [](CameraMotion& m) { return m.shake(); });
 
   r.Register<Player>("Player")
       .Field("audioSource", &Player::audioSource)

@@ -40,6 +40,7 @@ void Player::OnCreate() {
   PrefsStore* prefs = engine().Service<PrefsStore>();
   OnOptionChanged("sensitive");
   OnOptionChanged("invertY");
+  OnOptionChanged("headBob");
   if (ReadDifficulty(prefs) == 0) {
     staminaUp *= 2;
     staminaDown *= 0.3f;
@@ -57,6 +58,8 @@ void Player::OnOptionChanged(std::string_view key) {
     if (sensitiveSlider) sensitiveSlider->SetValueWithoutNotify(v);
   } else if (key == "invertY") {
     invertY_ = OptionChoice(engine(), "invertY") == 1;
+  } else if (key == "headBob") {
+    headBob_ = OptionValue(engine(), "headBob");
   }
 }
 
@@ -66,9 +69,11 @@ void Player::OnFrame() {
   MoveUpdate();
   StaminaUpdate();
   PadLook();
+  HeadBob();
   if (_camera) {
     Transform& cam = _camera->transform();
-    float y = cam.localPosition().y;
+    // The height as the crouch left it, without this frame's bob.
+    float y = cam.localPosition().y - bob_;
     if (sit_) {
       if (y > sitHeight)
         cameraHeight_.y -= kSitStep;
@@ -80,9 +85,29 @@ void Player::OnFrame() {
       else
         cameraHeight_.y = defaultHeight;
     }
-    cam.SetLocalPosition(cameraHeight_);
+    cam.SetLocalPosition(cameraHeight_ + Vec3(0, bobOffset(), 0));
+    bob_ = bobOffset();
   }
 }
+
+void Player::HeadBob() {
+  // A dip with each step, deeper and quicker at a run, easing in and out
+  // as the walk starts and stops; the setting scales it down to nothing.
+  constexpr float kWalkDip = 0.025f, kRunDip = 0.04f;  // metres
+  constexpr float kWalkSteps = 1.8f, kRunSteps = 2.6f;  // per second
+  constexpr float kEase = 0.15f;                        // metres per second
+  const float dt = scene().clock().deltaTime;
+  const float want = move_ && !sit_ ? (run_ ? kRunDip : kWalkDip) * headBob_ : 0.0f;
+  bobDepth_ += std::clamp(want - bobDepth_, -kEase * dt, kEase * dt);
+  if (bobDepth_ <= 0) {
+    bobPhase_ = 0;
+    return;
+  }
+  bobPhase_ += dt * (run_ ? kRunSteps : kWalkSteps);
+  bobPhase_ -= std::floor(bobPhase_);
+}
+
+float Player::bobOffset() const { return bobDepth_ * (std::cos(6.2831853f * bobPhase_) - 1) * 0.5f; }
 
 void Player::MoveUpdate() {
   float h = variableJoystick ? variableJoystick->Horizontal() : 0.0f;

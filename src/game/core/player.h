@@ -81,6 +81,9 @@ class Player : public Component, public OptionListener {
   // the middle of a run too.
   void OnOptionChanged(std::string_view key) override;
   bool invertY() const { return invertY_; }
+  // The head's dip this frame (metres, 0 or below), from the walk and the
+  // head-bob setting.
+  float bobOffset() const;
 
  private:
   void OnBeginDragLook(const PointerEventData& e);
@@ -100,6 +103,11 @@ class Player : public Component, public OptionListener {
   Vec2 lookPointerPosPre_{0, 0};
   float sensitive_ = 1.5f;
   bool invertY_ = false;
+  void HeadBob();
+  float headBob_ = 1;     // the setting, 0-1
+  float bobDepth_ = 0;    // metres, eased towards the walk's depth
+  float bobPhase_ = 0;    // 0-1 through a step
+  float bob_ = 0;         // the dip put on the camera last
   bool move_ = false;
   bool run_ = false;
   bool runHeld_ = false;  // the run key is held (RunHold without RunRelease)

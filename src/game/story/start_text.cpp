@@ -1,5 +1,6 @@
 #include "game/story/start_text.h"
 
+#include "game/core/camera_motion.h"
 #include "game/core/pause_script.h"
 #include "game/core/sound_effect.h"
 #include "game/story/fade.h"
@@ -129,7 +130,11 @@ void StartText::SkipOpening() {
   if (_cam) {
     _cam->transform().SetLocalPosition(camRestPosition_);
     _cam->transform().SetLocalRotation(camRestRotation_);
-    if (Camera* c = _cam->GetComponent<Camera>(); c && camRestFov_ > 0) c->fieldOfView = camRestFov_;
+    // The player's own field of view, where the settings shape it.
+    if (auto* motion = _cam->GetComponent<CameraMotion>())
+      motion->SetFieldOfView(CameraMotion::kAuthoredFieldOfView);
+    else if (Camera* c = _cam->GetComponent<Camera>(); c && camRestFov_ > 0)
+      c->fieldOfView = camRestFov_;
   }
   RotationReset();
   if (textManager) {
