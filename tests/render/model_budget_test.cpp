@@ -1,8 +1,10 @@
 // The shipped models against what the phone can download and draw: each
 // loads whole; the creature stays within 15k triangles, every prop (a part
 // of the other files) within 3k; no picture is larger than 1024 square; and
-// all the models together, pictures included, come to at most 3 MB gzipped.
+// all the models and painted pictures together come to at most 3 MB
+// gzipped.
 #include <gtest/gtest.h>
+#include <stb/stb_image.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -56,6 +58,20 @@ TEST(ModelBudgets, ShippedModelsFitTheirBudgets) {
     }
   }
   EXPECT_GE(models, 1);
+  // The endings' and the television's painted pictures come in the same
+  // download.
+  const fs::path pictures = fs::path(KURAYAMI_CONTENT_DIR) / "pictures";
+  ASSERT_TRUE(fs::is_directory(pictures)) << pictures;
+  for (const auto& e : fs::directory_iterator(pictures)) {
+    if (!e.is_regular_file()) continue;
+    const long gz = GzippedSize(e.path());
+    ASSERT_GE(gz, 0) << e.path();
+    total += gz;
+    int w = 0, h = 0, n = 0;
+    ASSERT_TRUE(stbi_info(e.path().string().c_str(), &w, &h, &n)) << e.path();
+    EXPECT_LE(w, 1024) << e.path();
+    EXPECT_LE(h, 1024) << e.path();
+  }
   EXPECT_LE(total, 3L * 1024 * 1024) << "models and pictures, gzipped";
 }
 

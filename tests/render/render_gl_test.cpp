@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 #include <string>
 #include <utility>
@@ -20,6 +21,7 @@
 #include "platform/core/engine.h"
 #include "platform/geometry/mesh_shape.h"
 #include "platform/render/gl_renderer.h"
+#include "platform/render/image_io.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/model.h"
@@ -494,6 +496,59 @@ TEST(UiPass, AGlowOverAnOpaqueBackdropIsDrawnByTheBackdropAndLooksTheSame) {
     const int edge = static_cast<int>(g[2].x) - 8;
     EXPECT_GT(MeanLuma(got, cx - 2, cy - 2, 4), MeanLuma(got, std::min(edge, 630), cy - 2, 4) + 40)
         << "the glow is there, brightest at its centre";
+  }
+}
+
+// A painted picture ("pictures/NAME", content/pictures/NAME.png) is drawn
+// the right way up; one that is missing or is not a PNG draws as a plain
+// rectangle of the image's colour.
+TEST(UiPass, PaintedPicturesAreDrawnUprightAndABadOneAsItsColour) {
+  OffscreenGl gl(false);
+  ASSERT_TRUE(gl.ok()) << SDL_GetError();
+  test::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "pictures");
+  std::filesystem::create_symlink(std::filesystem::absolute(DefaultShaderDir()), dir.path() / "shaders");
+  Bitmap pic;  // white above, black below
+  pic.width = 8;
+  pic.height = 8;
+  pic.rgba.assign(8 * 8 * 4, 255);
+  for (std::size_t i = 8 * 4 * 4; i < pic.rgba.size(); ++i)
+    if (i % 4 != 3) pic.rgba[i] = 0;
+  ASSERT_TRUE(WritePng((dir.path() / "pictures" / "halves.png").string(), pic));
+  {
+    std::ofstream bad(dir.path() / "pictures" / "bad.png");
+    bad << "not a picture";
+  }
+  ContentApp t;
+  Engine& engine = t.engine;
+  engine.screen = {640, 360};
+  auto scene = engine.NewScene("Pictures");
+  GameObject& canvas = scene->CreateObject("Canvas");
+  canvas.AddComponent<RectTransform>();
+  canvas.AddComponent<Canvas>();
+  const std::pair<const char*, float> cases[] = {{"pictures/halves", -240}, {"pictures/bad", 0}, {"pictures/none", 240}};
+  for (auto [sprite, x] : cases) {
+    GameObject& o = scene->CreateObject(sprite, &canvas);
+    auto* rt = o.AddComponent<RectTransform>();
+    rt->sizeDelta = {300, 300};
+    rt->anchoredPosition = {x * 3, 0};
+    o.AddComponent<Image>()->sprite = sprite;
+  }
+  engine.SetScene(std::move(scene));
+  ASSERT_TRUE(engine.Frame(0.01f));
+  GlRendererOptions ro;
+  ro.shaderDir = (dir.path() / "shaders").string();
+  auto r = GlRenderer::Create(t.log, ro);
+  ASSERT_TRUE(r) << r.error();
+  (*r)->RenderFrame(engine, 640, 360);
+  Bitmap b;
+  ASSERT_TRUE((*r)->ReadFrame(b));
+  // Screen rows run top to bottom.
+  EXPECT_GT(MeanLuma(b, 80 - 2, 180 - 30, 4), 250) << "the picture's top half at the top";
+  EXPECT_LT(MeanLuma(b, 80 - 2, 180 + 26, 4), 5);
+  for (int cx : {320, 560}) {
+    EXPECT_GT(MeanLuma(b, cx - 2, 180 - 30, 4), 250) << cx;
+    EXPECT_GT(MeanLuma(b, cx - 2, 180 + 26, 4), 250) << cx;
   }
 }
 

@@ -44,6 +44,12 @@ def image(color, ray=False):
     return {"type": "Image", "color": list(color), "raycastTarget": ray}
 
 
+def picture(name, alpha=1.0):
+    """One of the painted pictures (content/pictures/NAME.png, by
+    tools/modelgen/pictures.py), drawn as it was painted."""
+    return {"type": "Image", "color": [1, 1, 1, alpha], "raycastTarget": False, "sprite": "pictures/" + name}
+
+
 def text(s, size=44, color=(1, 1, 1, 1), align="MiddleCenter", localized=True):
     c = [{"type": "Text", "text": s, "fontSize": size, "alignment": align, "color": list(color),
           "raycastTarget": False}]
@@ -126,13 +132,12 @@ def animators():
             alpha_clip("WhiteOut", [(0, 0), (2, 1)], path="White"),
             alpha_clip("FadeOut", [(0, 1), (2, 0)], extra=[
                 {"path": "White", "property": "color.a", "keys": [[0, 1], [2, 0]], "component": "Image"},
-                {"path": "Sea", "property": "color.a", "keys": [[0, 1], [2, 0]], "component": "Image"},
                 # the ring has an animator of its own, which would hold it up
                 {"path": "RingImage", "property": "active", "keys": [[0, 1], [1.2, 0]]}]),
         ], "Show"),
         "EndRingImage": controller([
-            alpha_clip("Hidden", [(0, 0), (0.1, 0)], component="Text"),
-            alpha_clip("FadeIn", [(0, 0), (1.5, 1)], component="Text"),
+            alpha_clip("Hidden", [(0, 0), (0.1, 0)]),
+            alpha_clip("FadeIn", [(0, 0), (1.5, 1)]),
         ], "Hidden"),
         # The ring-break panel: the ring image gives way to the 3D pieces,
         # then the panel whites out and the happy end goes on.
@@ -233,9 +238,7 @@ def canvas(prefix, gallery):
         ui("BoxPanel", [full(), image((0.01, 0.01, 0.02, 1)),
                         {"type": "Fade", "maxAlpha": 0.92, "fadeInTime": 1.5, "fadeOutTime": 1,
                          "FadeInEnd": [call("Ending/Director", "EndText", "Text")]}], [
-            ui("Box", [centred((0, 60), (420, 260)), image((0.35, 0.24, 0.14, 1))], [
-                ui("Band", [rect((0, 0.45), (1, 0.55)), image((0.2, 0.12, 0.07, 1))]),
-                ui("Holes", [rect((0.15, 0.8), (0.85, 0.92)), image((0.02, 0.02, 0.02, 1))])]),
+            ui("Box", [centred((0, 60), (840, 520)), picture("box")]),
             ui("Open", [centred((0, 210), (380, 40)), image((1, 0.93, 0.6, 0.9))], active=False),
         ], active=False),
         ui("Light", [full(), image((1, 0.93, 0.7, 0.14))], active=False),
@@ -246,25 +249,21 @@ def canvas(prefix, gallery):
                       {"type": "Animator", "controller": "EndMemory"},
                       {"type": "TrueEndAnimation", "final": True, "image": f"{P}/Memory/Photo",
                        "endText": "Ending/Director"}], [
-            ui("Photo", [full(), image((0.55, 0.7, 0.85, 1)), {"type": "Animator", "controller": "EndPhoto"},
-                         {"type": "NoiseCue", "endText": "Ending/Director"}], [
-                ui("Sand", [rect((0, 0), (1, 0.3)), image((0.85, 0.78, 0.6, 1))]),
-                ui("Sea", [rect((0, 0.3), (1, 0.55)), image((0.2, 0.4, 0.6, 1))]),
-                ui("Ring", [centred((-60, -60), (200, 200))] + text("◎", 160, (1, 0.5, 0.2, 1), localized=False)),
-            ], active=False),
+            ui("Photo", [full(), picture("memory"), {"type": "Animator", "controller": "EndPhoto"},
+                         {"type": "NoiseCue", "endText": "Ending/Director"}], active=False),
             ui("White", [rect((0, 0), (1, 1), (0, 0), (4000, 4000)), image((1, 1, 1, 0)),
                          {"type": "Animator", "controller": "EndWhite"}], active=False),
         ], active=False),
-        ui("GameOverImage", [full(), image((0.45, 0, 0, 0.55))], active=False),
-        ui("Dawn", [full(), image((0.72, 0.82, 0.92, 0)), {"type": "Animator", "controller": "EndDawn"}], [
-            ui("Sea", [rect((0, 0), (1, 0.35)), image((0.3, 0.5, 0.7, 1))]),
-            ui("RingImage", [centred((0, 60), (400, 400))] + text("◎", 300, (1, 0.5, 0.2, 0), localized=False)
-               + [{"type": "Animator", "controller": "EndRingImage"}]),
+        # Caught: the face over the last of the game's picture.
+        ui("GameOverImage", [full(), picture("gameover", 0.92)], active=False),
+        ui("Dawn", [full(), picture("dawn", 0), {"type": "Animator", "controller": "EndDawn"}], [
+            ui("RingImage", [centred((0, 60), (400, 400)), picture("ring", 0),
+                             {"type": "Animator", "controller": "EndRingImage"}]),
             ui("White", [full(), image((1, 1, 1, 0))]),
         ], active=False),
         ui("BreakPanel", [full(), {"type": "Animator", "controller": "EndBreakPanel"},
                           {"type": "AnimationEnd", "GimmickClear": yes_no(P, 7)}], [
-            ui("Ring", [centred((0, 120), (420, 420))] + text("◎", 320, (1, 0.5, 0.2, 1), localized=False)),
+            ui("Ring", [centred((0, 120), (420, 420)), picture("ring")]),
             ui("White", [full(), image((1, 1, 1, 0))]),
         ], active=False),
         choice(P, "Choice0", "どうする？", [

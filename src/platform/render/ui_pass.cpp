@@ -9,14 +9,18 @@
 #include <epoxy/gl.h>
 #endif
 
+#include <stb_image.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/file_read.h"
 #include "platform/core/game_object.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/procedural_texture.h"
@@ -85,6 +89,35 @@ Bitmap MakeSprite(const std::string& name) {
 
 bool IsShapeSprite(const std::string& n) { return n == "circle" || n == "ring" || n == "glow"; }
 
+// A sprite named "pictures/NAME" is a painted picture, content/pictures/NAME.png.
+constexpr std::string_view kPicturePrefix = "pictures/";
+constexpr std::size_t kMaxPictureBytes = 16u << 20;
+
+bool IsPictureSprite(const std::string& n) { return n.rfind(kPicturePrefix, 0) == 0; }
+
+// The picture, bottom row first, or nothing (an empty bitmap) when it
+// cannot be read.
+Bitmap ReadPicture(const std::filesystem::path& contentDir, const std::string& name) {
+  Bitmap b;
+  std::string file = name.substr(kPicturePrefix.size());
+  if (file.empty() || file.find("..") != std::string::npos) return b;
+  auto bytes = ReadRegularFile(contentDir / "pictures" / (file + ".png"), kMaxPictureBytes);
+  if (!bytes) return b;
+  int w = 0, h = 0, comp = 0;
+  stbi_uc* px = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes->data()), static_cast<int>(bytes->size()),
+                                      &w, &h, &comp, 4);
+  if (!px) return b;
+  b.width = w;
+  b.height = h;
+  // The quads read their textures bottom row first, as GL keeps them.
+  const std::size_t row = static_cast<std::size_t>(w) * 4;
+  b.rgba.resize(row * static_cast<std::size_t>(h));
+  for (int y = 0; y < h; ++y)
+    std::copy_n(px + row * static_cast<std::size_t>(h - 1 - y), row, b.rgba.data() + row * static_cast<std::size_t>(y));
+  stbi_image_free(px);
+  return b;
+}
+
 // Below half an 8-bit step a graphic blends to exactly the colour under it,
 // so a fade or overlay at rest is not drawn at all: a full-screen quad costs
 // a software renderer as much as the whole 3D picture.
@@ -112,6 +145,7 @@ struct UiPass::Impl {
   double now = 0;
   GLuint vao = 0, vbo = 0;
   std::unordered_map<std::string, GLuint> textures;
+  std::filesystem::path contentDir;  // where pictures are read from: the shaders' folder's parent
   std::vector<GLuint> glyphPages;
   std::vector<Vertex> vertices;
   std::vector<Batch> batches;
@@ -172,6 +206,8 @@ struct UiPass::Impl {
     Bitmap img;
     if (IsShapeSprite(name)) {
       img = MakeSprite(name);
+    } else if (IsPictureSprite(name) && !(img = ReadPicture(contentDir, name)).rgba.empty()) {
+      // read above; a picture that cannot be read draws as a plain rectangle
     } else {
       img = MakeTexture(IsKnownTexture(name) ? name : "none", name.empty() || !IsKnownTexture(name) ? 1 : 64);
     }
@@ -417,6 +453,7 @@ struct UiPass::Impl {
 Result<std::unique_ptr<UiPass>> UiPass::Create(const std::string& shaderDir, bool gles, TextureLookup renderTexture) {
   auto impl = std::make_unique<Impl>();
   impl->renderTexture = std::move(renderTexture);
+  impl->contentDir = std::filesystem::path(shaderDir).parent_path();
   // Every build at once: eight small programs, and a broken shader fails the
   // start instead of a later frame.
   for (int key = 0; key < kUiBuilds; ++key) {
