@@ -32,6 +32,35 @@ TEST(OpenAl, PlaysStopsAndEndsOnTheNullDriver) {
   EXPECT_FALSE(device->IsLive(v));
 }
 
+TEST(OpenAl, OnTheDesktopRoomsReverberateWallsFilterAndHeadphonesHaveTheirOwnRendering) {
+  const char* drivers = std::getenv("ALSOFT_DRIVERS");
+  if (!drivers || std::string(drivers) != "null") GTEST_SKIP() << "needs ALSOFT_DRIVERS=null";
+  CaptureLog log;
+  ComponentRegistry reg;
+  RegisterAudioComponents(reg);
+  Engine engine(log, reg);
+  auto device = InstallAudio(engine, AudioOptions{false, DefaultSoundDir(), {}});
+  ASSERT_EQ(device->nullBackend(), nullptr);
+  EXPECT_TRUE(device->hasEffects());
+  auto clip = engine.assets().Get("sound", "ui_click");
+  ASSERT_TRUE(clip.ok()) << clip.error();
+  VoiceParams p{0.5f, 1, true, {1, 0, 0}};
+  p.gainHF = 0.25f;
+  p.reverb = 1;
+  VoiceHandle v = device->Play(*static_cast<AudioClip*>(clip.value()), p, "Test", false);
+  ASSERT_TRUE(v);
+  for (std::string_view kind : kReverbNames) {
+    ASSERT_TRUE(device->SetReverb(kind));
+    for (int i = 0; i < 10; ++i) device->Step(0.1f);
+  }
+  // The device is reset for headphones and back: the voice plays on.
+  EXPECT_TRUE(device->SetHrtf(true)) << log.lines.back();
+  EXPECT_TRUE(device->IsLive(v));
+  EXPECT_FALSE(device->SetHrtf(false));
+  device->Step(0.1f);
+  EXPECT_TRUE(device->IsLive(v));
+}
+
 TEST(OpenAl, WithNoDriverTheGameRunsSilentlyAndSaysSoOnce) {
   // OpenAL Soft reads its driver list once per process; this test gets a
   // process of its own under ctest.

@@ -34,15 +34,17 @@ class FacilitySoundTest : public MainSceneTest {
   FacilitySound& sound() const { return Get<FacilitySound>("FacilitySound"); }
 };
 
-TEST_F(FacilitySoundTest, EachRoomPlaysItsOwnBedAndNoOther) {
+TEST_F(FacilitySoundTest, EachRoomPlaysItsOwnBedAndNoOtherAndSoundsOfItsKind) {
   struct Case {
     int room;
     const char* bed;
     float level;
+    const char* reverb;
   };
-  const Case cases[] = {{0, "bed_hall_wind", 0.05f},  {1, "bed_kitchen_hum", 0.06f}, {2, "bed_shower_drips", 0.06f},
-                        {3, "bed_dorm_still", 0.04f}, {4, "bed_dorm_still", 0.04f}, {5, "bed_dorm_still", 0.045f},
-                        {6, "bed_storage_groan", 0.055f}};
+  const Case cases[] = {{0, "bed_hall_wind", 0.05f, "bare"},       {1, "bed_kitchen_hum", 0.06f, "tiled"},
+                        {2, "bed_shower_drips", 0.06f, "tiled"},   {3, "bed_dorm_still", 0.04f, "carpet"},
+                        {4, "bed_dorm_still", 0.04f, "carpet"},    {5, "bed_dorm_still", 0.045f, "carpet"},
+                        {6, "bed_storage_groan", 0.055f, "cluttered"}};
   const char* beds[] = {"bed_hall_wind", "bed_kitchen_hum", "bed_shower_drips", "bed_dorm_still", "bed_storage_groan"};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.room);
@@ -53,6 +55,8 @@ TEST_F(FacilitySoundTest, EachRoomPlaysItsOwnBedAndNoOther) {
       ASSERT_NE(audio().Find(bed), nullptr) << bed << " stopped: beds keep their place in the loop";
       EXPECT_NEAR(Gain(bed), std::string(bed) == c.bed ? c.level : 0.f, 1e-3f) << bed;
     }
+    EXPECT_EQ(engine.Service<AudioDevice>()->reverb(), c.reverb);
+    EXPECT_FLOAT_EQ(audio().reverb().decayTime, FindReverb(c.reverb)->decayTime) << "the glide has ended";
   }
 }
 
@@ -110,12 +114,14 @@ TEST_F(FacilitySoundTest, TheCreatureIsHeardThroughAWallAndNotBeyondItsRange) {
     float minSteps, maxSteps;
     float minBreath, maxBreath;
     const char* bed;  // the bed of the room the player stands in
+    float hf;         // what the walls leave of the steps' highs
   };
   const Case cases[] = {
-      {3, 0.7f, 1.f, 0.15f, 1.f, "bed_hall_wind"},      // close behind: steps and breath
-      {12, 0.2f, 0.4f, 0.f, 0.f, "bed_hall_wind"},      // one wall away: the steps only
-      {20, 0.08f, 0.2f, 0.f, 0.f, "bed_kitchen_hum"},   // two walls: faint
-      {27, 0.f, 0.f, 0.f, 0.f, "bed_kitchen_hum"},      // out of range
+      {3, 0.7f, 1.f, 0.15f, 1.f, "bed_hall_wind", 1},         // close behind: steps and breath
+      {12, 0.2f, 0.4f, 0.f, 0.f, "bed_hall_wind", 1},         // across the hall: the steps only
+      {15, 0.08f, 0.12f, 0.f, 0.f, "bed_hall_wind", 0.25f},   // the corridor's wall between: muffled
+      {20, 0.02f, 0.05f, 0.f, 0.f, "bed_kitchen_hum", 0.0625f},  // and the kitchen's: faint and dull
+      {27, 0.f, 0.f, 0.f, 0.f, "bed_kitchen_hum", 1},         // out of range
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.distance);
@@ -136,6 +142,7 @@ TEST_F(FacilitySoundTest, TheCreatureIsHeardThroughAWallAndNotBeyondItsRange) {
       const NullAudioBackend::Voice* v = audio().Find("creature_walk_loop", "Enemy");
       ASSERT_NE(v, nullptr);
       EXPECT_LT(v->params.direction.x, -0.5f);
+      EXPECT_NEAR(v->params.gainHF, c.hf, 1e-3f);
     }
   }
 }

@@ -95,6 +95,8 @@ void RegisterCreatureGameComponents(ComponentRegistry& r) {
       .Field("bedLevels", &FacilitySound::bedLevels)
       .Count(7)
       .Field("fadeTime", &FacilitySound::fadeTime)
+      .Field("reverbs", &FacilitySound::reverbs)
+      .Count(7)
       .Field("distantSources", &FacilitySound::distantSources)
       .Field("distantRooms", &FacilitySound::distantRooms)
       .Field("distantClips", &FacilitySound::distantClips)

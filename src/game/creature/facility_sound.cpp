@@ -8,6 +8,7 @@
 #include "game/core/player.h"
 #include "game/creature/creature.h"
 #include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_device.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -27,6 +28,10 @@ bool WorldPaused() {
 // ---- FacilitySound ----
 
 void FacilitySound::OnStart() {
+  for (const std::string& r : reverbs)
+    if (!FindReverb(r))
+      engine().log().Error("FacilitySound on '" + gameObject().path() + "': no reverb '" + r +
+                           "' (\"tiled\", \"bare\", \"carpet\", \"cluttered\" or \"dry\")");
   // The first distant noise waits a full interval: the opening is heard in peace.
   untilDistant = engine().random().Range(minInterval, std::max(minInterval, maxInterval));
 }
@@ -34,6 +39,10 @@ void FacilitySound::OnStart() {
 void FacilitySound::OnFrame() {
   const float dt = engine().clock().deltaTime;
   room = creature ? creature->PlayerRoom() : 0;
+  // Set every frame: the same kind again costs nothing, and a scene that
+  // came and went (the title is dry) leaves nothing behind.
+  if (room >= 0 && room < static_cast<int>(reverbs.size()))
+    if (AudioDevice* dev = engine().Service<AudioDevice>()) dev->SetReverb(reverbs[static_cast<std::size_t>(room)]);
   StepBeds(dt);
   if (!WorldPaused()) StepDistant(dt);
 }

@@ -4,7 +4,9 @@
 // 2D source per room, crossfaded as they walk from room to room) and, now and
 // then, plays a distant noise (a door, a thump, something dragged) from a 3D
 // source in a room the player is not in, so that the building seems to hold
-// something else even while the creature is far away.
+// something else even while the creature is far away. The room's kind also
+// sets the reverb everything in it is heard with (`reverbs`: "tiled",
+// "bare", "carpet", "cluttered"), as the beds are chosen.
 //
 // Heartbeat beats while the creature is near and the player cannot see it:
 // slow at the edge of its range, racing at arm's length. A creature in plain
@@ -20,6 +22,7 @@
 // Both fall silent while the world is paused (the narration, the catch), and
 // neither changes what the creature does.
 #pragma once
+#include <string>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -39,6 +42,7 @@ class FacilitySound : public Component {
   std::vector<AudioSource*> beds;   // rooms 0-6; rooms of one kind may share a source
   std::vector<float> bedLevels;     // the volume of each room's bed while the player is in it
   float fadeTime = 2;               // seconds for a bed to fade in or out fully
+  std::vector<std::string> reverbs;  // rooms 0-6: the kind of room, for its reverb
   std::vector<AudioSource*> distantSources;  // 3D sources placed in the rooms
   std::vector<int> distantRooms;             // the room of each distant source
   std::vector<AudioClip*> distantClips;

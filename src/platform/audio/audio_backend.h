@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/audio/reverb.h"
 #include "platform/core/math.h"
 
 namespace ky {
@@ -15,11 +16,17 @@ class AudioClip;
 // How a voice sounds right now. `gain` already includes the source's volume
 // and its distance attenuation; `direction` is where it comes from relative
 // to the listener (x right, y up, z forward), zero for a 2D sound.
+// `gainHF` is what is left of the highs after the walls between the sound
+// and the listener (1: none in the way; the low-pass is on top of `gain`,
+// which already holds the walls' loss), `reverb` how much of the voice goes
+// to the room's reverb (0 dry, 1 all of it).
 struct VoiceParams {
   float gain = 1;
   float pitch = 1;
   bool loop = false;
   Vec3 direction{0, 0, 0};
+  float gainHF = 1;
+  float reverb = 0;
 };
 
 // Who started a voice, for the null backend's log.
@@ -60,6 +67,15 @@ class AudioBackend {
   virtual void StreamWrite(const std::int16_t* /*samples*/, int /*frames*/) {}
   // A music layer's level now (the null backend logs its changes).
   virtual void MusicLevel(int /*layer*/, std::string_view /*name*/, float /*gain*/, double /*time*/) {}
+
+  // Whether voices are low-passed and sent to a reverb (OpenAL Soft's EFX);
+  // without effects a wall only makes a sound quieter and rooms sound dry.
+  virtual bool HasEffects() const { return false; }
+  // The room's reverb now; `name` is the kind it is heading for (for the log).
+  virtual void SetReverb(const ReverbParams& /*p*/, std::string_view /*name*/, double /*time*/) {}
+  // Asks for head-related rendering for headphones (on) or the usual panning
+  // (off); returns whether it is on now.
+  virtual bool SetHrtf(bool /*on*/, double /*time*/) { return false; }
 };
 
 }  // namespace ky

@@ -26,6 +26,30 @@ AudioDevice::AudioDevice(Log& log, const Clock& clock, std::unique_ptr<AudioBack
       slots_(kSlots),
       streamChunk_(static_cast<std::size_t>(MusicMixer::kMaxFrames * MusicMixer::kChannels)) {
   streaming_ = backend_->OpenStream(MusicMixer::kRate, MusicMixer::kChannels);
+  reverbTo_ = FindReverb("dry");
+  reverbFrom_ = reverbNow_ = *reverbTo_;
+}
+
+bool AudioDevice::SetReverb(std::string_view name) {
+  const ReverbParams* to = FindReverb(name);
+  if (!to) return false;
+  if (to == reverbTo_) return true;
+  // From wherever the last glide had got to.
+  reverbFrom_ = reverbNow_;
+  reverbTo_ = to;
+  reverbGlide_ = 0;
+  for (std::string_view n : kReverbNames)
+    if (n == name) reverbName_ = n;  // the table's own text, which outlives the caller's
+  return true;
+}
+
+bool AudioDevice::SetHrtf(bool on) {
+  if (hrtfAsked_ && on == hrtfWanted_) return hrtf_;
+  hrtfAsked_ = true;
+  hrtfWanted_ = on;
+  hrtf_ = backend_->SetHrtf(on, clock_.time);
+  if (on && !hrtf_) log_.Info("audio: headphone rendering (HRTF) is not available on this device");
+  return hrtf_;
 }
 
 void AudioDevice::AttachTo(Engine& engine) {
@@ -85,6 +109,11 @@ float AudioDevice::Time(VoiceHandle v) const { return Valid(v) ? backend_->Time(
 
 void AudioDevice::Step(float dt) {
   backend_->Advance(dt, clock_.time);
+  if (reverbGlide_ < 1) {
+    reverbGlide_ = std::min(1.f, reverbGlide_ + std::max(dt, 0.f) / kReverbGlide);
+    reverbNow_ = MixReverb(reverbFrom_, *reverbTo_, reverbGlide_);
+    backend_->SetReverb(reverbNow_, reverbName_, clock_.time);
+  }
   if (streaming_) {
     for (int n; (n = std::min(backend_->StreamSpace(), MusicMixer::kMaxFrames)) > 0;) {
       music_.Render(streamChunk_.data(), n);

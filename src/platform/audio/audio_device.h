@@ -7,6 +7,11 @@
 // (spatialBlend 1) times the distance attenuation: 1 within minDistance,
 // minDistance / d beyond it, tapering to silence at maxDistance; a partial
 // spatialBlend mixes the 2D and 3D gains and panning.
+//
+// Rooms: the device holds the reverb of the room the player is in (a kind
+// from reverb.h) and glides to a new one over kReverbGlide seconds; voices
+// reach it by their VoiceParams::reverb send. It also holds the headphone
+// (HRTF) setting.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -15,6 +20,7 @@
 
 #include "platform/audio/audio_backend.h"
 #include "platform/audio/music_mixer.h"
+#include "platform/audio/reverb.h"
 #include "platform/core/clock.h"
 
 namespace ky {
@@ -70,6 +76,20 @@ class AudioDevice {
   void SetBusLevel(Bus bus, float gain);
   float BusLevel(Bus bus) const { return bus == Bus::None ? 1.f : busLevels_[static_cast<int>(bus) - 1]; }
 
+  // Seconds the reverb takes to become another room's: about a step through a door.
+  static constexpr float kReverbGlide = 0.8f;
+  // Sets the room's reverb out for kind `name` ("dry", "tiled", "bare",
+  // "carpet", "cluttered"); false, and nothing changes, for another name.
+  bool SetReverb(std::string_view name);
+  // The kind the reverb is, or is gliding to.
+  std::string_view reverb() const { return reverbName_; }
+  // Whether the backend filters and reverberates at all (the browser's does not).
+  bool hasEffects() const { return backend_->HasEffects(); }
+  // Asks for headphone rendering; returns whether it is on (a backend
+  // without it stays off). Asking for what already is costs nothing.
+  bool SetHrtf(bool on);
+  bool hrtf() const { return hrtf_; }
+
  private:
   struct Slot {
     std::uint32_t serial = 0;
@@ -86,6 +106,11 @@ class AudioDevice {
   std::uint32_t nextSerial_ = 1;
   bool warnedFull_ = false;
   float busLevels_[2] = {1, 1};
+  std::string_view reverbName_ = "dry";
+  ReverbParams reverbFrom_, reverbNow_;
+  const ReverbParams* reverbTo_ = nullptr;
+  float reverbGlide_ = 1;  // 0-1 along the way from reverbFrom_ to reverbTo_
+  bool hrtf_ = false, hrtfAsked_ = false, hrtfWanted_ = false;
   MusicMixer music_;
   bool streaming_ = false;
   std::vector<std::int16_t> streamChunk_;

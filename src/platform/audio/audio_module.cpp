@@ -30,6 +30,7 @@ void RegisterAudioComponents(ComponentRegistry& r) {
       .Field("minDistance", &AudioSource::minDistance)
       .Field("maxDistance", &AudioSource::maxDistance)
       .Field("bus", &AudioSource::bus)
+      .Field("reverb", &AudioSource::reverb)
       .Op("Play", &AudioSource::Play)
       .Op("Stop", &AudioSource::Stop)
       .Op("Pause", &AudioSource::Pause)

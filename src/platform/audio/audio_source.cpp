@@ -1,9 +1,12 @@
 #include "platform/audio/audio_source.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
 
 namespace ky {
 
@@ -38,7 +41,14 @@ void AudioSource::OnDisable() {
   if (system_) system_->RemoveSource(this);
 }
 
-void AudioSource::Refresh() {
+namespace {
+
+// `a` moved towards `b` by at most `step`.
+float Towards(float a, float b, float step) { return a < b ? std::min(b, a + step) : std::max(b, a - step); }
+
+}  // namespace
+
+void AudioSource::Refresh(float dt) {
   Vec3 lp{0};
   Quat lr{1, 0, 0, 0};
   if (system_) system_->ListenerPose(lp, lr);
@@ -46,12 +56,35 @@ void AudioSource::Refresh() {
   if (blend <= 0) {
     direction_ = Vec3(0);
     attenuation_ = 1;
+    gainHF_ = 1;
     return;
   }
-  Vec3 rel = glm::inverse(lr) * (transform().position() - lp);
+  const Vec3 at = transform().position();
+  Vec3 rel = glm::inverse(lr) * (at - lp);
   float d = glm::length(rel);
   direction_ = (d > 1e-4f ? rel / d : Vec3(0)) * blend;
-  attenuation_ = 1 + (DistanceAttenuation(d, minDistance, maxDistance) - 1) * blend;
+  const float distance = DistanceAttenuation(d, minDistance, maxDistance);
+  if (distance <= 0 || !system_) {
+    // Out of earshot: no rays; the walls are found afresh when it comes back.
+    walls_ = -1;
+    attenuation_ = 0;
+    return;
+  }
+  occlusionDue_ -= dt;
+  if (walls_ < 0 || occlusionDue_ <= 0) {
+    const bool first = walls_ < 0;
+    walls_ = system_->WallsBetween(lp, at, gameObject());
+    occlusionDue_ = first ? system_->NextStagger() : AudioSystem::kOcclusionInterval;
+    if (first) {
+      wallGain_ = std::pow(AudioSystem::kWallGain, static_cast<float>(walls_));
+      wallHF_ = std::pow(AudioSystem::kWallHF, static_cast<float>(walls_));
+    }
+  }
+  const float step = dt / AudioSystem::kWallEase;
+  wallGain_ = Towards(wallGain_, std::pow(AudioSystem::kWallGain, static_cast<float>(walls_)), step);
+  wallHF_ = Towards(wallHF_, std::pow(AudioSystem::kWallHF, static_cast<float>(walls_)), step);
+  attenuation_ = 1 + (distance * wallGain_ - 1) * blend;
+  gainHF_ = 1 + (wallHF_ - 1) * blend;
 }
 
 VoiceParams AudioSource::Params(float scale) const {
@@ -62,6 +95,8 @@ VoiceParams AudioSource::Params(float scale) const {
   p.pitch = pitch;
   p.loop = loop;
   p.direction = direction_;
+  p.gainHF = gainHF_;
+  p.reverb = reverb >= 0 ? Clamp01(reverb) : Clamp01(spatialBlend);
   return p;
 }
 
@@ -75,7 +110,7 @@ void AudioSource::Play() {
   AudioDevice* dev = device();
   if (!dev || !clip || !isActiveAndEnabled()) return;
   dev->Stop(main_);
-  Refresh();
+  Refresh(0);
   main_ = dev->Play(*clip, Params(1), SourceName(), false);
   paused_ = false;
 }
@@ -109,7 +144,7 @@ void AudioSource::UnPause() {
 void AudioSource::PlayOneShot(const AudioClip& c, float volumeScale) {
   AudioDevice* dev = device();
   if (!dev || !isActiveAndEnabled()) return;
-  Refresh();
+  Refresh(0);
   // A free place for it, else the oldest one-shot makes room.
   std::size_t at = kOneShots;
   for (std::size_t i = 0; i < kOneShots; ++i)
@@ -175,6 +210,51 @@ void AudioSystem::ListenerPose(Vec3& position, Quat& rotation) const {
   rotation = listeners_.front()->transform().rotation();
 }
 
+AudioSystem::~AudioSystem() {
+  if (AudioDevice* dev = scene_.engine().Service<AudioDevice>()) dev->SetReverb("dry");
+}
+
+float AudioSystem::NextStagger() {
+  // Eighths of the interval, in an order that spreads neighbours apart.
+  static constexpr float kShares[8] = {1.f, 0.5f, 0.75f, 0.25f, 0.875f, 0.375f, 0.625f, 0.125f};
+  return kOcclusionInterval * kShares[stagger_++ % 8];
+}
+
+namespace {
+
+bool IsSelfOrAncestor(const GameObject* maybe, const GameObject* of) {
+  for (const GameObject* o = of; o; o = o->parent())
+    if (o == maybe) return true;
+  return false;
+}
+
+}  // namespace
+
+int AudioSystem::WallsBetween(Vec3 from, Vec3 to, const GameObject& source) const {
+  auto* world = scene_.GetSystem<PhysicsWorld>();
+  if (!world) return 0;
+  const Vec3 way = to - from;
+  const float d = glm::length(way);
+  // The last stretch is left out: a sound on a wall's face, or on the
+  // floor, is not behind it.
+  constexpr float kSkin = 0.2f;
+  if (d <= kSkin) return 0;
+  ++rays_;
+  RaycastHit hits[8];
+  const int n = world->RaycastNonAlloc(from, way / d, hits, 8, d - kSkin, occlusionLayers);
+  const GameObject* listener = listeners_.empty() ? nullptr : &listeners_.front()->gameObject();
+  int walls = 0;
+  for (int i = 0; i < n && walls < kMaxWalls; ++i) {
+    const RaycastHit& h = hits[i];
+    // A door's sound is not behind its own door, nor the player behind
+    // their own body; a thrown stone or a rolling can stops no sound.
+    if (IsSelfOrAncestor(h.gameObject, &source) || (listener && IsSelfOrAncestor(h.gameObject, listener))) continue;
+    if (h.rigidbody && !h.rigidbody->isKinematic) continue;
+    ++walls;
+  }
+  return walls;
+}
+
 void AudioSystem::AfterFrame(float dt) {
   AudioDevice* dev = scene_.engine().Service<AudioDevice>();
   if (!dev) return;
@@ -183,7 +263,7 @@ void AudioSystem::AfterFrame(float dt) {
     bool any = main;
     for (auto& o : s->oneShots_) any = any || dev->IsLive(o.voice);
     if (!any) continue;
-    s->Refresh();
+    s->Refresh(dt);
     if (main) dev->Update(s->main_, s->Params(1));
     for (auto& o : s->oneShots_)
       if (dev->IsLive(o.voice)) {

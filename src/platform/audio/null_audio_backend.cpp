@@ -17,12 +17,17 @@ const char* AudioLogKindName(AudioLogEntry::Kind k) {
     case AudioLogEntry::Kind::Pause: return "pause";
     case AudioLogEntry::Kind::Resume: return "resume";
     case AudioLogEntry::Kind::Level: return "level";
+    case AudioLogEntry::Kind::Filter: return "filter";
+    case AudioLogEntry::Kind::Reverb: return "reverb";
+    case AudioLogEntry::Kind::Hrtf: return "hrtf";
   }
   return "?";
 }
 
-NullAudioBackend::NullAudioBackend(int slots) : voices_(static_cast<std::size_t>(slots)) {
+NullAudioBackend::NullAudioBackend(int slots, bool effects)
+    : voices_(static_cast<std::size_t>(slots)), effects_(effects) {
   log_.reserve(1024);
+  reverbName_.reserve(16);
   // Room for the longest clip and source names, so starting a voice never allocates.
   for (Voice& v : voices_) {
     v.clip.reserve(64);
@@ -30,10 +35,14 @@ NullAudioBackend::NullAudioBackend(int slots) : voices_(static_cast<std::size_t>
   }
 }
 
-void NullAudioBackend::Record(AudioLogEntry::Kind kind, const Voice& v, double time) {
+void NullAudioBackend::Push(AudioLogEntry e) {
   if (!recording_) return;
   if (log_.size() >= kMaxLog) log_.erase(log_.begin(), log_.begin() + kMaxLog / 2);
-  log_.push_back(AudioLogEntry{kind, v.clip, v.source, v.params.gain, v.params.loop, v.oneShot, time});
+  log_.push_back(std::move(e));
+}
+
+void NullAudioBackend::Record(AudioLogEntry::Kind kind, const Voice& v, double time) {
+  if (recording_) Push(AudioLogEntry{kind, v.clip, v.source, v.params.gain, v.params.gainHF, v.params.loop, v.oneShot, time});
 }
 
 bool NullAudioBackend::Start(int slot, const AudioClip& clip, const VoiceParams& p, const VoiceInfo& info) {
@@ -44,13 +53,26 @@ bool NullAudioBackend::Start(int slot, const AudioClip& clip, const VoiceParams&
   v.source.assign(info.source);
   v.oneShot = info.oneShot;
   v.params = p;
+  if (!effects_) v.params.gainHF = 1, v.params.reverb = 0;
   v.length = clip.length();
   v.position = 0;
   Record(AudioLogEntry::Kind::Start, v, info.time);
   return true;
 }
 
-void NullAudioBackend::Update(int slot, const VoiceParams& p) { voices_[static_cast<std::size_t>(slot)].params = p; }
+void NullAudioBackend::Update(int slot, const VoiceParams& p) {
+  Voice& v = voices_[static_cast<std::size_t>(slot)];
+  const float was = v.params.gainHF;
+  v.params = p;
+  if (!effects_) {
+    v.params.gainHF = 1;
+    v.params.reverb = 0;
+    return;
+  }
+  // Each step of 0.02, and the moment the way clears.
+  if (v.active && (std::abs(p.gainHF - was) >= 0.02f || (p.gainHF == 1 && was != 1)))
+    Record(AudioLogEntry::Kind::Filter, v, lastTime_);
+}
 
 void NullAudioBackend::SetPaused(int slot, bool paused, double time) {
   Voice& v = voices_[static_cast<std::size_t>(slot)];
@@ -101,10 +123,26 @@ void NullAudioBackend::MusicLevel(int layer, std::string_view name, float gain, 
   last = gain;
   if (!recording_) return;
   if (log_.size() >= kMaxLog) log_.erase(log_.begin(), log_.begin() + kMaxLog / 2);
-  log_.push_back(AudioLogEntry{AudioLogEntry::Kind::Level, std::string(name), "music", gain, true, false, time});
+  Push(AudioLogEntry{AudioLogEntry::Kind::Level, std::string(name), "music", gain, 1, true, false, time});
 }
 
-void NullAudioBackend::Advance(float dt, double /*time*/) {
+void NullAudioBackend::SetReverb(const ReverbParams& p, std::string_view name, double time) {
+  if (!effects_) return;
+  reverb_ = p;
+  if (name == reverbName_) return;
+  reverbName_.assign(name);
+  if (recording_) Push(AudioLogEntry{AudioLogEntry::Kind::Reverb, std::string(name), "", p.gain, 1, false, false, time});
+}
+
+bool NullAudioBackend::SetHrtf(bool on, double time) {
+  if (on != hrtf_ && recording_)
+    Push(AudioLogEntry{AudioLogEntry::Kind::Hrtf, on ? "on" : "off", "", on ? 1.f : 0.f, 1, false, false, time});
+  hrtf_ = on;
+  return on;
+}
+
+void NullAudioBackend::Advance(float dt, double time) {
+  lastTime_ = time;
   // The stream plays at the frame clock, a few frames' worth at most.
   if (streamRate_ > 0 && std::isfinite(dt) && dt > 0)
     streamCredit_ = std::min(streamCredit_ + static_cast<double>(dt) * streamRate_, 0.5 * streamRate_);
@@ -141,6 +179,10 @@ std::string NullAudioBackend::LogText() const {
     out += ' ' + e.clip + ' ' + e.source;
     std::snprintf(buf, sizeof buf, " vol=%.2f", static_cast<double>(e.volume));
     out += buf;
+    if (e.hf < 1) {
+      std::snprintf(buf, sizeof buf, " hf=%.2f", static_cast<double>(e.hf));
+      out += buf;
+    }
     if (e.loop) out += " loop";
     if (e.oneShot) out += " oneshot";
     out += '\n';

@@ -1,10 +1,24 @@
 // OpenAL Soft backend: one AL source per voice slot, one AL buffer per clip
 // (uploaded on its first play). Depends on libopenal (AL/al.h, AL/alc.h).
+//
+// On the desktop it also uses OpenAL Soft's effects (ALC_EXT_EFX): one
+// reverb in one auxiliary slot that every voice sends to, and a low-pass
+// per voice for the walls in the way; and its headphone rendering
+// (ALC_SOFT_HRTF). The browser's OpenAL has neither: there walls only make
+// a sound quieter, rooms sound dry, and headphones get the usual panning.
 #include "platform/audio/openal_backend.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#if !defined(__EMSCRIPTEN__)
+#define KY_EFX 1
+#define AL_ALEXT_PROTOTYPES
+#include <AL/alext.h>
+#include <AL/efx.h>
+#endif
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -87,7 +101,26 @@ std::string LastOpenAlError(const std::string& held) {
 class OpenAlBackend final : public AudioBackend {
  public:
   OpenAlBackend(ALCdevice* device, ALCcontext* context, std::vector<ALuint> sources)
-      : device_(device), context_(context), sources_(std::move(sources)) {}
+      : device_(device), context_(context), sources_(std::move(sources)), voices_(sources_.size()) {
+#ifdef KY_EFX
+    ALCint sends = 0;
+    if (alcIsExtensionPresent(device_, "ALC_EXT_EFX")) alcGetIntegerv(device_, ALC_MAX_AUXILIARY_SENDS, 1, &sends);
+    if (sends < 1) return;
+    alGetError();
+    alGenEffects(1, &effect_);
+    alGenAuxiliaryEffectSlots(1, &effectSlot_);
+    filters_.resize(sources_.size() * 2);
+    alGenFilters(static_cast<ALsizei>(filters_.size()), filters_.data());
+    alEffecti(effect_, AL_EFFECT_TYPE, AL_EFFECT_REVERB);
+    for (ALuint f : filters_) alFilteri(f, AL_FILTER_TYPE, AL_FILTER_LOWPASS);
+    if (alGetError() != AL_NO_ERROR) {
+      DeleteEffects();
+      return;
+    }
+    effects_ = true;
+    SetReverb(*FindReverb("dry"), "dry", 0);
+#endif
+  }
 
   ~OpenAlBackend() override {
     if (stream_) {
@@ -98,6 +131,7 @@ class OpenAlBackend final : public AudioBackend {
     }
     for (ALuint s : sources_) alSourceStop(s);
     alDeleteSources(static_cast<ALsizei>(sources_.size()), sources_.data());
+    DeleteEffects();
     for (auto& [clip, buf] : buffers_) alDeleteBuffers(1, &buf);
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(context_);
@@ -112,12 +146,52 @@ class OpenAlBackend final : public AudioBackend {
     ALuint s = sources_[static_cast<std::size_t>(slot)];
     alSourceStop(s);
     alSourcei(s, AL_BUFFER, static_cast<ALint>(buf));
-    Apply(s, p);
+    voices_[static_cast<std::size_t>(slot)] = Voice{};  // the filters are set afresh
+    Apply(slot, p);
     alSourcePlay(s);
     return alGetError() == AL_NO_ERROR;
   }
 
-  void Update(int slot, const VoiceParams& p) override { Apply(sources_[static_cast<std::size_t>(slot)], p); }
+  void Update(int slot, const VoiceParams& p) override { Apply(slot, p); }
+
+  bool HasEffects() const override { return effects_; }
+
+  void SetReverb(const ReverbParams& p, std::string_view, double) override {
+#ifdef KY_EFX
+    if (!effects_) return;
+    alEffectf(effect_, AL_REVERB_DENSITY, std::clamp(p.density, 0.f, 1.f));
+    alEffectf(effect_, AL_REVERB_DIFFUSION, std::clamp(p.diffusion, 0.f, 1.f));
+    alEffectf(effect_, AL_REVERB_GAIN, std::clamp(p.gain, 0.f, 1.f));
+    alEffectf(effect_, AL_REVERB_GAINHF, std::clamp(p.gainHF, 0.f, 1.f));
+    alEffectf(effect_, AL_REVERB_DECAY_TIME, std::clamp(p.decayTime, 0.1f, 20.f));
+    alEffectf(effect_, AL_REVERB_DECAY_HFRATIO, std::clamp(p.decayHFRatio, 0.1f, 2.f));
+    alEffectf(effect_, AL_REVERB_REFLECTIONS_GAIN, std::clamp(p.reflectionsGain, 0.f, 3.16f));
+    alEffectf(effect_, AL_REVERB_REFLECTIONS_DELAY, std::clamp(p.reflectionsDelay, 0.f, 0.3f));
+    alEffectf(effect_, AL_REVERB_LATE_REVERB_GAIN, std::clamp(p.lateReverbGain, 0.f, 10.f));
+    alEffectf(effect_, AL_REVERB_LATE_REVERB_DELAY, std::clamp(p.lateReverbDelay, 0.f, 0.1f));
+    alEffectf(effect_, AL_REVERB_AIR_ABSORPTION_GAINHF, std::clamp(p.airAbsorptionGainHF, 0.892f, 1.f));
+    // The slot takes a copy of the effect: it is loaded again after each change.
+    alAuxiliaryEffectSloti(effectSlot_, AL_EFFECTSLOT_EFFECT, static_cast<ALint>(effect_));
+#else
+    (void)p;
+#endif
+  }
+
+  bool SetHrtf(bool on, double) override {
+#ifdef KY_EFX
+    if (!alcIsExtensionPresent(device_, "ALC_SOFT_HRTF")) return false;
+    // A reset keeps the context, its sources and buffers; it is asked for
+    // the effect send again since a reset starts from the defaults.
+    const ALCint attrs[] = {ALC_HRTF_SOFT, on ? ALC_TRUE : ALC_FALSE, ALC_MAX_AUXILIARY_SENDS, 1, 0};
+    if (!alcResetDeviceSOFT(device_, attrs)) return false;
+    ALCint now = ALC_FALSE;
+    alcGetIntegerv(device_, ALC_HRTF_SOFT, 1, &now);
+    return now == ALC_TRUE;
+#else
+    (void)on;
+    return false;
+#endif
+  }
 
   void SetPaused(int slot, bool paused, double) override {
     ALuint s = sources_[static_cast<std::size_t>(slot)];
@@ -193,13 +267,54 @@ class OpenAlBackend final : public AudioBackend {
   }
 
  private:
-  static void Apply(ALuint s, const VoiceParams& p) {
+  void Apply(int slot, const VoiceParams& p) {
+    const ALuint s = sources_[static_cast<std::size_t>(slot)];
     alSourcei(s, AL_LOOPING, p.loop ? AL_TRUE : AL_FALSE);
     alSourcef(s, AL_GAIN, p.gain);
     alSourcef(s, AL_PITCH, p.pitch > 0.01f ? p.pitch : 0.01f);
     // Listener-relative, with OpenAL's forward being -Z.
     alSourcei(s, AL_SOURCE_RELATIVE, AL_TRUE);
     alSource3f(s, AL_POSITION, p.direction.x, p.direction.y, -p.direction.z);
+#ifdef KY_EFX
+    if (!effects_) return;
+    // A filter is copied into the source when attached: attached again only
+    // when it changed, which is seldom (a wall comes or goes, the room's send).
+    Voice& v = voices_[static_cast<std::size_t>(slot)];
+    const float hf = std::clamp(p.gainHF, 0.f, 1.f), send = std::clamp(p.reverb, 0.f, 1.f);
+    if (v.hf < 0 || std::abs(hf - v.hf) > 0.005f) {
+      const ALuint f = filters_[static_cast<std::size_t>(slot) * 2];
+      alFilterf(f, AL_LOWPASS_GAIN, 1);
+      alFilterf(f, AL_LOWPASS_GAINHF, hf);
+      alSourcei(s, AL_DIRECT_FILTER, static_cast<ALint>(f));
+    }
+    if (v.send < 0 || std::abs(send - v.send) > 0.005f || std::abs(hf - v.hf) > 0.005f) {
+      // The room hears the sound through the same walls as the listener.
+      const ALuint f = filters_[static_cast<std::size_t>(slot) * 2 + 1];
+      alFilterf(f, AL_LOWPASS_GAIN, send);
+      alFilterf(f, AL_LOWPASS_GAINHF, hf);
+      alSource3i(s, AL_AUXILIARY_SEND_FILTER, send > 0 ? static_cast<ALint>(effectSlot_) : AL_EFFECTSLOT_NULL, 0,
+                 static_cast<ALint>(f));
+    }
+    v.hf = hf;
+    v.send = send;
+#else
+    (void)slot;
+#endif
+  }
+
+  void DeleteEffects() {
+#ifdef KY_EFX
+    for (ALuint s : sources_) {
+      alSourcei(s, AL_DIRECT_FILTER, AL_FILTER_NULL);
+      alSource3i(s, AL_AUXILIARY_SEND_FILTER, AL_EFFECTSLOT_NULL, 0, AL_FILTER_NULL);
+    }
+    if (effectSlot_) alDeleteAuxiliaryEffectSlots(1, &effectSlot_);
+    if (effect_) alDeleteEffects(1, &effect_);
+    if (!filters_.empty()) alDeleteFilters(static_cast<ALsizei>(filters_.size()), filters_.data());
+    effectSlot_ = effect_ = 0;
+    filters_.clear();
+    effects_ = false;
+#endif
   }
 
   ALuint Buffer(const AudioClip& clip) {
@@ -230,6 +345,14 @@ class OpenAlBackend final : public AudioBackend {
   ALCdevice* device_;
   ALCcontext* context_;
   std::vector<ALuint> sources_;
+  // What each voice's filters were last set to (-1: not yet).
+  struct Voice {
+    float hf = -1, send = -1;
+  };
+  std::vector<Voice> voices_;
+  bool effects_ = false;
+  ALuint effect_ = 0, effectSlot_ = 0;
+  std::vector<ALuint> filters_;  // two a voice: the direct path's low-pass, then the reverb send's
   std::map<const AudioClip*, ALuint> buffers_;
 };
 
@@ -245,7 +368,13 @@ std::unique_ptr<AudioBackend> OpenOpenAlBackend(int slots, std::string* why) {
     return nullptr;
   }
   if (!held.empty()) std::fputs(held.c_str(), stderr);
+#ifdef KY_EFX
+  // One effect send a voice: the room's reverb.
+  const ALCint attrs[] = {ALC_MAX_AUXILIARY_SENDS, 1, 0};
+  ALCcontext* context = alcCreateContext(device, alcIsExtensionPresent(device, "ALC_EXT_EFX") ? attrs : nullptr);
+#else
   ALCcontext* context = alcCreateContext(device, nullptr);
+#endif
   if (!context || !alcMakeContextCurrent(context)) {
     if (context) alcDestroyContext(context);
     alcCloseDevice(device);
