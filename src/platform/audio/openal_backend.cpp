@@ -351,8 +351,10 @@ class OpenAlBackend final : public AudioBackend {
   };
   std::vector<Voice> voices_;
   bool effects_ = false;
+#ifdef KY_EFX
   ALuint effect_ = 0, effectSlot_ = 0;
   std::vector<ALuint> filters_;  // two a voice: the direct path's low-pass, then the reverb send's
+#endif
   std::map<const AudioClip*, ALuint> buffers_;
 };
 
