@@ -86,6 +86,8 @@ App::App(Log& log, const AppOptions& o) {
   InstallAnim(e);
   AudioOptions ao;
   ao.headless = o.headless;
+  ao.recordPath = o.recordAudio;
+  ao.recordOnly = o.recordOnly;
   // An installed game carries its sounds in its content folder; a build
   // finds them where it synthesized them.
   ao.soundDir = DefaultSoundDir();

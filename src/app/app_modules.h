@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/engine.h"
 
@@ -24,7 +25,9 @@ struct AppOptions {
   std::filesystem::path dataDir;
   bool memoryPrefs = false;
   std::string lang;
-  bool debugView = false;  // start with the debug view of colliders and navigation on
+  bool debugView = false;
+  std::string recordAudio;  // a WAV file to record the sound into instead of playing it
+  std::vector<std::string> recordOnly;  // the sounds kept in it (AudioOptions::recordOnly)  // start with the debug view of colliders and navigation on
   // false: the platform's and the demo's components only (the scene fuzz
   // target, which tests the platform, not the game's wiring assumptions).
   bool gameComponents = true;

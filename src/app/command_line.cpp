@@ -115,6 +115,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, const std:
       ->check(Number(0, 1e9))
       ->capture_default_str();
   cli.add_flag("--fullscreen", window.fullscreen, "Start in fullscreen (F11 toggles)");
+  cli.add_option("--record-audio", o.recordAudio,
+                 "Record the sound into this WAV file (and a list of what started when beside it) instead of playing it");
   cli.add_flag("--debug-view", o.debugView, "Draw colliders, the navigation mesh and agent paths (F3 toggles)");
   cli.add_flag("--gles", window.gles, "Ask for OpenGL ES 3.0 instead of OpenGL 3.3 core");
   cli.add_option("--fixed-dt", window.fixedDt, "Window: advance every frame by exactly this many seconds")

@@ -18,6 +18,7 @@ struct CommandLine {
   std::optional<std::uint64_t> seed;
   std::string dataDir, lang, contentDir;
   bool debugView = false;
+  std::string recordAudio;
   HeadlessOptions run;
   WindowOptions window;
 };

@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
   options.dataDir = dataDir;
   options.lang = cl.lang;
   options.debugView = cl.debugView;
+  options.recordAudio = cl.recordAudio;
 #ifdef __EMSCRIPTEN__
   // main returns to the browser while the game runs on in the page's frame
   // callbacks, so the log and the app live as long as the page.

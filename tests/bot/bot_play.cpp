@@ -5,6 +5,9 @@
 // The run starts at the title screen over --data-dir (progress kept in
 // memory without one) and ends at the ending's clear time, or after
 // --max-seconds of simulated play, with the bot's report on standard error.
+// --headless plays it without a window as fast as it goes, and
+// --record-audio keeps what a player would have heard as a WAV file:
+//   kurayami_bot_play --headless --seed 3 --record-audio run3.wav
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <deque>
@@ -25,7 +28,9 @@ int main(int argc, char** argv) {
   std::string dataDir;
   float maxSeconds = 20 * 60;
   std::string lang = "ja";
-  bool readOpening = false, trace = false;
+  bool readOpening = false, trace = false, headless = false;
+  std::string recordAudio;
+  std::vector<std::string> recordOnly;
   ky::WindowOptions opts;
   cli.add_option("--seed", seed, "The run's seed (the shared generator's and the bot's)")->capture_default_str();
   cli.add_option("--difficulty", difficulty, "The level the bot picks: 0, 1 or 2")
@@ -42,6 +47,10 @@ int main(int argc, char** argv) {
   cli.add_flag("--read-opening", readOpening, "Read the opening line by line instead of skipping it");
   cli.add_flag("--trace", trace, "Print each change of what the bot is doing");
   cli.add_option("--record", opts.recordDir, "Save every frame as PNG into this folder");
+  cli.add_flag("--headless", headless, "Play without a window, as fast as it goes");
+  cli.add_option("--record-audio", recordAudio, "Record the sound as a WAV file (with its cue sheet beside it)");
+  cli.add_option("--record-only", recordOnly, "Keep only the sounds whose names begin so (\"music\": the music)")
+      ->delimiter(',');
   cli.add_option("--width", opts.width, "Window width")->check(CLI::Range(160, 16384))->capture_default_str();
   cli.add_option("--height", opts.height, "Window height")->check(CLI::Range(120, 16384))->capture_default_str();
   CLI11_PARSE(cli, argc, argv);
@@ -51,7 +60,9 @@ int main(int argc, char** argv) {
 
   ky::StderrLog log;
   ky::AppOptions options;
-  options.headless = false;
+  options.headless = headless;
+  options.recordAudio = recordAudio;
+  options.recordOnly = recordOnly;
   options.contentDir = KURAYAMI_CONTENT_DIR;
   options.dataDir = dataDir;
   options.memoryPrefs = dataDir.empty();
@@ -70,7 +81,17 @@ int main(int argc, char** argv) {
     }
     bot.Act();
   };
-  const int rc = ky::RunWindowed(app.engine(), opts);
+  int rc = 0;
+  if (headless) {
+    if (!app.engine().LoadScene("TitleScene").ok()) return 2;
+    while (!bot.report.finished && bot.report.simSeconds < maxSeconds)
+      if (!bot.Step()) {
+        rc = 1;
+        break;
+      }
+  } else {
+    rc = ky::RunWindowed(app.engine(), opts);
+  }
   const ky::test::RunReport r = bot.Conclude();
   std::fprintf(stderr,
                "kurayami_bot_play: %s after %.1f simulated s; ending %d, clear time %.0f s, %d retries, %d "

@@ -1,11 +1,13 @@
 // The facility's sound in the real game scene, read from the null audio
 // backend: each room's bed, the distant noises, how far the creature is
 // heard, and the heartbeat.
+#include <cmath>
 #include <set>
 #include <string>
 
 #include "game/creature/facility_sound.h"
 #include "main_scene_fixture.h"
+#include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/null_audio_backend.h"
@@ -32,6 +34,15 @@ class FacilitySoundTest : public MainSceneTest {
     player->transform().SetRotation(EulerToQuat(Vec3(0, yaw, 0)));
   }
   FacilitySound& sound() const { return Get<FacilitySound>("FacilitySound"); }
+  // A clip's own loudness, to weigh gains of different sounds as heard.
+  float ClipRms(const std::string& clip) const {
+    auto got = engine.assets().Get(AudioClip::kKind, clip);
+    if (!got.ok()) return 0;
+    const auto& samples = static_cast<AudioClip*>(got.value())->pcm.samples;
+    double sum = 0;
+    for (std::int16_t v : samples) sum += static_cast<double>(v) * v;
+    return samples.empty() ? 0.f : static_cast<float>(std::sqrt(sum / static_cast<double>(samples.size())) / 32768);
+  }
 };
 
 TEST_F(FacilitySoundTest, EachRoomPlaysItsOwnBedAndNoOtherAndSoundsOfItsKind) {
@@ -41,10 +52,10 @@ TEST_F(FacilitySoundTest, EachRoomPlaysItsOwnBedAndNoOtherAndSoundsOfItsKind) {
     float level;
     const char* reverb;
   };
-  const Case cases[] = {{0, "bed_hall_wind", 0.05f, "bare"},       {1, "bed_kitchen_hum", 0.06f, "tiled"},
-                        {2, "bed_shower_drips", 0.06f, "tiled"},   {3, "bed_dorm_still", 0.04f, "carpet"},
-                        {4, "bed_dorm_still", 0.04f, "carpet"},    {5, "bed_dorm_still", 0.045f, "carpet"},
-                        {6, "bed_storage_groan", 0.055f, "cluttered"}};
+  const Case cases[] = {{0, "bed_hall_wind", 0.12f, "bare"},     {1, "bed_kitchen_hum", 0.15f, "tiled"},
+                        {2, "bed_shower_drips", 0.15f, "tiled"}, {3, "bed_dorm_still", 0.1f, "carpet"},
+                        {4, "bed_dorm_still", 0.1f, "carpet"},   {5, "bed_dorm_still", 0.11f, "carpet"},
+                        {6, "bed_storage_groan", 0.14f, "cluttered"}};
   const char* beds[] = {"bed_hall_wind", "bed_kitchen_hum", "bed_shower_drips", "bed_dorm_still", "bed_storage_groan"};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.room);
@@ -67,9 +78,9 @@ TEST_F(FacilitySoundTest, WalkingIntoAnotherRoomCrossfadesTheBeds) {
   Seconds(1);
   // Part way: the hall's wind going, the kitchen's hum coming, neither a jump.
   EXPECT_GT(Gain("bed_hall_wind"), 0.f);
-  EXPECT_LT(Gain("bed_hall_wind"), 0.05f);
+  EXPECT_LT(Gain("bed_hall_wind"), 0.12f);
   EXPECT_GT(Gain("bed_kitchen_hum"), 0.f);
-  EXPECT_LT(Gain("bed_kitchen_hum"), 0.06f);
+  EXPECT_LT(Gain("bed_kitchen_hum"), 0.15f);
 }
 
 TEST_F(FacilitySoundTest, DistantNoisesComeOnlyFromOtherRoomsAndWaitForThePause) {
@@ -89,7 +100,13 @@ TEST_F(FacilitySoundTest, DistantNoisesComeOnlyFromOtherRoomsAndWaitForThePause)
   }
   EXPECT_GE(noises, 20);
   EXPECT_LE(noises, 41);
-  EXPECT_GE(from.size(), 4u) << "the noises should wander from room to room";
+  EXPECT_GE(from.size(), 2u) << "the noises should wander from room to room";
+  std::string last;
+  for (const auto& e : audio().log())
+    if (e.kind == AudioLogEntry::Kind::Start && e.clip.rfind("distant_", 0) == 0) {
+      EXPECT_NE(e.source, last) << "twice running";
+      last = e.source;
+    }
 
   PauseScript::instance->PauseButton();
   audio().ClearLog();
@@ -99,6 +116,28 @@ TEST_F(FacilitySoundTest, DistantNoisesComeOnlyFromOtherRoomsAndWaitForThePause)
     if (e.kind == AudioLogEntry::Kind::Start) {
       EXPECT_NE(e.clip.rfind("distant_", 0), 0u) << "a noise during the pause";
     }
+}
+
+TEST_F(FacilitySoundTest, ADistantNoiseIsMadeWhereItIsHeardFromEachRoom) {
+  // In a room with a source in the band and at most a wall between, there;
+  // elsewhere (the kitchen, the showers and the storage lie at the ends)
+  // where it is heard best, through two walls at most and at a twentieth of
+  // its level or more.
+  for (int room = 0; room < 7; ++room) {
+    SCOPED_TRACE(room);
+    PutPlayer(Waypoint(room));
+    Seconds(1);
+    audio().ClearLog();
+    sound().lastDistant = -1;
+    sound().untilDistant = 0;
+    Seconds(0.1f);
+    const AudioLogEntry* noise = nullptr;
+    for (const auto& e : audio().log())
+      if (e.kind == AudioLogEntry::Kind::Start && e.clip.rfind("distant_", 0) == 0) noise = &e;
+    ASSERT_NE(noise, nullptr);
+    EXPECT_GE(noise->volume, 0.05f) << noise->source;
+    EXPECT_GE(noise->hf, 0.0625f) << noise->source << " behind more than two walls";
+  }
 }
 
 TEST_F(FacilitySoundTest, TheCreatureIsHeardThroughAWallAndNotBeyondItsRange) {
@@ -136,7 +175,7 @@ TEST_F(FacilitySoundTest, TheCreatureIsHeardThroughAWallAndNotBeyondItsRange) {
     if (steps > 0) {
       // Louder than the room's own bed wherever it is heard at all ...
       if (c.distance < 15) {
-        EXPECT_GT(steps, Gain(c.bed)) << c.bed;
+        EXPECT_GT(steps * ClipRms("creature_walk_loop"), Gain(c.bed) * ClipRms(c.bed)) << c.bed;
       }
       // ... and placed: facing north with the creature to the west, it is on the left.
       const NullAudioBackend::Voice* v = audio().Find("creature_walk_loop", "Enemy");

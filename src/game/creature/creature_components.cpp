@@ -101,7 +101,9 @@ void RegisterCreatureGameComponents(ComponentRegistry& r) {
       .Field("distantRooms", &FacilitySound::distantRooms)
       .Field("distantClips", &FacilitySound::distantClips)
       .Field("minInterval", &FacilitySound::minInterval)
-      .Field("maxInterval", &FacilitySound::maxInterval);
+      .Field("maxInterval", &FacilitySound::maxInterval)
+      .Field("distantNear", &FacilitySound::distantNear)
+      .Field("distantFar", &FacilitySound::distantFar);
   r.Register<FloorSteps>("FloorSteps")
       .Field("creature", &FloorSteps::creature)
       .Field("player", &FloorSteps::player)

@@ -1,6 +1,7 @@
 #include "game/creature/facility_sound.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/geometric.hpp>
 
@@ -77,20 +78,56 @@ void FacilitySound::StepDistant(float dt) {
   if (distantClips.empty()) return;
   // Only rooms the player is not in: a noise next to them would be a clue
   // with nothing behind it.
-  int candidates = 0;
   const std::size_t n = std::min(distantSources.size(), distantRooms.size());
+  Vec3 ear{0};
+  Quat facing{1, 0, 0, 0};
+  auto* audio = scene().GetSystem<AudioSystem>();
+  if (audio) audio->ListenerPose(ear, facing);
+  // A place in the band of distances with at most one wall in the way
+  // (heard through a wall or down a corridor, as a noise in the building
+  // is), or where there is none, the place it would be heard best from;
+  // never the last one twice running while there is another, so that the
+  // noises wander.
+  auto walls = [&](std::size_t i) {
+    return audio ? audio->WallsBetween(ear, distantSources[i]->transform().position(), distantSources[i]->gameObject())
+                 : 0;
+  };
+  auto other = [&](std::size_t i) {
+    return distantSources[i] && distantRooms[i] != room && static_cast<int>(i) != lastDistant;
+  };
+  auto fits = [&](std::size_t i) {
+    if (!other(i)) return false;
+    const float d = glm::length(distantSources[i]->transform().position() - ear);
+    return d >= distantNear && d <= distantFar && walls(i) <= 1;
+  };
+  int candidates = 0;
   for (std::size_t i = 0; i < n; ++i)
-    if (distantSources[i] && distantRooms[i] != room) ++candidates;
-  if (candidates == 0) return;
-  int pick = engine().random().Range(0, candidates);
-  for (std::size_t i = 0; i < n; ++i) {
-    if (!distantSources[i] || distantRooms[i] == room) continue;
-    if (pick-- > 0) continue;
-    const auto c = static_cast<std::size_t>(engine().random().Range(0, static_cast<int>(distantClips.size())));
-    if (distantClips[c]) distantSources[i]->PlayOneShot(*distantClips[c]);
-    lastDistant = static_cast<int>(i);
-    return;
+    if (fits(i)) ++candidates;
+  std::size_t chosen = n;
+  if (candidates > 0) {
+    int pick = engine().random().Range(0, candidates);
+    for (std::size_t i = 0; i < n && chosen == n; ++i)
+      if (fits(i) && pick-- == 0) chosen = i;
+  } else {
+    float best = -1;
+    bool any = false;
+    for (std::size_t i = 0; i < n; ++i) any = any || other(i);
+    for (std::size_t i = 0; i < n; ++i) {
+      if (any ? !other(i) : (!distantSources[i] || distantRooms[i] == room)) continue;
+      const AudioSource& src = *distantSources[i];
+      const float d = glm::length(src.transform().position() - ear);
+      const float heard = DistanceAttenuation(d, src.minDistance, src.maxDistance) *
+                          std::pow(AudioSystem::kWallGain, static_cast<float>(walls(i)));
+      if (heard > best) {
+        best = heard;
+        chosen = i;
+      }
+    }
   }
+  if (chosen == n) return;
+  const auto c = static_cast<std::size_t>(engine().random().Range(0, static_cast<int>(distantClips.size())));
+  if (distantClips[c]) distantSources[chosen]->PlayOneShot(*distantClips[c]);
+  lastDistant = static_cast<int>(chosen);
 }
 
 // ---- FloorSteps ----

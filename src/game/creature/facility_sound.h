@@ -48,6 +48,11 @@ class FacilitySound : public Component {
   std::vector<AudioClip*> distantClips;
   float minInterval = 20;  // seconds between two distant noises
   float maxInterval = 45;
+  // How far from the player a distant noise is made, where a room has a
+  // source so far with at most a wall between: nearer it would be no longer
+  // distant, farther or behind more walls it would be lost.
+  float distantNear = 8;
+  float distantFar = 30;
 
   void OnStart() override;
   void OnFrame() override;

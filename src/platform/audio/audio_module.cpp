@@ -93,7 +93,14 @@ std::unique_ptr<AudioDevice> InstallAudio(Engine& engine, const AudioOptions& op
   engine.AddSystemFactory([](Scene& s) { s.AddSystem(std::make_unique<AudioSystem>(s)); });
 
   std::unique_ptr<AudioBackend> backend;
-  if (!options.headless) {
+  if (!options.recordPath.empty()) {
+    std::string why;
+    backend = OpenOpenAlRecorder(AudioDevice::kSlots, options.recordPath, options.recordOnly, &why);
+    if (backend)
+      engine.log().Info("audio: recording into " + options.recordPath);
+    else
+      engine.log().Warn("audio: " + why + "; nothing is recorded");
+  } else if (!options.headless) {
     std::string why;
     backend = OpenOpenAlBackend(AudioDevice::kSlots, &why);
     if (!backend) engine.log().Warn("audio: " + why + "; playing silently through the null backend");

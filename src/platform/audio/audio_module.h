@@ -21,6 +21,12 @@ struct AudioOptions {
   std::string soundDir;
   // Further folders searched after soundDir (hand-made sounds in content/sounds).
   std::vector<std::string> extraSoundDirs;
+  // Record what would be heard into this WAV file (with its cue sheet, see
+  // OpenOpenAlRecorder), headless or not, instead of playing it.
+  std::string recordPath;
+  // Keep only these sounds in the recording (clip name beginnings; "music"
+  // for the music); empty: all of them.
+  std::vector<std::string> recordOnly;
 };
 
 // Where the build put the generated sounds.

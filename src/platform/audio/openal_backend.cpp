@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -100,8 +101,10 @@ std::string LastOpenAlError(const std::string& held) {
 
 class OpenAlBackend final : public AudioBackend {
  public:
-  OpenAlBackend(ALCdevice* device, ALCcontext* context, std::vector<ALuint> sources)
-      : device_(device), context_(context), sources_(std::move(sources)), voices_(sources_.size()) {
+  OpenAlBackend(ALCdevice* device, ALCcontext* context, std::vector<ALuint> sources, std::FILE* wav = nullptr,
+                std::FILE* cues = nullptr, std::vector<std::string> only = {})
+      : device_(device), context_(context), sources_(std::move(sources)), voices_(sources_.size()), wav_(wav),
+        cues_(cues), only_(std::move(only)) {
 #ifdef KY_EFX
     ALCint sends = 0;
     if (alcIsExtensionPresent(device_, "ALC_EXT_EFX")) alcGetIntegerv(device_, ALC_MAX_AUXILIARY_SENDS, 1, &sends);
@@ -133,6 +136,7 @@ class OpenAlBackend final : public AudioBackend {
     alDeleteSources(static_cast<ALsizei>(sources_.size()), sources_.data());
     DeleteEffects();
     for (auto& [clip, buf] : buffers_) alDeleteBuffers(1, &buf);
+    CloseRecording();
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(context_);
     alcCloseDevice(device_);
@@ -140,14 +144,18 @@ class OpenAlBackend final : public AudioBackend {
 
   const char* name() const override { return "OpenAL Soft"; }
 
-  bool Start(int slot, const AudioClip& clip, const VoiceParams& p, const VoiceInfo&) override {
+  bool Start(int slot, const AudioClip& clip, const VoiceParams& p, const VoiceInfo& info) override {
     ALuint buf = Buffer(clip);
     if (!buf) return false;
     ALuint s = sources_[static_cast<std::size_t>(slot)];
     alSourceStop(s);
     alSourcei(s, AL_BUFFER, static_cast<ALint>(buf));
     voices_[static_cast<std::size_t>(slot)] = Voice{};  // the filters are set afresh
+    voices_[static_cast<std::size_t>(slot)].muted = !Kept(info.clip);
     Apply(slot, p);
+    if (cues_)
+      std::fprintf(cues_, "%.3f %.*s %.*s %.4f\n", info.time, static_cast<int>(info.clip.size()), info.clip.data(),
+                   static_cast<int>(info.source.size()), info.source.data(), static_cast<double>(p.gain));
     alSourcePlay(s);
     return alGetError() == AL_NO_ERROR;
   }
@@ -155,6 +163,23 @@ class OpenAlBackend final : public AudioBackend {
   void Update(int slot, const VoiceParams& p) override { Apply(slot, p); }
 
   bool HasEffects() const override { return effects_; }
+
+  // A recording renders what the clock has played since the last step.
+  void Advance(float dt, double) override {
+#ifdef KY_EFX
+    if (!wav_ || !(dt > 0)) return;
+    owed_ += static_cast<double>(dt) * kRecordRate;
+    while (owed_ >= 1) {
+      const int n = static_cast<int>(std::min(owed_, static_cast<double>(kRecordChunk)));
+      alcRenderSamplesSOFT(device_, recordBuf_, n);
+      std::fwrite(recordBuf_, sizeof(std::int16_t) * 2, static_cast<std::size_t>(n), wav_);
+      recorded_ += static_cast<std::uint32_t>(n);
+      owed_ -= n;
+    }
+#else
+    (void)dt;
+#endif
+  }
 
   void SetReverb(const ReverbParams& p, std::string_view, double) override {
 #ifdef KY_EFX
@@ -183,7 +208,11 @@ class OpenAlBackend final : public AudioBackend {
     // A reset keeps the context, its sources and buffers; it is asked for
     // the effect send again since a reset starts from the defaults.
     const ALCint attrs[] = {ALC_HRTF_SOFT, on ? ALC_TRUE : ALC_FALSE, ALC_MAX_AUXILIARY_SENDS, 1, 0};
-    if (!alcResetDeviceSOFT(device_, attrs)) return false;
+    // A recording keeps its format through the reset.
+    const ALCint recordAttrs[] = {ALC_HRTF_SOFT, on ? ALC_TRUE : ALC_FALSE, ALC_MAX_AUXILIARY_SENDS, 1,
+                                  ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
+                                  ALC_FREQUENCY, kRecordRate, 0};
+    if (!alcResetDeviceSOFT(device_, wav_ ? recordAttrs : attrs)) return false;
     ALCint now = ALC_FALSE;
     alcGetIntegerv(device_, ALC_HRTF_SOFT, 1, &now);
     return now == ALC_TRUE;
@@ -234,7 +263,7 @@ class OpenAlBackend final : public AudioBackend {
     }
     alSourcei(stream_, AL_SOURCE_RELATIVE, AL_TRUE);
     alSource3f(stream_, AL_POSITION, 0, 0, 0);
-    alSourcef(stream_, AL_GAIN, 1);
+    alSourcef(stream_, AL_GAIN, Kept("music") ? 1.f : 0.f);
     streamRate_ = rate;
     streamFormat_ = channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
     streamChannels_ = channels;
@@ -270,7 +299,7 @@ class OpenAlBackend final : public AudioBackend {
   void Apply(int slot, const VoiceParams& p) {
     const ALuint s = sources_[static_cast<std::size_t>(slot)];
     alSourcei(s, AL_LOOPING, p.loop ? AL_TRUE : AL_FALSE);
-    alSourcef(s, AL_GAIN, p.gain);
+    alSourcef(s, AL_GAIN, voices_[static_cast<std::size_t>(slot)].muted ? 0.f : p.gain);
     alSourcef(s, AL_PITCH, p.pitch > 0.01f ? p.pitch : 0.01f);
     // Listener-relative, with OpenAL's forward being -Z.
     alSourcei(s, AL_SOURCE_RELATIVE, AL_TRUE);
@@ -300,6 +329,21 @@ class OpenAlBackend final : public AudioBackend {
 #else
     (void)slot;
 #endif
+  }
+
+  // Puts the lengths into the WAV's header, now that they are known.
+  void CloseRecording() {
+    if (cues_) std::fclose(cues_);
+    cues_ = nullptr;
+    if (!wav_) return;
+    const std::uint32_t data = recorded_ * 4;
+    const std::uint32_t riff = 36 + data;
+    std::fseek(wav_, 4, SEEK_SET);
+    std::fwrite(&riff, 4, 1, wav_);
+    std::fseek(wav_, 40, SEEK_SET);
+    std::fwrite(&data, 4, 1, wav_);
+    std::fclose(wav_);
+    wav_ = nullptr;
   }
 
   void DeleteEffects() {
@@ -345,20 +389,89 @@ class OpenAlBackend final : public AudioBackend {
   ALCdevice* device_;
   ALCcontext* context_;
   std::vector<ALuint> sources_;
-  // What each voice's filters were last set to (-1: not yet).
+  // What each voice's filters were last set to (-1: not yet), and whether
+  // a recording leaves it out.
   struct Voice {
     float hf = -1, send = -1;
+    bool muted = false;
   };
+  bool Kept(std::string_view clip) const {
+    if (only_.empty()) return true;
+    for (const std::string& o : only_)
+      if (clip.substr(0, o.size()) == o) return true;
+    return false;
+  }
   std::vector<Voice> voices_;
   bool effects_ = false;
+  std::FILE* wav_ = nullptr;
+  std::FILE* cues_ = nullptr;
+  std::vector<std::string> only_;
+  std::uint32_t recorded_ = 0;  // frames in the recording
 #ifdef KY_EFX
+  double owed_ = 0;  // frames the clock has played and the recording not yet rendered
+  static constexpr int kRecordRate = 44100;
+  static constexpr int kRecordChunk = 1024;
+  std::int16_t recordBuf_[kRecordChunk * 2] = {};
   ALuint effect_ = 0, effectSlot_ = 0;
   std::vector<ALuint> filters_;  // two a voice: the direct path's low-pass, then the reverb send's
 #endif
   std::map<const AudioClip*, ALuint> buffers_;
 };
 
+// The voices' sources on a current context; false when there are too few.
+bool MakeSources(int slots, std::vector<ALuint>& sources) {
+  alDistanceModel(AL_NONE);
+  sources.resize(static_cast<std::size_t>(slots));
+  alGenSources(slots, sources.data());
+  return alGetError() == AL_NO_ERROR;
+}
+
 }  // namespace
+
+std::unique_ptr<AudioBackend> OpenOpenAlRecorder(int slots, const std::string& wavPath,
+                                                 const std::vector<std::string>& only, std::string* why) {
+#ifdef KY_EFX
+  if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
+    *why = "this OpenAL cannot render into a file (no ALC_SOFT_loopback)";
+    return nullptr;
+  }
+  std::FILE* wav = std::fopen(wavPath.c_str(), "wb");
+  std::FILE* cues = wav ? std::fopen((wavPath + ".cues").c_str(), "w") : nullptr;
+  if (!wav || !cues) {
+    if (wav) std::fclose(wav);
+    *why = "cannot write " + wavPath;
+    return nullptr;
+  }
+  // The header of 44.1 kHz stereo 16-bit PCM; the lengths are filled in at the end.
+  const std::uint8_t header[44] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
+                                   16, 0, 0, 0, 1, 0, 2, 0, 0x44, 0xAC, 0, 0, 0x10, 0xB1, 2, 0,
+                                   4, 0, 16, 0, 'd', 'a', 't', 'a', 0, 0, 0, 0};
+  std::fwrite(header, 1, sizeof header, wav);
+  ALCdevice* device = alcLoopbackOpenDeviceSOFT(nullptr);
+  const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
+                          ALC_FREQUENCY, 44100, ALC_MAX_AUXILIARY_SENDS, 1, 0};
+  ALCcontext* context = device ? alcCreateContext(device, attrs) : nullptr;
+  std::vector<ALuint> sources;
+  if (!context || !alcMakeContextCurrent(context) || !MakeSources(slots, sources)) {
+    if (context) {
+      alcMakeContextCurrent(nullptr);
+      alcDestroyContext(context);
+    }
+    if (device) alcCloseDevice(device);
+    std::fclose(wav);
+    std::fclose(cues);
+    *why = "OpenAL's loopback device refused the recording's format";
+    return nullptr;
+  }
+  return std::make_unique<OpenAlBackend>(device, context, std::move(sources), wav, cues, only);
+#else
+  (void)slots;
+  (void)only;
+  (void)wavPath;
+  *why = "recording is not built into this target";
+  return nullptr;
+#endif
+}
 
 std::unique_ptr<AudioBackend> OpenOpenAlBackend(int slots, std::string* why) {
   StderrHold hold;
@@ -383,10 +496,8 @@ std::unique_ptr<AudioBackend> OpenOpenAlBackend(int slots, std::string* why) {
     *why = "the sound device refused a context";
     return nullptr;
   }
-  alDistanceModel(AL_NONE);
-  std::vector<ALuint> sources(static_cast<std::size_t>(slots));
-  alGenSources(slots, sources.data());
-  if (alGetError() != AL_NO_ERROR) {
+  std::vector<ALuint> sources;
+  if (!MakeSources(slots, sources)) {
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(context);
     alcCloseDevice(device);
