@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "game/core/options.h"
 #include "game/core/pause_script.h"
 #include "game/creature/creature.h"
 #include "game/progress/achievements.h"
@@ -14,8 +15,10 @@
 #include "game/title/audio_volume_script.h"
 #include "game/title/game_menu.h"
 #include "game/title/settings.h"
+#include "game/title/settings_panel.h"
 #include "game/title/title_option.h"
 #include "platform/audio/audio_source.h"
+#include "platform/audio/null_audio_backend.h"
 #include "platform/core/game_object.h"
 #include "platform/core/interruption.h"
 #include "platform/ui/controls.h"
@@ -130,6 +133,25 @@ TEST_F(TitleSettings, FreshLevelsPlayTheTitleAtAFifthAndASliderMoveIsStoredAndHe
   EXPECT_FLOAT_EQ(Vol("Music/Title"), 0.1f);
 }
 
+TEST_F(TitleSettings, HeadphoneSoundIsAChoiceBesideTheLevelsStoredAndHeardAtOnce) {
+  OpenTitle();
+  const AudioDevice& dev = *engine.Service<AudioDevice>();
+  EXPECT_FALSE(dev.hrtf());
+  Press("UI/Main/Settings");
+  Frames(1);
+  // On the first tab, after the levels, brightness and language: scrolled to.
+  auto& panel = Get<SettingsPanel>("UI/Settings");
+  EXPECT_EQ(panel.tab(), 0);
+  while (!engine.scene()->Find("UI/Settings/Options/hrtf")->activeInHierarchy() && panel.moreBelow()) panel.Scroll(1);
+  Press("UI/Settings/Options/hrtf/Choices/Choice1");
+  EXPECT_TRUE(dev.hrtf());
+  EXPECT_EQ(prefs().GetInt("hrtf", 0), 1);
+  EXPECT_EQ(dev.nullBackend()->LogText().find("hrtf on") != std::string::npos, true);
+  Press("UI/Settings/Options/hrtf/Choices/Choice0");
+  EXPECT_FALSE(dev.hrtf());
+  EXPECT_EQ(prefs().GetInt("hrtf", 1), 0);
+}
+
 TEST_F(TitleSettings, BrightnessLiftsThePictureAndItsTestMarks) {
   OpenTitle();
   EXPECT_FLOAT_EQ(engine.gamma, kDefaultBrightness);
@@ -179,7 +201,7 @@ TEST_F(TitleSettings, TheLanguageChangesEveryShownTextAtOnce) {
 
 // Settings outlive the program: a second run on the same saved data starts
 // with them.
-TEST(SettingsRestart, LevelsBrightnessAndLanguageSurviveARestart) {
+TEST(SettingsRestart, LevelsBrightnessLanguageAndHeadphonesSurviveARestart) {
   TempDir dir;
   AppOptions o;
   o.contentDir = KURAYAMI_CONTENT_DIR;
@@ -196,6 +218,7 @@ TEST(SettingsRestart, LevelsBrightnessAndLanguageSurviveARestart) {
     option.Language(1);
     option.Language(0);
     option.Language(1);
+    SetOption(app.engine(), "hrtf", 1);
   }
   CaptureLog log;
   App app(log, o);
@@ -205,6 +228,7 @@ TEST(SettingsRestart, LevelsBrightnessAndLanguageSurviveARestart) {
   EXPECT_FLOAT_EQ(option.sliders[0]->value(), 0.3f);
   EXPECT_FLOAT_EQ(option.sliders[1]->value(), 0.9f);
   EXPECT_FLOAT_EQ(app.engine().gamma, 1.5f);
+  EXPECT_TRUE(app.engine().Service<AudioDevice>()->hrtf()) << "headphone sound from the start";
   ASSERT_TRUE(app.engine().LoadScene("MainScene").ok());
   auto& volume = *app.engine().scene()->Find("Volume")->GetComponent<AudioVolumeScript>();
   EXPECT_FLOAT_EQ(volume.volume[0], 0.3f);

@@ -39,6 +39,10 @@ std::vector<OptionDef> MakeTable() {
     t.push_back(d);
   };
 
+  // Sound rendered for headphones (OpenAL Soft's HRTF): above and behind
+  // can be told apart, which speakers would blur.
+  choice("hrtf", OptionTab::General, "ヘッドホン用の立体音響", kOffOn, 0);
+
   // The look: the sensitivity is the one the title has always stored.
   slider("sensitive", OptionTab::Controls, "視点感度", 0, 1, 0.25f);
   choice("invertY", OptionTab::Controls, "上下の視点を反転", kOffOn, 0);

@@ -92,4 +92,8 @@ void AudioVolumeScript::Save(int n) {
   if (PrefsStore* prefs = engine().Service<PrefsStore>()) prefs->SetInt("end", n);
 }
 
+void AudioVolumeScript::OnOptionChanged(std::string_view key) {
+  if (key == "hrtf") ApplyHeadphones(engine());
+}
+
 }  // namespace ky

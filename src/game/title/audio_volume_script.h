@@ -8,6 +8,7 @@
 #include <array>
 #include <vector>
 
+#include "game/core/options.h"
 #include "platform/core/component.h"
 
 namespace ky {
@@ -16,7 +17,7 @@ class AudioSource;
 class Creature;
 class Slider;
 
-class AudioVolumeScript : public Component {
+class AudioVolumeScript : public Component, public OptionListener {
  public:
   // Scene-set values.
   std::vector<Slider*> sliders;      // 0: music, 1: sound effects
@@ -50,6 +51,8 @@ class AudioVolumeScript : public Component {
 
   void OnCreate() override;
   void OnFrame() override;
+  // The headphone setting is heard at once.
+  void OnOptionChanged(std::string_view key) override;
 
  private:
   void SetMusic(float factor);

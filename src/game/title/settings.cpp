@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "game/core/options.h"
 #include "game/story/zarn_localization_script.h"
 #include "platform/audio/audio_device.h"
 #include "platform/core/engine.h"
@@ -40,7 +41,12 @@ std::array<float, 2> ReadSoundLevels(const Engine& engine, const std::vector<Sli
     dev->SetBusLevel(AudioDevice::Bus::Music, BusGain(levels[0]));
     dev->SetBusLevel(AudioDevice::Bus::Effects, BusGain(levels[1]));
   }
+  ApplyHeadphones(engine);
   return levels;
+}
+
+void ApplyHeadphones(const Engine& engine) {
+  if (AudioDevice* dev = engine.Service<AudioDevice>()) dev->SetHrtf(OptionChoice(engine, "hrtf") == 1);
 }
 
 void StoreSoundLevel(const Engine& engine, int which, float level) {

@@ -35,6 +35,9 @@ float BrightnessCurve(float v, float gamma);
 std::array<float, 2> ReadSoundLevels(const Engine& engine, const std::vector<Slider*>& sliders);
 // Stores a level (0: music, 1: sound effects) and applies it to its bus.
 void StoreSoundLevel(const Engine& engine, int which, float level);
+// Puts the audio device in the stored headphone setting (the option "hrtf":
+// 0 off, 1 on); ReadSoundLevels does it as each scene starts.
+void ApplyHeadphones(const Engine& engine);
 // A bus's gain for a slider's level: the middle of the slider, where the
 // mix is balanced, plays sources at their own volume.
 inline float BusGain(float level) { return level * 2; }

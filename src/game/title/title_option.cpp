@@ -67,4 +67,8 @@ void TitleOption::OnLanguageChanged() { ShowLanguage(); }
 
 void TitleOption::ShowLanguage() { ShowLanguageMarks(engine(), languageMarks); }
 
+void TitleOption::OnOptionChanged(std::string_view key) {
+  if (key == "hrtf") ApplyHeadphones(engine());
+}
+
 }  // namespace ky

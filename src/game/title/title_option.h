@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/title/settings.h"
+#include "game/core/options.h"
 #include "platform/core/component.h"
 
 namespace ky {
@@ -15,7 +16,7 @@ class AudioSource;
 class Image;
 class Slider;
 
-class TitleOption : public Component, public LanguageListener {
+class TitleOption : public Component, public LanguageListener, public OptionListener {
  public:
   // Scene-set values.
   std::vector<Slider*> sliders;       // 0: music, 1: sound effects
@@ -42,6 +43,8 @@ class TitleOption : public Component, public LanguageListener {
 
   void OnCreate() override;
   void OnLanguageChanged() override;
+  // The headphone setting is heard at once.
+  void OnOptionChanged(std::string_view key) override;
 
  private:
   void ApplyMusic();
