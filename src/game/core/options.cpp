@@ -62,6 +62,11 @@ std::vector<OptionDef> MakeTable() {
   OptionDef* fov = slider("fieldOfView", OptionTab::Motion, "視野角", 60, 90, 60);
   fov->step = 5;
   fov->wholeNumbers = true;
+  // Seeing and hearing: the sounds as captions, and a picture that never
+  // flashes.
+  choice("captions", OptionTab::Access, "効果音の字幕", kOffOn, 0);
+  choice("captionSize", OptionTab::Access, "字幕の大きさ", {"小", "中", "大"}, 1);
+  choice("safeMode", OptionTab::Access, "点滅を抑える", kOffOn, 0);
   return t;
 }
 }  // namespace

@@ -98,6 +98,7 @@ void FlashlightScript::UpdateColor() {
   color = ColorFor(battery, color);
   for (Image* i : images)
     if (i) i->color = color;
+  if (lowMark) lowMark->SetActive(battery <= 1);
 }
 
 void FlashlightScript::UpdateLightStrength() {

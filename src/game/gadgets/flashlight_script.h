@@ -17,6 +17,7 @@
 
 namespace ky {
 
+class GameObject;
 class Image;
 class Light;
 
@@ -27,6 +28,9 @@ class FlashlightScript : public Component {
   std::vector<Image*> images = std::vector<Image*>(5);  // the bars, 0 = lowest
   int battery = 5;                                        // bars lit, 0-5
   float speed = 60;  // seconds per bar before the level's factor
+  // Shown on the last bar (and with none): the low battery told by a shape,
+  // not only by the bars' red.
+  GameObject* lowMark = nullptr;
 
   // ---- state ----
   float time = 0;  // seconds since the last bar was lost

@@ -25,6 +25,7 @@ void RegisterGadgetsGameComponents(ComponentRegistry& r) {
       .Count(FlashlightScript::kBars)
       .Field("battery", &FlashlightScript::battery)
       .Field("speed", &FlashlightScript::speed)
+      .Field("lowMark", &FlashlightScript::lowMark)
       .Op("BatteryUp", &FlashlightScript::BatteryUp)
       .Op("BatteryDown", &FlashlightScript::BatteryDown);
 

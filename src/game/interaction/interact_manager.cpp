@@ -171,6 +171,7 @@ void InteractManager::CheckForEnemy() {
   GameObject* hit = Aim(throwRange);
   hitEnemy = hit && hit->CompareTag("Enemy");
   if (crosshairsImage) crosshairsImage->color = hitEnemy ? kCrosshairOnEnemy : kCrosshairIdle;
+  if (enemyMark && enemyMark->activeSelf() != hitEnemy) enemyMark->SetActive(hitEnemy);
 }
 
 void InteractManager::ShowInteractText(std::string_view /*tag*/, GameObject& /*hitObject*/) {
@@ -239,6 +240,7 @@ void InteractManager::ThrowGoishi() {
   // The enemy check stops with the hands free: a crosshair left yellow
   // would claim the creature is still in the sights.
   if (crosshairsImage) crosshairsImage->color = kCrosshairIdle;
+  if (enemyMark) enemyMark->SetActive(false);
   if (goishi) {
     Transform& stone = goishi->transform();
     stone.SetEulerAngles(Vec3(90, 0, 0));

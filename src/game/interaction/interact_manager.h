@@ -41,6 +41,8 @@ class InteractManager : public Component {
   GameObject* crosshairs = nullptr;          // shown whenever the prompt is hidden
   float throwRange = 0;
   Image* crosshairsImage = nullptr;          // tinted by the enemy check
+  // Shown with the tint: the creature in the sights told by a shape too.
+  GameObject* enemyMark = nullptr;
   GameObject* throwButton = nullptr;         // shown only while holding the stone
   Rigidbody* goishi = nullptr;               // the one throwable stone
   // Spawn point and direction of a throw, in this object's local frame; the

@@ -82,6 +82,7 @@ void RegisterInteractionGameComponents(ComponentRegistry& r) {
       .Field("crosshairs", &InteractManager::crosshairs)
       .Field("throwRange", &InteractManager::throwRange)
       .Field("crosshairsImage", &InteractManager::crosshairsImage)
+      .Field("enemyMark", &InteractManager::enemyMark)
       .Field("throwButton", &InteractManager::throwButton)
       .Field("goishi", &InteractManager::goishi)
       .Field("pos", &InteractManager::pos)
