@@ -1,5 +1,6 @@
 // Audio costs: a frame with 40 playing 3D sources on the null backend (the
-// per-frame gain and direction update), the same with the music's six
+// per-frame gain and direction update), the same behind walls (their rays,
+// a few a second each), the same with the music's six
 // layers mixed and streamed as a chase heard near the end of a calm would
 // have them (every layer sounding), their heap allocations (expected:
 // none), the same frame through OpenAL Soft (its own mixing thread counted,
@@ -17,6 +18,8 @@
 #include "platform/audio/audio_source.h"
 #include "platform/audio/wav.h"
 #include "platform/core/engine.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_module.h"
 #include "soundgen/sound_list.h"
 #include "soundgen/sounds.h"
 #include "testutil/alloc_counter.h"
@@ -25,9 +28,13 @@ namespace ky {
 namespace {
 
 struct World {
-  explicit World(bool music = false, bool openal = false) {
+  explicit World(bool music = false, bool openal = false, bool walls = false) {
     if (openal) setenv("ALSOFT_DRIVERS", "null", 1);
     RegisterAudioComponents(registry);
+    if (walls) {
+      RegisterPhysicsComponents(registry);
+      InstallPhysics(engine);
+    }
     device = InstallAudio(engine, AudioOptions{!openal, DefaultSoundDir(), {}});
     if (music) AddMusic();
     auto c = std::make_unique<AudioClip>();
@@ -35,6 +42,12 @@ struct World {
     auto* clip = static_cast<AudioClip*>(engine.assets().Put("sound", "loop", std::move(c)));
     auto scene = engine.NewScene("Bench");
     scene->CreateObject("Camera").AddComponent<AudioListener>();
+    // Walls across the way every 4 m: most sources are behind one or more.
+    for (int i = 0; walls && i < 10; ++i) {
+      GameObject& w = scene->CreateObject("Wall" + std::to_string(i));
+      w.transform().SetPosition({0, 0, 2.f + 4.f * static_cast<float>(i)});
+      w.AddComponent<BoxCollider>()->size = {40, 4, 0.2f};
+    }
     for (int i = 0; i < 40; ++i) {
       GameObject& o = scene->CreateObject("S" + std::to_string(i));
       o.transform().SetPosition({static_cast<float>(i % 7), 0, static_cast<float>(i)});
@@ -90,6 +103,19 @@ void BM_AudioFrame40Sources(benchmark::State& state) {
   for (auto _ : state) w.Frame();
 }
 BENCHMARK(BM_AudioFrame40Sources)->Unit(benchmark::kMicrosecond);
+
+void BM_AudioFrame40SourcesBehindWalls(benchmark::State& state) {
+  World w(false, false, true);
+  auto* audio = w.engine.scene()->GetSystem<AudioSystem>();
+  const auto rays = audio->rays();
+  std::uint64_t frames = 0;
+  for (auto _ : state) {
+    w.Frame();
+    ++frames;
+  }
+  state.counters["rays_per_frame"] = static_cast<double>(audio->rays() - rays) / static_cast<double>(frames);
+}
+BENCHMARK(BM_AudioFrame40SourcesBehindWalls)->Unit(benchmark::kMicrosecond);
 
 void BM_AudioFrame40SourcesAndMusic(benchmark::State& state) {
   World w(true);

@@ -8,6 +8,7 @@
 #include <typeinfo>
 
 #include "app_modules.h"
+#include "platform/audio/audio_device.h"
 #include "window_loop.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -65,6 +66,8 @@ std::string WebStatusJson(App& app, long framesDrawn) {
   Engine& e = app.engine();
   std::string json = "{\"frames\":" + std::to_string(framesDrawn) + ",\"time\":" + Number(e.clock().time);
   json += ",\"width\":" + std::to_string(e.screen.width) + ",\"height\":" + std::to_string(e.screen.height);
+  // The game's own time on sound, in ms (the browser's audio thread apart).
+  if (const AudioDevice* audio = e.Service<AudioDevice>()) json += ",\"audioMs\":" + Number(audio->cpuSeconds() * 1e3);
   Scene* scene = e.scene();
   json += ",\"scene\":" + (scene ? Quoted(scene->name()) : std::string("null"));
   // The page speaks to the player in the game's language.

@@ -475,8 +475,10 @@ function browserCpu(rootPid) {
     if (up !== rootPid) continue;
     let kind = 'browser';
     try {
-      const m = /--type=([a-z-]+)/.exec(fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8'));
-      if (m) kind = m[1] === 'gpu-process' ? 'gpu' : m[1];
+      const cmd = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8');
+      const m = /--type=([a-z-]+)/.exec(cmd);
+      // The audio service (WebAudio's mixing) is a utility process of its own.
+      if (m) kind = m[1] === 'gpu-process' ? 'gpu' : m[1] === 'utility' && /audio/i.test(cmd) ? 'audio' : m[1];
     } catch (e) {
       // gone meanwhile
     }
@@ -553,6 +555,11 @@ async function bench(page, base, firstFrame, fingers, browserPid) {
     console.log(`frames: ratio ${ratio}${benchArgs ? ' (' + benchArgs + ')' : ''}, canvas ${s1.width}x${s1.height}: ${(frames / seconds).toFixed(1)} game frames/s ` +
                 `(${((seconds * 1000) / frames).toFixed(1)} ms a frame); CPU a frame: renderer ${per('renderer')} ms, ` +
                 `GPU process ${per('gpu')} ms, all ${per('all')} ms`);
+    // Sound: the game's own share (its sources, the music's synthesis, the
+    // calls into OpenAL) and the browser's audio service, mixing for WebAudio.
+    const audio = ((s1.audioMs || 0) - (s0.audioMs || 0)) / frames;
+    console.log(`audio: ratio ${ratio}: ${audio.toFixed(3)} ms a frame in the game, ` +
+                `${per('audio')} ms a frame in the browser's audio service`);
   }
 }
 

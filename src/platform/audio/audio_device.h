@@ -90,6 +90,12 @@ class AudioDevice {
   bool SetHrtf(bool on);
   bool hrtf() const { return hrtf_; }
 
+  // Wall-clock seconds the game has spent on sound since it started: each
+  // scene's update of its sources and the device's step (the music's
+  // synthesis included), the browser's audio thread not included.
+  double cpuSeconds() const { return cpuSeconds_; }
+  void AddCpuSeconds(double s) { cpuSeconds_ += s; }
+
  private:
   struct Slot {
     std::uint32_t serial = 0;
@@ -111,6 +117,7 @@ class AudioDevice {
   const ReverbParams* reverbTo_ = nullptr;
   float reverbGlide_ = 1;  // 0-1 along the way from reverbFrom_ to reverbTo_
   bool hrtf_ = false, hrtfAsked_ = false, hrtfWanted_ = false;
+  double cpuSeconds_ = 0;
   MusicMixer music_;
   bool streaming_ = false;
   std::vector<std::int16_t> streamChunk_;

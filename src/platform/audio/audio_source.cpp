@@ -1,6 +1,7 @@
 #include "platform/audio/audio_source.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/core/engine.h"
@@ -258,6 +259,7 @@ int AudioSystem::WallsBetween(Vec3 from, Vec3 to, const GameObject& source) cons
 void AudioSystem::AfterFrame(float dt) {
   AudioDevice* dev = scene_.engine().Service<AudioDevice>();
   if (!dev) return;
+  const auto began = std::chrono::steady_clock::now();
   for (AudioSource* s : sources_) {
     const bool main = dev->IsLive(s->main_);
     bool any = main;
@@ -273,6 +275,7 @@ void AudioSystem::AfterFrame(float dt) {
       }
   }
   dev->Step(dt);
+  dev->AddCpuSeconds(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
 }
 
 }  // namespace ky
