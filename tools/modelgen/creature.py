@@ -297,13 +297,22 @@ def teeth():
     for row, joint in ((+1, HEAD), (-1, JAW)):
         n = 12 if row > 0 else 11
         for k in range(n):
-            x = (k + 0.5) / n * 0.17 - 0.085 + rng.uniform(-0.004, 0.004)
+            # The rows stop short of the slit's corners, where the cheeks
+            # are hollowed in: a tooth there would stand out past the face
+            # once the jaw drops.
+            x = (k + 0.5) / n * 0.136 - 0.068 + rng.uniform(-0.004, 0.004)
             base = np.array([x, mouth_line(x) + row * 0.011, 0])
             d = profile(np.array([x / 0.1, (base[1] - 0.02) / 0.235, 0.9]) / 1.0)
-            base[2] = carve(np.array([x, base[1], d[2]]))[0][2] - 0.012
-            length = rng.uniform(0.014, 0.032) * (1.3 if abs(x) > 0.06 else 1.0)
+            carved = carve(np.array([x, base[1], d[2]]))[0]
+            # Rooted in the gum, deeper towards the corners, where the face turns away.
+            base[0] = carved[0]
+            base[2] = carved[2] - 0.012 - 0.012 * (abs(x) / 0.068) ** 2
+            length = rng.uniform(0.014, 0.032)
             radius = rng.uniform(0.0035, 0.0055)
-            tilt = np.radians([rng.uniform(-25, 25), 0, rng.uniform(-22, 22)])
+            lean = rng.uniform(-22, 22)
+            if abs(x) > 0.035:
+                lean = -math.copysign(abs(lean), x)  # the outer ones lean in
+            tilt = np.radians([rng.uniform(-25, 25), 0, lean])
             axis = np.array([math.sin(tilt[2]), -row * math.cos(tilt[2]), math.sin(tilt[0]) * 0.5])
             axis /= np.linalg.norm(axis)
             side_ = np.cross(axis, [0, 0, 1.0])
