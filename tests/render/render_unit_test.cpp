@@ -242,6 +242,41 @@ TEST(Textures, PatternsTileAndDiffer) {
   EXPECT_FALSE(IsKnownTexture("marble"));
 }
 
+// The rooms' sets repeat across floors and walls: the picture's last
+// column runs on into its first, and its last row into its first, no more
+// abruptly than neighbouring columns and rows ever differ inside it.
+TEST(Textures, RoomSetsTileWithoutASeam) {
+  for (const char* n : {"grout_tiles", "boards", "carpet", "stained_concrete", "ceiling_tiles"}) {
+    SCOPED_TRACE(n);
+    ASSERT_TRUE(IsKnownTexture(n));
+    const int size = PatternSize(n);
+    EXPECT_GT(size, 64) << "drawn finer than the plain patterns";
+    Bitmap img = MakeTexture(n, size);
+    auto at = [&](int x, int y, int k) {
+      return static_cast<int>(img.rgba[static_cast<std::size_t>(((y % size) * size + (x % size)) * 4 + k)]);
+    };
+    // Mean difference between column x and the next (x + 1 wrapping), and the same for rows.
+    auto across = [&](int x) {
+      double d = 0;
+      for (int y = 0; y < size; ++y)
+        for (int k = 0; k < 3; ++k) d += std::abs(at(x, y, k) - at(x + 1, y, k));
+      return d / (3.0 * size);
+    };
+    auto down = [&](int y) {
+      double d = 0;
+      for (int x = 0; x < size; ++x)
+        for (int k = 0; k < 3; ++k) d += std::abs(at(x, y, k) - at(x, y + 1, k));
+      return d / (3.0 * size);
+    };
+    // (Grout lines and the gaps between boards are steps of their own: the
+    // wrap may be one of them, no worse.)
+    double inU = 0, inV = 0;
+    for (int i = 0; i < size - 1; ++i) inU = std::max(inU, across(i)), inV = std::max(inV, down(i));
+    EXPECT_LE(across(size - 1), 1.1 * inU + 2) << "a seam where the picture repeats across";
+    EXPECT_LE(down(size - 1), 1.1 * inV + 2) << "a seam where the picture repeats down";
+  }
+}
+
 TEST_F(RenderFixture, LightingSceneLoadsAndRunsHeadless) {
   Status loaded = engine->LoadScene("LightingTest");
   ASSERT_TRUE(loaded) << loaded.error();

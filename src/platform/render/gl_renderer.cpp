@@ -619,7 +619,7 @@ struct GlRenderer::Impl {
   GLuint Texture(const std::string& name) {
     auto it = textures.find(name);
     if (it != textures.end()) return it->second;
-    GLuint t = UploadTexture(MakeTexture(name, name == "none" ? 1 : 64));
+    GLuint t = UploadTexture(MakeTexture(name, PatternSize(name)));
     textures.emplace(name, t);
     return t;
   }

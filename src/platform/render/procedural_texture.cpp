@@ -6,7 +6,12 @@
 namespace ky {
 
 namespace {
-constexpr std::string_view kNames[] = {"none", "checker", "noise", "stripes", "tiles", "wood", "concrete", "fabric"};
+constexpr std::string_view kNames[] = {"none",        "checker", "noise",  "stripes",          "tiles",
+                                       "wood",        "concrete", "fabric", "grout_tiles",      "boards",
+                                       "carpet",      "stained_concrete",   "ceiling_tiles"};
+
+// The rooms' own sets: drawn at a finer size than the plain patterns.
+constexpr std::string_view kRoomSets[] = {"grout_tiles", "boards", "carpet", "stained_concrete", "ceiling_tiles"};
 
 // A repeatable hash of integer coordinates into [0, 1).
 float Hash(int x, int y, int seed) {
@@ -64,11 +69,102 @@ float Pattern(std::string_view name, float u, float v, int x, int y) {
   }
   return 1.0f;
 }
+
+struct Rgb {
+  float r, g, b;
+};
+
+Rgb Grey(float v) { return {v, v, v}; }
+Rgb Mix(Rgb a, Rgb b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
+Rgb Scale(Rgb a, float k) { return {a.r * k, a.g * k, a.b * k}; }
+float Smooth(float e0, float e1, float v) {
+  float t = std::clamp((v - e0) / (e1 - e0), 0.0f, 1.0f);
+  return t * t * (3 - 2 * t);
+}
+
+// Stains: brownish blotches where water stood or ran.
+Rgb Stained(Rgb c, float u, float v, int seed, float amount) {
+  float blot = Smooth(0.56f, 0.74f, Fbm(u, v, 2, seed));
+  float ring = Smooth(0.0f, 0.02f, std::abs(Fbm(u, v, 2, seed) - 0.56f)) * 0.12f + 0.88f;
+  Rgb brown{0.62f, 0.5f, 0.36f};
+  return Scale(Mix(c, Rgb{c.r * brown.r, c.g * brown.g, c.b * brown.b}, blot * amount), blot > 0.01f ? ring : 1.0f);
+}
+
+// The rooms' sets, in colour around white (the material's colour tints them).
+Rgb RoomPattern(std::string_view name, float u, float v, int x, int y) {
+  if (name == "grout_tiles") {
+    // Four by four glazed tiles, each its own tone, grime in the grout, a
+    // chipped corner here and there, stains over all.
+    const int tx = static_cast<int>(u * 4), ty = static_cast<int>(v * 4);
+    float fu = u * 4 - static_cast<float>(tx), fv = v * 4 - static_cast<float>(ty);
+    float edge = std::min({fu, fv, 1 - fu, 1 - fv});
+    Rgb c = Grey(0.86f + 0.1f * Hash(tx, ty, 21));
+    c = Scale(c, 0.96f + 0.06f * Smooth(0.02f, 0.3f, edge) * (1 - fu));  // the glaze catches the light
+    if (edge < 0.035f) c = Scale(Rgb{0.62f, 0.58f, 0.52f}, 0.7f + 0.3f * Fbm(u, v, 8, 23));
+    if (Hash(tx, ty, 22) > 0.8f && fu + fv < 0.22f) c = Grey(0.5f);  // a chip off the corner
+    c = Stained(c, u, v, 24, 0.6f);
+    return Scale(c, 0.94f + 0.08f * Fbm(u, v, 16, 25));
+  }
+  if (name == "boards") {
+    // Four rows of boards, two boards to a row with their ends staggered
+    // from row to row, grain running along them, dark seams, scuffs.
+    const int row = static_cast<int>(v * 4);
+    float fv = v * 4 - static_cast<float>(row);
+    float shifted = u - Hash(row, 0, 31);
+    shifted = (shifted - std::floor(shifted)) * 2;  // wraps with the picture
+    const int piece = static_cast<int>(shifted);
+    float along = shifted - static_cast<float>(piece);
+    float tone = 0.78f + 0.2f * Hash(piece, row, 32);
+    float grain = std::sin((v * 40 + 3 * Fbm(u, v, 2, 33) + static_cast<float>(row) * 1.7f) * 6.2831853f);
+    Rgb c = Grey(tone * (0.9f + 0.07f * grain + 0.06f * Fbm(u, v, 8, 34)));
+    if (fv < 0.05f || along < 0.012f) c = Scale(c, 0.45f);
+    float scuff = Smooth(0.62f, 0.8f, Fbm(u * 2, v, 4, 35));
+    c = Mix(c, Scale(c, 1.18f), scuff * 0.5f);
+    return Stained(c, u, v, 36, 0.35f);
+  }
+  if (name == "carpet") {
+    // Short pile, a faint lattice of diamonds, worn paths and dark stains.
+    float pile = 0.85f + 0.15f * Hash(x, y, 41);
+    float du = std::abs(u * 8 - std::floor(u * 8) - 0.5f), dv = std::abs(v * 8 - std::floor(v * 8) - 0.5f);
+    float diamond = Smooth(0.04f, 0.0f, std::abs(du + dv - 0.45f));
+    float wear = Smooth(0.55f, 0.75f, Fbm(u, v, 2, 42));
+    Rgb c = Grey(pile * (0.9f + 0.15f * diamond) * (1 + 0.15f * wear));
+    float stain = Smooth(0.64f, 0.74f, Fbm(u, v, 2, 43));
+    c = Mix(c, Rgb{0.5f, 0.36f, 0.33f}, stain * 0.5f);
+    return c;
+  }
+  if (name == "stained_concrete") {
+    // Trowelled concrete: aggregate specks, water stains.
+    float n = Fbm(u, v, 4, 51);
+    Rgb c = Grey(0.7f + 0.3f * n);
+    float h = Hash(x, y, 52);
+    if (h > 0.96f) c = Scale(c, 0.72f);
+    if (h < 0.02f) c = Scale(c, 1.15f);
+    c = Stained(c, u, v, 54, 0.8f);
+    return c;
+  }
+  if (name == "ceiling_tiles") {
+    // Two by two pitted tiles in a dark grid, rings of old leaks.
+    float fu = u * 2 - std::floor(u * 2), fv = v * 2 - std::floor(v * 2);
+    float edge = std::min({fu, fv, 1 - fu, 1 - fv});
+    Rgb c = Grey(0.88f + 0.06f * Fbm(u, v, 8, 71));
+    if (Hash(x, y, 72) > 0.93f) c = Scale(c, 0.8f);
+    if (edge < 0.025f) c = Grey(0.45f);
+    return Stained(c, u, v, 73, 0.3f);
+  }
+  return Grey(1.0f);
+}
+
+bool IsRoomSet(std::string_view name) {
+  return std::find(std::begin(kRoomSets), std::end(kRoomSets), name) != std::end(kRoomSets);
+}
 }  // namespace
 
 bool IsKnownTexture(std::string_view name) {
   return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
 }
+
+int PatternSize(std::string_view name) { return name == "none" ? 1 : IsRoomSet(name) ? 128 : 64; }
 
 Bitmap MakeTexture(std::string_view name, int size) {
   Bitmap img;
@@ -78,11 +174,17 @@ Bitmap MakeTexture(std::string_view name, int size) {
     for (int x = 0; x < img.width; ++x) {
       float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(img.width);
       float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(img.height);
+      std::uint8_t* p = &img.rgba[static_cast<std::size_t>((y * img.width + x) * 4)];
+      p[3] = 255;
+      if (IsRoomSet(name)) {
+        Rgb c = RoomPattern(name, u, v, x, y);
+        for (int k = 0; k < 3; ++k)
+          p[k] = static_cast<std::uint8_t>(std::lround(std::clamp(k == 0 ? c.r : k == 1 ? c.g : c.b, 0.0f, 1.0f) * 255));
+        continue;
+      }
       float g = std::clamp(Pattern(name, u, v, x, y), 0.0f, 1.0f);
       auto b = static_cast<std::uint8_t>(std::lround(g * 255));
-      std::uint8_t* p = &img.rgba[static_cast<std::size_t>((y * img.width + x) * 4)];
       p[0] = p[1] = p[2] = b;
-      p[3] = 255;
     }
   return img;
 }

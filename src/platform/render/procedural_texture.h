@@ -15,9 +15,13 @@ struct Bitmap {
 };
 
 // Names MakeTexture understands: "none" (plain white), "checker", "noise",
-// "stripes", "tiles", "wood", "concrete", "fabric".
+// "stripes", "tiles", "wood", "concrete", "fabric", and the rooms' sets, in
+// colour: "grout_tiles", "boards", "carpet", "stained_concrete",
+// "ceiling_tiles".
 bool IsKnownTexture(std::string_view name);
 // The named pattern, `size` pixels square; an unknown name gives plain white.
 Bitmap MakeTexture(std::string_view name, int size = 64);
+// How many pixels square the renderer draws a pattern at.
+int PatternSize(std::string_view name);
 
 }  // namespace ky

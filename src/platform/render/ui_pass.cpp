@@ -9,7 +9,7 @@
 #include <epoxy/gl.h>
 #endif
 
-#include <stb_image.h>
+#include <stb/stb_image.h>
 
 #include <algorithm>
 #include <array>
