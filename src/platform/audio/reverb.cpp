@@ -11,7 +11,7 @@ namespace {
 constexpr ReverbParams kDry{1, 1, 0, 1, 0.1f, 1, 0, 0, 0, 0, 1};
 constexpr ReverbParams kTiled{0.6f, 1, 0.32f, 0.7f, 1.3f, 0.9f, 0.9f, 0.004f, 2.0f, 0.010f, 0.994f};
 constexpr ReverbParams kBare{1, 0.8f, 0.32f, 0.5f, 2.6f, 0.6f, 0.4f, 0.020f, 1.5f, 0.030f, 0.994f};
-constexpr ReverbParams kCarpet{1, 1, 0.32f, 0.1f, 0.5f, 0.3f, 0.05f, 0.002f, 0.3f, 0.005f, 0.994f};
+constexpr ReverbParams kCarpet{1, 1, 0.32f, 0.25f, 0.45f, 0.4f, 0.25f, 0.002f, 0.9f, 0.005f, 0.994f};
 constexpr ReverbParams kCluttered{0.8f, 0.4f, 0.32f, 0.4f, 1.4f, 0.6f, 0.5f, 0.012f, 0.8f, 0.020f, 0.994f};
 
 float Lerp(float a, float b, float t) { return a + (b - a) * t; }
