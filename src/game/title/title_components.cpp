@@ -13,6 +13,7 @@
 #include "game/title/title_option.h"
 #include "game/title/title_pages.h"
 #include "game/title/title_script.h"
+#include "game/title/safety_notice.h"
 #include "game/core/sound_effect.h"
 #include "game/creature/creature.h"
 #include "game/progress/achievements.h"
@@ -44,6 +45,10 @@ void RegisterTitleGameComponents(ComponentRegistry& r) {
       .Op("DeleteSaveDataAgain", &TitleScript::DeleteSaveDataAgain)
       .Op("DeleteSaveDataConfirmed", &TitleScript::DeleteSaveDataConfirmed)
       .Op("DeleteSaveDataCancel", &TitleScript::DeleteSaveDataCancel);
+
+  r.Register<SafetyNotice>("SafetyNotice")
+      .Field("label", &SafetyNotice::label)
+      .Op("Toggle", &SafetyNotice::Toggle);
 
   r.Register<TitlePages>("TitlePages")
       .Field("pages", &TitlePages::pages)
