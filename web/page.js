@@ -165,6 +165,28 @@
     });
   }
 
+  // The notch, rounded corners and home bar: the page measures its
+  // env(safe-area-inset-*) on a hidden element and passes them to the game,
+  // which keeps its controls and texts inside them. ?safearea=L,T,R,B (CSS
+  // pixels) stands in for a phone's, to see a notch on any screen.
+  const insetProbe = document.createElement('div');
+  insetProbe.style.cssText = 'position:fixed;left:0;top:0;width:0;height:0;visibility:hidden;pointer-events:none;' +
+    'padding:env(safe-area-inset-top) env(safe-area-inset-right) env(safe-area-inset-bottom) env(safe-area-inset-left)';
+  document.body.appendChild(insetProbe);
+  const simulatedInsets = (params.get('safearea') || '').split(',').map(Number);
+  let runtimeReady = false;
+  function safeArea() {
+    if (simulatedInsets.length === 4 && simulatedInsets.every((v) => v >= 0)) return simulatedInsets;
+    const cs = getComputedStyle(insetProbe);
+    return [cs.paddingLeft, cs.paddingTop, cs.paddingRight, cs.paddingBottom].map((v) => parseFloat(v) || 0);
+  }
+  function sendSafeArea() {
+    if (!runtimeReady) return;
+    Module.ccall('ky_web_safe_area', null, ['number', 'number', 'number', 'number'], safeArea());
+  }
+  window.addEventListener('resize', sendSafeArea);
+  window.addEventListener('orientationchange', sendSafeArea);
+
   let firstFrameMs = null;
   const gameRunning = () => firstFrameMs !== null;
   let statusFn = null;
@@ -218,6 +240,8 @@
     ],
     onRuntimeInitialized: () => {
       fill.style.width = '100%';
+      runtimeReady = true;
+      sendSafeArea();
       requestAnimationFrame(watchFirstFrame);
     },
     onAbort: (what) => fail('kurayami stopped: ' + what),

@@ -119,6 +119,10 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, const std:
                  "Record the sound into this WAV file (and a list of what started when beside it) instead of playing it");
   cli.add_flag("--debug-view", o.debugView, "Draw colliders, the navigation mesh and agent paths (F3 toggles)");
   cli.add_flag("--gles", window.gles, "Ask for OpenGL ES 3.0 instead of OpenGL 3.3 core");
+  std::string safeAreaText;
+  cli.add_option("--safe-area", safeAreaText,
+                 "Keep the UI clear of a simulated notch: LEFT,TOP,RIGHT,BOTTOM insets in points (as a phone's "
+                 "page reports them)");
   cli.add_option("--fixed-dt", window.fixedDt, "Window: advance every frame by exactly this many seconds")
       ->check(Number(0, 1));
 
@@ -143,6 +147,21 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv, const std:
     return refuse(e.what());
   }
   if (!seedText.empty()) o.seed = ParseSeed(seedText);
+  if (!safeAreaText.empty()) {
+    std::string_view rest = safeAreaText;
+    for (int i = 0; i < 4; ++i) {
+      const std::size_t comma = rest.find(',');
+      // strtod, not from_chars: the browser's C++ library has no floating-point from_chars.
+      const std::string part(rest.substr(0, comma));
+      char* end = nullptr;
+      const double v = part.empty() ? -1 : std::strtod(part.c_str(), &end);
+      if (part.empty() || end != part.c_str() + part.size() || !(v >= 0 && v <= 400) ||
+          (i < 3) == (comma == std::string_view::npos))
+        return refuse("--safe-area " + safeAreaText + ": expected four insets from 0 to 400, LEFT,TOP,RIGHT,BOTTOM");
+      window.safeArea[i] = static_cast<float>(v);
+      rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    }
+  }
   // Headless there is no picture to take: asking for one is a mistake to
   // say, not a run that ends well with nothing written.
   if (o.headless && !screenshots.empty())

@@ -9,6 +9,7 @@
 #include "platform/prefs/prefs_store.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/touch_rules.h"
 #include "platform/ui/ui_text.h"
 
 namespace ky {
@@ -60,9 +61,9 @@ class FrameCounter final : public SceneSystem {
     // counters, stick and buttons leave free.
     rt->anchorMin = rt->anchorMax = rt->pivot = {0.5f, 0};
     rt->anchoredPosition = {0, 6};
-    rt->sizeDelta = {700, 48};
+    rt->sizeDelta = {760, 52};
     text_ = label.AddComponent<Text>();
-    text_->fontSize = 32;
+    text_->fontSize = kMinTextUnits;
     text_->alignment = TextAlignment::LowerCenter;
     text_->color = {0.6f, 1, 0.6f, 0.9f};
     text_->raycastTarget = false;

@@ -68,6 +68,10 @@ std::string WebStatusJson(App& app, long framesDrawn) {
   json += ",\"width\":" + std::to_string(e.screen.width) + ",\"height\":" + std::to_string(e.screen.height);
   // The game's own time on sound, in ms (the browser's audio thread apart).
   if (const AudioDevice* audio = e.Service<AudioDevice>()) json += ",\"audioMs\":" + Number(audio->cpuSeconds() * 1e3);
+  // Screen pixels per CSS pixel, and the safe area's insets in screen pixels (left, top, right, bottom).
+  const Engine::Screen::Insets& in = e.screen.safeArea;
+  json += ",\"pixelsPerPoint\":" + Number(e.screen.pixelsPerPoint) + ",\"safeArea\":[" + Number(in.left) + "," +
+          Number(in.top) + "," + Number(in.right) + "," + Number(in.bottom) + "]";
   Scene* scene = e.scene();
   json += ",\"scene\":" + (scene ? Quoted(scene->name()) : std::string("null"));
   // The page speaks to the player in the game's language.
@@ -151,6 +155,13 @@ KY_WEB_EXPORT const char* ky_web_rect(const char* path) {
 // focus lost, the back gesture): the game pauses into its menu.
 KY_WEB_EXPORT void ky_web_interrupt() {
   if (ky::statusApp) ky::NotifyInterrupted(ky::statusApp->engine());
+}
+
+// The page's env(safe-area-inset-*) in CSS pixels, sent at start and on
+// every resize or turn of the phone.
+KY_WEB_EXPORT void ky_web_safe_area(double left, double top, double right, double bottom) {
+  ky::SetPageSafeArea(static_cast<float>(left), static_cast<float>(top), static_cast<float>(right),
+                      static_cast<float>(bottom));
 }
 
 // Calls the operation `op` (no argument) of the first component of the

@@ -46,6 +46,10 @@ Result<WindowOptions::Screenshot> ParseScreenshotAt(std::string_view text) {
 
 namespace {
 
+// The page's safe-area insets in points (left, top, right, bottom).
+float pageSafeArea[4] = {0, 0, 0, 0};
+
+
 using SteadyClock = std::chrono::steady_clock;
 
 template <class... A>
@@ -230,6 +234,10 @@ void WindowRun::UpdateScreen() {
 #endif
   engine_.screen.width = std::max(pw, 1);
   engine_.screen.height = std::max(ph, 1);
+  const float ppp = ww > 0 ? static_cast<float>(pw) / static_cast<float>(ww) : 1.0f;
+  engine_.screen.pixelsPerPoint = ppp > 0 ? ppp : 1.0f;
+  auto inset = [&](int i) { return std::max(o.safeArea[i], pageSafeArea[i]) * engine_.screen.pixelsPerPoint; };
+  engine_.screen.safeArea = {inset(0), inset(2), inset(1), inset(3)};
   input->SetScreen(ww, wh, pw, ph);
 }
 
@@ -456,6 +464,11 @@ bool WindowRun::Step() {
 }
 
 }  // namespace
+
+void SetPageSafeArea(float left, float top, float right, float bottom) {
+  const float in[4] = {left, top, right, bottom};
+  for (int i = 0; i < 4; ++i) pageSafeArea[i] = std::isfinite(in[i]) ? std::clamp(in[i], 0.0f, 400.0f) : 0.0f;
+}
 
 #ifdef __EMSCRIPTEN__
 

@@ -46,6 +46,10 @@ struct WindowOptions {
   double quitAfter = 0;                 // --quit-after SECONDS of simulated time (0: never)
   std::string screenshotDir;            // where F12 saves (empty: the current folder)
   std::string shaderDir;                // the content's shaders (empty: the shipped ones)
+  // --safe-area: a notch, corners and a home bar to keep the UI clear of,
+  // in points from each edge (left, top, right, bottom), as a phone's page
+  // reports them; the desktop has none.
+  float safeArea[4] = {0, 0, 0, 0};
 
   // Run once the window, renderer and screen size are in place and before
   // the first frame (load the first scene here, so components see the real
@@ -70,5 +74,10 @@ int RunWindowed(Engine& engine, const WindowOptions& options);
 
 // Frames drawn so far by the browser's running window (0 on the desktop).
 long WindowFramesDrawn();
+
+// The page's safe-area insets (its env(safe-area-inset-*)), in points:
+// left, top, right, bottom. The running window keeps the UI inside them
+// (or inside --safe-area where that is larger).
+void SetPageSafeArea(float left, float top, float right, float bottom);
 
 }  // namespace ky

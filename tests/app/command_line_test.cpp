@@ -24,13 +24,16 @@ ParsedCommandLine Parse(std::vector<std::string> args) {
 
 TEST(CommandLine, SensibleValuesAreTaken) {
   auto p = Parse({"--headless", "--seconds", "2.5", "--dt", "0.02", "--seed", "18446744073709551615",
-                  "--quit-after", "3", "--fixed-dt", "0"});
+                  "--quit-after", "3", "--fixed-dt", "0", "--safe-area", "47,0,47.5,21"});
   ASSERT_FALSE(p.exitCode) << p.output;
   EXPECT_TRUE(p.options.headless);
   EXPECT_DOUBLE_EQ(p.options.run.seconds, 2.5);
   EXPECT_DOUBLE_EQ(p.options.run.dt, 0.02);
   EXPECT_EQ(p.options.seed, 18446744073709551615ull);
   EXPECT_DOUBLE_EQ(p.options.window.quitAfter, 3);
+  EXPECT_FLOAT_EQ(p.options.window.safeArea[0], 47);
+  EXPECT_FLOAT_EQ(p.options.window.safeArea[2], 47.5f);
+  EXPECT_FLOAT_EQ(p.options.window.safeArea[3], 21);
   EXPECT_EQ(Parse({"--help"}).exitCode, 0);
   auto version = Parse({"--version"});
   EXPECT_EQ(version.exitCode, 0);
@@ -68,6 +71,11 @@ TEST(CommandLine, NonsenseIsRefusedWithAShortMessage) {
       {{"--record", file + "/frames"}, "--record"},
       {{"--record", file}, "--record"},
       {{"--no-such-option"}, "no-such-option"},
+      {{"--safe-area", "47,0,47"}, "--safe-area"},
+      {{"--safe-area", "47,0,47,21,3"}, "--safe-area"},
+      {{"--safe-area", "47,,47,21"}, "--safe-area"},
+      {{"--safe-area", "-1,0,0,0"}, "--safe-area"},
+      {{"--safe-area", "nan,0,0,0"}, "--safe-area"},
   };
   for (const Case& c : cases) {
     auto p = Parse(c.args);

@@ -65,8 +65,9 @@ bool PlayerBot::Tap(const std::string& path) {
 
 void PlayerBot::HoldStick(Vec2 direction) {
   if (!stickDown_) {
-    GameObject* stick = Find("Hud/GameUI/Joystick");
-    stickOrigin_ = events().ScreenPointOf(*stick->GetComponent<RectTransform>(), {0.5f, 0.4f});
+    // On the stick's ring, where a thumb rests: the input is the offset from its centre.
+    GameObject* stick = Find("Hud/GameUI/Joystick/Background");
+    stickOrigin_ = events().ScreenPointOf(*stick->GetComponent<RectTransform>());
     events().PointerDown(kStickFinger, stickOrigin_);
     stickDown_ = true;
   }

@@ -4,6 +4,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "game/progress/achievements.h"
@@ -51,13 +52,28 @@ TEST_F(AchievementList, TheListHoldsEveryAchievementOfTheTableInOrderWithItsText
   ASSERT_EQ(Obj("UI/Achievements/List").childCount(), 20u);
   EXPECT_EQ(RowOf("投石に怯む怪物")._nameText->text, Localized("投石に怯む怪物"));
   EXPECT_EQ(RowOf("深層の旅人")._conditionText->text, Localized("カセットを全て集める"));
-  // Every row has its own place on the page.
-  std::map<std::pair<float, float>, int> places;
-  for (std::size_t i = 0; i < 20; ++i) {
-    auto* rt = RowObject(static_cast<int>(i)).GetComponent<RectTransform>();
-    ++places[{rt->anchoredPosition.x, rt->anchoredPosition.y}];
+  // Every row has its own place on its page, and is shown with its page
+  // only: eight to a page at a size a phone reads, the page controls shown
+  // where there is a page to turn to.
+  ShowList();
+  auto& panel = *Obj("AchievementList").GetComponent<AchienePanel>();
+  ASSERT_EQ(panel.pageCount(), 3);
+  std::map<std::tuple<int, float, float>, int> places;
+  for (int page = 0; page < 3; ++page) {
+    EXPECT_EQ(Obj("UI/Achievements/PreviousPage").activeSelf(), page > 0) << page;
+    EXPECT_EQ(Obj("UI/Achievements/NextPage").activeSelf(), page < 2) << page;
+    for (int i = 0; i < 20; ++i) {
+      EXPECT_EQ(RowObject(i).activeSelf(), i / 8 == page) << "row " << i << " on page " << page;
+      auto* rt = RowObject(i).GetComponent<RectTransform>();
+      if (i / 8 == page) ++places[{page, rt->anchoredPosition.x, rt->anchoredPosition.y}];
+    }
+    if (page < 2) Press("UI/Achievements/NextPage");
   }
   EXPECT_EQ(places.size(), 20u);
+  panel.NextPage();  // past the last page: stays
+  EXPECT_EQ(panel.page(), 2);
+  Press("UI/Achievements/PreviousPage");
+  EXPECT_EQ(panel.page(), 1);
 }
 
 struct Progress {

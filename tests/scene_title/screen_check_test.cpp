@@ -20,6 +20,7 @@
 #include "game/title/title_pages.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/touch_rules.h"
 #include "testutil/layout_check.h"
 #include "testutil/picture.h"
 
@@ -29,6 +30,10 @@ namespace {
 struct Screen {
   const char* lang;
   int width, height;
+  // A simulated notch, corners and home bar, in points (a point is a
+  // pixel here): left, top, right, bottom.
+  float inset[4] = {0, 0, 0, 0};
+  bool touch = false;  // the phone's rules: targets for a thumb, texts of 12 points, the safe area
 };
 
 struct State {
@@ -215,8 +220,11 @@ TEST_P(ScreenCheck, EveryStateReads) {
   const Screen sc = GetParam();
   PictureProgram p(sc.lang, sc.width, sc.height);
   ASSERT_TRUE(p.ok()) << SDL_GetError();
+  p.engine().screen.safeArea = {sc.inset[0], sc.inset[2], sc.inset[1], sc.inset[3]};
   LayoutRules rules;
   rules.latinOnly = std::string(sc.lang) == "en";
+  rules.touch = sc.touch;
+  if (sc.touch) rules.minTextPixels = kMinTextPoints;
   for (const State& st : States()) {
     p.app().prefs().DeleteAll();
     ASSERT_TRUE(p.engine().LoadScene(st.scene)) << st.scene;
@@ -242,8 +250,13 @@ TEST_P(ScreenCheck, EveryStateReads) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenCheck,
-                         testing::Values(Screen{"ja", 1280, 720}, Screen{"en", 1280, 720}, Screen{"ja", 640, 360},
-                                         Screen{"en", 640, 360}),
+                         // The desktop's window, a phone of the notch's kind and the smallest phone.
+                         // The desktop's window, a phone of the notch's kind and the smallest phone.
+                         testing::Values(Screen{"ja", 1280, 720}, Screen{"en", 1280, 720},
+                                         Screen{"ja", 844, 390, {47, 0, 47, 21}, false},
+                                         Screen{"en", 844, 390, {47, 0, 47, 21}, false},
+                                         Screen{"ja", 640, 360, {30, 0, 30, 14}, false},
+                                         Screen{"en", 640, 360, {30, 0, 30, 14}, false}),
                          [](const auto& i) {
                            return std::string(i.param.lang) + std::to_string(i.param.width);
                          });

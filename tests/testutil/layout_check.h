@@ -9,7 +9,12 @@
 //    another control, nor two buttons on one another;
 //  - with a picture of the same moment drawn with the texts left out, each
 //    text stands out from what is behind it (a contrast ratio of its colour
-//    against the mean of the pixels under it).
+//    against the mean of the pixels under it);
+//  - with `touch` rules: every touch target that can be reached takes a
+//    thumb (its hit area, as the hit testing has it, at least
+//    `minTouchPoints` across and down) and lies `minGapPoints` from every
+//    other one beside it, and every seen text, control and picture lies
+//    inside the screen's safe area (what fills the whole screen aside).
 // Each finding is one line naming the object and what is wrong, so a test
 // can print them all at once. Used by the scene tests of every scene, in
 // both languages and at a large and a small screen.
@@ -18,8 +23,10 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
 #include "platform/text/utf8.h"
@@ -28,6 +35,7 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/touch_rules.h"
 #include "platform/ui/ui_text.h"
 
 namespace ky::test {
@@ -38,6 +46,11 @@ struct LayoutRules {
   float slack = 0.15f;      // share of the font size a glyph may stand past its box
   float modalAlpha = 0.9f;  // a panel that takes the taps hides what is under it at least this much
   bool latinOnly = false;   // the English texts: no Japanese character is left untranslated
+  // A thumb and the notch (points are CSS pixels, pixelsPerPoint screen pixels each).
+  bool touch = false;
+  float pixelsPerPoint = 1;
+  float minTouchPoints = kMinTouchPoints;
+  float minGapPoints = kMinTouchGapPoints;
 };
 
 // A rectangle in screen pixels (overlay canvases draw in pixels).
@@ -48,6 +61,12 @@ struct ScreenBox {
     return x0 + inset < o.x1 && o.x0 + inset < x1 && y0 + inset < o.y1 && o.y0 + inset < y1;
   }
   bool Covers(const ScreenBox& o) const { return x0 <= o.x0 && y0 <= o.y0 && x1 >= o.x1 && y1 >= o.y1; }
+  // The gap between two boxes (0 when they touch or overlap).
+  float Gap(const ScreenBox& o) const {
+    const float dx = std::max({0.0f, o.x0 - x1, x0 - o.x1});
+    const float dy = std::max({0.0f, o.y0 - y1, y0 - o.y1});
+    return std::max(dx, dy);
+  }
 };
 
 struct ShownText {
@@ -77,6 +96,15 @@ class LayoutCheck {
       CheckFit(s, out);
     }
     CheckOverlaps(out);
+    if (rules_.touch) CheckTouch(out);
+    return out;
+  }
+
+  // The touch targets a finger can reach now: (object path, hit area).
+  std::vector<std::pair<std::string, ScreenBox>> Targets() const {
+    std::vector<std::pair<std::string, ScreenBox>> out;
+    for (const Drawn& d : drawn_)
+      if (d.target) out.push_back({d.graphic->gameObject().path(), d.hit});
     return out;
   }
 
@@ -131,6 +159,8 @@ class LayoutCheck {
     std::size_t order;
     bool behind = false;  // under a panel that takes the taps
     bool hidden = false;  // under an opaque graphic drawn later
+    ScreenBox hit{};      // where it takes pointers
+    bool target = false;  // a touch target a finger can reach
   };
 
   static std::string Fixed(double v) {
@@ -169,13 +199,20 @@ class LayoutCheck {
 
   void Collect() {
     std::vector<EventSystem::DrawItem> items;
-    EventSystem::Of(scene_).CollectGraphics(items);
+    EventSystem::Of(scene_).CollectGraphics(items, true);
+    const Engine::Screen& sc = scene_.engine().screen;
+    screen_ = {0, 0, static_cast<float>(sc.width), static_cast<float>(sc.height)};
+    safe_ = {sc.safeArea.left, sc.safeArea.bottom, screen_.x1 - sc.safeArea.right, screen_.y1 - sc.safeArea.top};
     for (std::size_t i = 0; i < items.size(); ++i) {
       const auto& it = items[i];
       if (!it.canvas || it.canvas->renderMode != RenderMode::ScreenSpaceOverlay) continue;
       scale_ = it.canvas->scaleFactor();
       const ScreenBox box = Box(it.world, it.x, it.y, it.x + it.width, it.y + it.height);
       drawn_.push_back({it.graphic, box, i});
+      if (it.graphic->raycastTarget) {
+        drawn_.back().hit = Box(it.world, it.hit.xMin(), it.hit.yMin(), it.hit.xMax(), it.hit.yMax());
+        drawn_.back().target = IsTouchTarget(it.graphic->gameObject());
+      }
       auto* text = dynamic_cast<Text*>(it.graphic);
       if (!text || text->text.empty() || text->drawColor().a <= 0.02f) continue;
       const TextLayout& l = text->layout();
@@ -209,6 +246,64 @@ class LayoutCheck {
             !dynamic_cast<Text*>(over.graphic) && over.box.Covers(d.box) && !ControlOf(&over.graphic->gameObject()))
           d.behind = true;
       }
+    // A target a finger cannot reach (under a panel or an opaque picture, or
+    // covered by any raycast target drawn over all of it) is no target now.
+    for (Drawn& d : drawn_) {
+      if (!d.target) continue;
+      if (d.behind || d.hidden) d.target = false;
+      for (const Drawn& over : drawn_)
+        if (d.target && over.order > d.order && over.graphic->raycastTarget && !Related(&over.graphic->gameObject(), &d.graphic->gameObject()) &&
+            over.hit.Covers(d.hit))
+          d.target = false;
+    }
+  }
+
+  // A region of the screen more than a button: three least targets across and down.
+  bool Area(const ScreenBox& b) const {
+    const float k = 3 * rules_.minTouchPoints * rules_.pixelsPerPoint;
+    return b.x1 - b.x0 >= k && b.y1 - b.y0 >= k;
+  }
+
+  void CheckTouch(std::vector<std::string>& out) {
+    const float ppp = rules_.pixelsPerPoint;
+    auto pts = [&](float px) { return Fixed(px / ppp); };
+    auto inside = [&](const ScreenBox& b) {
+      return b.x0 >= safe_.x0 - 0.5f && b.y0 >= safe_.y0 - 0.5f && b.x1 <= safe_.x1 + 0.5f && b.y1 <= safe_.y1 + 0.5f;
+    };
+    auto fillsScreen = [&](const ScreenBox& b) { return b.Covers({screen_.x0 + 1, screen_.y0 + 1, screen_.x1 - 1, screen_.y1 - 1}); };
+    auto offScreen = [&](const ScreenBox& b) { return !b.Overlaps(screen_, 0); };
+    std::vector<const Drawn*> targets;
+    for (const Drawn& d : drawn_) {
+      if (!d.target) continue;
+      targets.push_back(&d);
+      const std::string name = d.graphic->gameObject().path();
+      const float w = d.hit.x1 - d.hit.x0, h = d.hit.y1 - d.hit.y0;
+      if (w < rules_.minTouchPoints * ppp - 0.5f || h < rules_.minTouchPoints * ppp - 0.5f)
+        out.push_back("the touch target " + name + " takes " + pts(w) + "x" + pts(h) + " points, below " +
+                      Fixed(rules_.minTouchPoints));
+      if (!fillsScreen(d.hit) && !inside(d.hit)) out.push_back("the touch target " + name + " reaches out of the safe area");
+    }
+    for (std::size_t i = 0; i < targets.size(); ++i)
+      for (std::size_t j = i + 1; j < targets.size(); ++j) {
+        const Drawn& a = *targets[i];
+        const Drawn& b = *targets[j];
+        if (Related(&a.graphic->gameObject(), &b.graphic->gameObject())) continue;
+        // A control over a wide area that takes the rest (the look area
+        // under the buttons) is not its neighbour, and two such areas may
+        // meet (the stick's and the look's: no touch falls between them).
+        if (a.hit.Covers(b.hit) || b.hit.Covers(a.hit) || (Area(a.hit) && Area(b.hit))) continue;
+        if (a.hit.Gap(b.hit) < rules_.minGapPoints * ppp - 0.5f)
+          out.push_back("the touch targets " + a.graphic->gameObject().path() + " and " + b.graphic->gameObject().path() +
+                        " are " + pts(a.hit.Gap(b.hit)) + " points apart, below " + Fixed(rules_.minGapPoints));
+      }
+    for (const ShownText& s : texts_)
+      if (s.seen && !s.modal && !offScreen(s.glyphs) && !inside(s.glyphs)) out.push_back(Name(s) + ": out of the safe area");
+    // A control's drawing too (a picture of the room's glow may run under a notch).
+    for (const Drawn& d : drawn_) {
+      if (dynamic_cast<Text*>(d.graphic) || d.behind || d.hidden || d.graphic->drawColor().a < 0.05f) continue;
+      if (!ControlOf(&d.graphic->gameObject()) || fillsScreen(d.box) || offScreen(d.box) || inside(d.box)) continue;
+      out.push_back(d.graphic->gameObject().path() + ": a control drawn out of the safe area");
+    }
   }
 
   void CheckFit(const ShownText& s, std::vector<std::string>& out) {
@@ -317,6 +412,7 @@ class LayoutCheck {
 
   Scene& scene_;
   LayoutRules rules_;
+  ScreenBox screen_, safe_;
   float scale_ = 1;
   std::vector<Drawn> drawn_;
   std::vector<ShownText> texts_;

@@ -126,13 +126,16 @@ void InteractManager::PlaceHighlight(GameObject* target) {
     if (auto* col = target->GetComponent<Collider>()) c = col->bounds().center;
     const Vec3 p = cam->WorldToScreenPoint(c);
     float scale = 1;
+    // The canvas's centre: the safe area's, which a notch moves off the screen's.
+    Vec2 centre{0.5f * static_cast<float>(engine().screen.width), 0.5f * static_cast<float>(engine().screen.height)};
     for (GameObject* up = pickHighlight->parent(); up; up = up->parent())
       if (auto* canvas = up->GetComponent<Canvas>()) {
         scale = std::max(canvas->scaleFactor(), 1e-3f);
+        const Vec3 at = canvas->transform().position();
+        centre = {at.x, at.y};
         break;
       }
-    rect->anchoredPosition = Vec2(p.x - 0.5f * static_cast<float>(engine().screen.width),
-                                  p.y - 0.5f * static_cast<float>(engine().screen.height)) / scale;
+    rect->anchoredPosition = Vec2(p.x - centre.x, p.y - centre.y) / scale;
   }
   Show(pickHighlight, show);
 }

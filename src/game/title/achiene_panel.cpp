@@ -1,5 +1,6 @@
 #include "game/title/achiene_panel.h"
 
+#include <algorithm>
 #include <string>
 
 #include "game/progress/achievement_grant.h"
@@ -59,14 +60,35 @@ void AchienePanel::BuildRows() {
     if (!copy) break;
     if (auto* rt = copy->GetComponent<RectTransform>()) {
       const int per = rowsPerColumn > 0 ? rowsPerColumn : 1;
-      rt->anchoredPosition = rt->anchoredPosition + rowStep * static_cast<float>(i % per) +
-                             columnStep * static_cast<float>(i / per);
+      const int k = i % RowsPerPage();  // the place on its page
+      rt->anchoredPosition = rt->anchoredPosition + rowStep * static_cast<float>(k % per) +
+                             columnStep * static_cast<float>(k / per);
     }
     copy->SetActive(true);
     Achieve* row = copy->GetComponent<Achieve>();
     rows_.push_back(row);
+    copies_.push_back(copy);
     if (row) FillRow(*row, i);
   }
+  ShowPage(0);
+}
+
+int AchienePanel::RowsPerPage() const {
+  const int per = rowsPerColumn > 0 ? rowsPerColumn : 1;
+  return columnsPerPage > 0 ? per * columnsPerPage : 1 << 20;
+}
+
+int AchienePanel::pageCount() const {
+  const int n = achievements ? static_cast<int>(achievements->_name.size()) : 0;
+  return std::max(1, (n + RowsPerPage() - 1) / RowsPerPage());
+}
+
+void AchienePanel::ShowPage(int p) {
+  page_ = std::clamp(p, 0, pageCount() - 1);
+  for (int i = 0; i < static_cast<int>(copies_.size()); ++i)
+    if (copies_[i]) copies_[i]->SetActive(i / RowsPerPage() == page_);
+  if (previousPage) previousPage->SetActive(page_ > 0);
+  if (nextPage) nextPage->SetActive(page_ < pageCount() - 1);
 }
 
 void AchienePanel::FillRow(Achieve& row, int i) {

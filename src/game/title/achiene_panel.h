@@ -45,6 +45,18 @@ class AchienePanel : public Component, public LanguageListener {
   Vec2 rowStep{0, -80};
   Vec2 columnStep{900, 0};
   int rowsPerColumn = 10;
+  // Rows at a size a phone can read do not all fit one screen: with
+  // columnsPerPage set, the list shows that many columns at a time and the
+  // page controls turn the pages (each hidden where there is no page to go to).
+  int columnsPerPage = 0;  // 0: every row on one page
+  GameObject* previousPage = nullptr;
+  GameObject* nextPage = nullptr;
+
+  // Bound to the page controls.
+  void PreviousPage() { ShowPage(page_ - 1); }
+  void NextPage() { ShowPage(page_ + 1); }
+  int page() const { return page_; }
+  int pageCount() const;
 
   // Refreshes the rows' faces and marks earned achievements as seen; the
   // scene calls it when the list is shown.
@@ -62,11 +74,15 @@ class AchienePanel : public Component, public LanguageListener {
  private:
   void HideHints();
   void BuildRows();
+  void ShowPage(int p);
+  int RowsPerPage() const;
   void FillRow(Achieve& row, int i);
   void Grant(const char* name);
   bool Earned(int row) const;
   std::vector<Achieve*> rows_;
+  std::vector<GameObject*> copies_;
   bool started_ = false;
+  int page_ = 0;
 };
 
 }  // namespace ky

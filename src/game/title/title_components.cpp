@@ -123,7 +123,12 @@ void RegisterTitleGameComponents(ComponentRegistry& r) {
       .Field("rowStep", &AchienePanel::rowStep)
       .Field("columnStep", &AchienePanel::columnStep)
       .Field("rowsPerColumn", &AchienePanel::rowsPerColumn)
+      .Field("columnsPerPage", &AchienePanel::columnsPerPage)
+      .Field("previousPage", &AchienePanel::previousPage)
+      .Field("nextPage", &AchienePanel::nextPage)
       .Op("UpdateLock", &AchienePanel::UpdateLock)
+      .Op("PreviousPage", &AchienePanel::PreviousPage)
+      .Op("NextPage", &AchienePanel::NextPage)
       .Op("UpdateNew", &AchienePanel::UpdateNew);
 
   r.Register<CollectionScript>("CollectionScript")

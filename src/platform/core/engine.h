@@ -81,6 +81,17 @@ class Engine {
   struct Screen {
     int width = 1920;
     int height = 1080;
+    // Screen pixels per CSS pixel (a "point": the unit a thumb and an eye
+    // are measured in): the window's drawable pixels over its size. 1 on a
+    // plain desktop window and in headless runs.
+    float pixelsPerPoint = 1;
+    // How far in from each edge the screen may be hidden by a notch, a
+    // rounded corner or a home bar, in pixels. The UI keeps its controls
+    // and texts inside; the desktop has none.
+    struct Insets {
+      float left = 0, right = 0, top = 0, bottom = 0;
+      friend bool operator==(const Insets&, const Insets&) = default;
+    } safeArea;
   } screen;
 
   // The frame rate the game asks for (60 unless a component changes it).

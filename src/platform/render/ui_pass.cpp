@@ -30,6 +30,7 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/touch_rules.h"
 #include "platform/ui/ui_text.h"
 #include "platform/view/camera.h"
 
@@ -304,6 +305,8 @@ struct UiPass::Impl {
     if (c.a < kInvisibleAlpha) return;
     Vec3 corners[4];
     rt->GetWorldCorners(corners);
+    // A fade or a dimming panel reaches under the notch, past the safe area.
+    if (root && !camera) BleedToScreen(*root, corners);
     Vec2 uvMin(0, 0), uvMax(1, 1);
     GLuint tex = 0;
     const UiMaterial* mat = nullptr;
@@ -347,6 +350,8 @@ struct UiPass::Impl {
     if (!fresh && it->second.startTime != start) it->second = Pulse{start, now};
     return static_cast<float>(now - it->second.changedAt);
   }
+
+  const Canvas* root = nullptr;  // the canvas being drawn
 
   void Walk(GameObject& o, TextService* ts) {
     if (!o.activeInHierarchy()) return;
@@ -443,6 +448,7 @@ struct UiPass::Impl {
       Camera* cam = c->eventCamera();
       camera = cam != nullptr;
       if (cam) viewProj = cam->projectionMatrix() * cam->viewMatrix();
+      root = c;
       Walk(c->gameObject(), ts);
       Flush(engine.clock().time);
     }

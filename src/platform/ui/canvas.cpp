@@ -1,5 +1,6 @@
 #include "platform/ui/canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/engine.h"
@@ -26,8 +27,17 @@ float Canvas::scaleFactor() const {
 
 Vec2 Canvas::canvasSize() const {
   const Engine::Screen& s = engine().screen;
-  float f = scaleFactor();
-  return {static_cast<float>(s.width) / f, static_cast<float>(s.height) / f};
+  const float f = scaleFactor();
+  const Vec4 in = safeInsets();
+  return {std::max(static_cast<float>(s.width) / f - in.x - in.y, 1.0f),
+          std::max(static_cast<float>(s.height) / f - in.z - in.w, 1.0f)};
+}
+
+Vec4 Canvas::safeInsets() const {
+  const Engine::Screen::Insets& a = engine().screen.safeArea;
+  const float f = scaleFactor();
+  auto in = [](float v) { return std::max(v, 0.0f); };
+  return Vec4(in(a.left), in(a.right), in(a.top), in(a.bottom)) / f;
 }
 
 bool Canvas::isRootCanvas() const {
@@ -66,17 +76,21 @@ void Canvas::Place() {
   rt.anchorMin = rt.anchorMax = rt.pivot = {0.5f, 0.5f};
   rt.anchoredPosition = {0, 0};
   rt.sizeDelta = size;
+  // The safe area's centre, off the screen's by half the difference of
+  // opposite insets (screen pixels, y up).
+  const Vec4 in = safeInsets() * f;
+  const Vec2 shift{(in.x - in.y) * 0.5f, (in.w - in.z) * 0.5f};
   Transform& t = transform();
   if (renderMode == RenderMode::ScreenSpaceCamera && worldCamera) {
     const Transform& ct = worldCamera->transform();
     float worldHeight = 2 * planeDistance * std::tan(glm::radians(worldCamera->fieldOfView) * 0.5f);
     float s = size.y > 0 ? worldHeight / size.y : 1;
-    t.SetPosition(ct.position() + ct.forward() * planeDistance);
+    t.SetPosition(ct.position() + ct.forward() * planeDistance + (ct.right() * shift.x + ct.up() * shift.y) * (s / f));
     t.SetRotation(ct.rotation());
     t.SetLocalScale({s, s, s});
   } else {
     const Engine::Screen& sc = engine().screen;
-    t.SetPosition({static_cast<float>(sc.width) * 0.5f, static_cast<float>(sc.height) * 0.5f, 0});
+    t.SetPosition({static_cast<float>(sc.width) * 0.5f + shift.x, static_cast<float>(sc.height) * 0.5f + shift.y, 0});
     t.SetRotation(Quat(1, 0, 0, 0));
     t.SetLocalScale({f, f, 1});
   }

@@ -8,6 +8,10 @@
 // width and by height and the two ratios are blended in log space by
 // matchWidthOrHeight (0 = width only, 1 = height only, default 0.5), so a
 // 1920x1080 screen gives 1 and a 3840x2160 screen gives 2 whatever the blend.
+// A root canvas's rectangle is the screen's safe area (Engine::Screen::
+// safeArea): anything anchored to its edges stays clear of a notch, a
+// rounded corner or a home bar; an image that fills the rectangle is drawn
+// and takes touches out to the screen's edges (see touch_rules.h).
 // Canvases draw and take pointers by mode (overlays first), then by
 // sortingOrder (higher on top). A canvas below another canvas is part of
 // the outer canvas's tree and is placed like any rectangle; disabling it
@@ -37,8 +41,10 @@ class Canvas : public Component {
 
   // Screen pixels per canvas unit.
   float scaleFactor() const;
-  // The canvas's size in canvas units (screen size / scale factor).
+  // The canvas's size in canvas units (the safe area's size / scale factor).
   Vec2 canvasSize() const;
+  // The safe area's insets in canvas units: left, right, top, bottom.
+  Vec4 safeInsets() const;
   // True when no canvas is above this one.
   bool isRootCanvas() const;
   // The outermost canvas this one belongs to.

@@ -12,6 +12,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/touch_rules.h"
 #include "platform/ui/ui_text.h"
 #include "platform/view/camera.h"
 
@@ -75,10 +76,10 @@ Rect PlaceRect(const RectTransform* rt, Transform& t, const Rect* parentRect) {
   return r;
 }
 
-// The RectTransform of an object and whether it has a live raycast-target
-// Graphic, in one pass over its components. *off is set for an object with
-// a disabled Canvas: a canvas switched off hides its whole tree.
-RectTransform* Scan(const GameObject& o, bool* wantHit, bool* off) {
+// The RectTransform of an object and its first live raycast-target Graphic,
+// in one pass over its components. *off is set for an object with a
+// disabled Canvas: a canvas switched off hides its whole tree.
+RectTransform* Scan(const GameObject& o, Graphic** target, bool* off) {
   RectTransform* rt = nullptr;
   *off = false;
   for (const auto& c : o.components()) {
@@ -87,13 +88,72 @@ RectTransform* Scan(const GameObject& o, bool* wantHit, bool* off) {
       rt = static_cast<RectTransform*>(p);
     } else if (typeid(*p) == typeid(Canvas)) {
       *off = !p->enabled();
-    } else if (wantHit && !*wantHit) {
+    } else if (target && !*target) {
       auto* g = dynamic_cast<Graphic*>(p);
-      *wantHit = g && g->raycastTarget && g->isActiveAndEnabled();
+      if (g && g->raycastTarget && g->isActiveAndEnabled()) *target = g;
     }
   }
   return rt;
 }
+
+// Where an element sits in its root canvas's units, carried down the tree:
+// root = off + scl * local, exact while no rotation has been met.
+struct Placement {
+  Vec2 off{0, 0}, scl{1, 1};
+  bool straight = true;
+
+  Placement Child(const Transform& t) const {
+    const Vec3 lp = t.localPosition(), ls = t.localScale();
+    const Quat q = t.localRotation();
+    Placement c;
+    c.off = off + scl * Vec2(lp.x, lp.y);
+    c.scl = scl * Vec2(ls.x, ls.y);
+    c.straight = straight && std::abs(q.x) < 1e-6f && std::abs(q.y) < 1e-6f && std::abs(q.z) < 1e-6f;
+    return c;
+  }
+};
+
+// What a root canvas gives the hit areas of its tree.
+struct CanvasFrame {
+  float pxPerUnit = 0;  // screen pixels per root unit; 0 through a camera (no least size)
+  float minPx = 0;      // the least touch size in screen pixels
+  Rect safe;            // the root's rectangle: the safe area, in root units
+  Vec4 insets{0};       // the safe area's insets in root units (left, right, top, bottom)
+
+  CanvasFrame(Canvas& c, const Rect& rootRect) : safe(rootRect), insets(c.safeInsets()) {
+    if (c.eventCamera()) return;
+    pxPerUnit = c.scaleFactor();
+    minPx = MinTouchPixels(c);
+  }
+
+  // An image that fills the safe area reaches the screen's edges.
+  Rect Bled(Rect r, const Placement& p) const {
+    if (insets == Vec4(0) || !p.straight || p.scl.x <= 0 || p.scl.y <= 0) return r;
+    const float e = 0.5f;
+    if (p.off.x + p.scl.x * r.xMin() > safe.xMin() + e || p.off.y + p.scl.y * r.yMin() > safe.yMin() + e ||
+        p.off.x + p.scl.x * r.xMax() < safe.xMax() - e || p.off.y + p.scl.y * r.yMax() < safe.yMax() - e)
+      return r;
+    r.x -= insets.x / p.scl.x;
+    r.width += (insets.x + insets.y) / p.scl.x;
+    r.y -= insets.w / p.scl.y;
+    r.height += (insets.z + insets.w) / p.scl.y;
+    return r;
+  }
+
+  // A touch target's rectangle grown about its centre to the least size.
+  Rect Touch(Rect r, const Placement& p) const {
+    const float sx = std::abs(p.scl.x) * pxPerUnit, sy = std::abs(p.scl.y) * pxPerUnit;
+    if (!p.straight || sx <= 0 || sy <= 0) return r;
+    const float w = std::max(r.width, minPx / sx), h = std::max(r.height, minPx / sy);
+    return {r.x - (w - r.width) * 0.5f, r.y - (h - r.height) * 0.5f, w, h};
+  }
+
+  // Where a graphic of `o` with rectangle `r` takes pointers.
+  Rect HitArea(const GameObject& o, const Graphic& g, const Rect& r, const Placement& p) const {
+    Rect h = dynamic_cast<const Text*>(&g) ? r : Bled(r, p);
+    return IsTouchTarget(o) ? Touch(h, p) : h;
+  }
+};
 
 // Depth-first walk of a canvas tree for hit testing. Each element's
 // rectangle comes from its parent's (passed down, not recomputed up the
@@ -101,16 +161,19 @@ RectTransform* Scan(const GameObject& o, bool* wantHit, bool* off) {
 // carried down in each element's local space (inverse translate, rotate,
 // scale), so an element costs a few vector operations and no matrix inverse.
 struct Walker {
+  const CanvasFrame& frame;
   bool checkBehind = false;  // through a camera: a plane behind it cannot be hit
   GameObject* hit = nullptr;
 
   // `origin` and `dir` are in the parent's space (the object's own for the root).
-  void Visit(GameObject& o, Vec3 origin, Vec3 dir, const Rect* parentRect, bool isRoot) {
-    bool wantHit = false, off = false;
-    RectTransform* rt = Scan(o, &wantHit, &off);
+  void Visit(GameObject& o, Vec3 origin, Vec3 dir, const Rect* parentRect, const Placement& parentPlace, bool isRoot) {
+    Graphic* target = nullptr;
+    bool off = false;
+    RectTransform* rt = Scan(o, &target, &off);
     if (off) return;
     Transform& t = o.transform();
     Rect r = PlaceRect(rt, t, parentRect);
+    const Placement place = isRoot ? parentPlace : parentPlace.Child(t);
     if (!isRoot) {
       Vec3 s = t.localScale();
       if (s.x == 0 || s.y == 0 || s.z == 0) return;  // collapsed: nothing inside can be hit
@@ -118,26 +181,28 @@ struct Walker {
       origin = (inv * (origin - t.localPosition())) / s;
       dir = (inv * dir) / s;
     }
-    if (rt && wantHit && std::abs(dir.z) > 1e-12f) {
+    if (rt && target && std::abs(dir.z) > 1e-12f) {
       float d = -origin.z / dir.z;
       if (!(checkBehind && d < 0)) {
         Vec3 p = origin + dir * d;
-        if (r.Contains({p.x, p.y})) hit = &o;
+        if (frame.HitArea(o, *target, r, place).Contains({p.x, p.y})) hit = &o;
       }
     }
     for (GameObject* ch : o.children())
-      if (ch->activeSelf()) Visit(*ch, origin, dir, rt ? &r : nullptr, false);
+      if (ch->activeSelf()) Visit(*ch, origin, dir, rt ? &r : nullptr, place, false);
   }
 };
 
 // Draw-list pass: world matrices composed top-down, graphics in tree order.
-void CollectTree(GameObject& o, const Mat4& parentWorld, const Rect* parentRect, bool isRoot, Canvas* canvas,
+void CollectTree(GameObject& o, const Mat4& parentWorld, const Rect* parentRect, const Placement& parentPlace,
+                 bool isRoot, Canvas* canvas, const CanvasFrame& frame, bool withHits,
                  std::vector<EventSystem::DrawItem>& out) {
   bool off = false;
   RectTransform* rt = Scan(o, nullptr, &off);
   if (off) return;
   Transform& t = o.transform();
   Rect r = PlaceRect(rt, t, parentRect);
+  const Placement place = isRoot ? parentPlace : parentPlace.Child(t);
   Mat4 world = isRoot ? t.localToWorld()
                       : parentWorld * glm::translate(Mat4(1), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
                             glm::scale(Mat4(1), t.localScale());
@@ -145,11 +210,15 @@ void CollectTree(GameObject& o, const Mat4& parentWorld, const Rect* parentRect,
     for (const auto& c : o.components()) {
       const Component& comp = *c;
       if (typeid(comp) != typeid(RectTransform))
-        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->isActiveAndEnabled())
-          out.push_back({g, canvas, world, r.x, r.y, r.width, r.height});
+        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->isActiveAndEnabled()) {
+          const Rect drawn = dynamic_cast<Text*>(g) ? r : frame.Bled(r, place);
+          EventSystem::DrawItem item{g, canvas, world, drawn.x, drawn.y, drawn.width, drawn.height, {}};
+          if (withHits && g->raycastTarget) item.hit = frame.HitArea(o, *g, r, place);
+          out.push_back(item);
+        }
     }
   for (GameObject* ch : o.children())
-    if (ch->activeSelf()) CollectTree(*ch, world, rt ? &r : nullptr, false, canvas, out);
+    if (ch->activeSelf()) CollectTree(*ch, world, rt ? &r : nullptr, place, false, canvas, frame, withHits, out);
 }
 
 // Layout pass: syncs every rectangle's transform, top-down.
@@ -205,13 +274,14 @@ void EventSystem::UpdateLayout() {
 
 void EventSystem::AfterFrame(float) { UpdateLayout(); }
 
-void EventSystem::CollectGraphics(std::vector<DrawItem>& out) {
+void EventSystem::CollectGraphics(std::vector<DrawItem>& out, bool withHitAreas) {
   out.clear();
   const std::vector<Canvas*>& order = SortedCanvases();
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     Canvas* c = *it;
     c->Place();
-    CollectTree(c->gameObject(), Mat4(1), nullptr, true, c, out);
+    const CanvasFrame frame(*c, c->rectTransform().rect());
+    CollectTree(c->gameObject(), Mat4(1), nullptr, Placement{}, true, c, frame, withHitAreas, out);
   }
 }
 
@@ -226,9 +296,10 @@ GameObject* EventSystem::Raycast(Vec2 screen, Camera** camera) {
       dir = ray.direction;
     }
     Mat4 toLocal = glm::inverse(c->transform().localToWorld());
-    Walker w;
+    const CanvasFrame frame(*c, c->rectTransform().rect());
+    Walker w{frame};
     w.checkBehind = cam != nullptr;
-    w.Visit(c->gameObject(), Vec3(toLocal * Vec4(origin, 1)), Vec3(toLocal * Vec4(dir, 0)), nullptr, true);
+    w.Visit(c->gameObject(), Vec3(toLocal * Vec4(origin, 1)), Vec3(toLocal * Vec4(dir, 0)), nullptr, Placement{}, true);
     if (w.hit) {
       if (camera) *camera = cam;
       return w.hit;
@@ -458,6 +529,43 @@ void EventSystem::Drag(Vec2 from, Vec2 to, int steps, int id) {
   steps = std::max(1, steps);
   for (int i = 1; i <= steps; ++i) PointerMove(id, from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
   PointerUp(id, to);
+}
+
+bool IsTouchTarget(const GameObject& o) {
+  for (const auto& c : o.components()) {
+    const Component* p = c.get();
+    if (!p->isActiveAndEnabled()) continue;
+    if (dynamic_cast<const IPointerDownHandler*>(p) || dynamic_cast<const IPointerClickHandler*>(p) ||
+        dynamic_cast<const IBeginDragHandler*>(p) || dynamic_cast<const IDragHandler*>(p))
+      return true;
+  }
+  return false;
+}
+
+float MinTouchPixels(const Canvas& canvas) {
+  return kMinTouchPoints * std::max(canvas.engine().screen.pixelsPerPoint, 1e-3f);
+}
+
+bool BleedToScreen(const Canvas& root, Vec3 corners[4]) {
+  if (root.eventCamera()) return false;
+  const Engine::Screen& sc = root.engine().screen;
+  const Engine::Screen::Insets& in = sc.safeArea;
+  if (in.left <= 0 && in.right <= 0 && in.top <= 0 && in.bottom <= 0) return false;
+  const float w = static_cast<float>(sc.width), h = static_cast<float>(sc.height);
+  // Straight rectangles only: a turned picture is no fill.
+  if (std::abs(corners[0].x - corners[1].x) > 0.01f || std::abs(corners[0].y - corners[3].y) > 0.01f) return false;
+  const float e = 0.5f;
+  const float x0 = std::min(corners[0].x, corners[2].x), x1 = std::max(corners[0].x, corners[2].x);
+  const float y0 = std::min(corners[0].y, corners[2].y), y1 = std::max(corners[0].y, corners[2].y);
+  if (x0 > std::max(in.left, 0.0f) + e || y0 > std::max(in.bottom, 0.0f) + e ||
+      x1 < w - std::max(in.right, 0.0f) - e || y1 < h - std::max(in.top, 0.0f) - e)
+    return false;
+  const float z = corners[0].z;
+  corners[0] = {std::min(x0, 0.0f), std::min(y0, 0.0f), z};
+  corners[1] = {std::min(x0, 0.0f), std::max(y1, h), z};
+  corners[2] = {std::max(x1, w), std::max(y1, h), z};
+  corners[3] = {std::max(x1, w), std::min(y0, 0.0f), z};
+  return true;
 }
 
 }  // namespace ky

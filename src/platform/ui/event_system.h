@@ -16,7 +16,9 @@
 // down, click when it is released over that same object with no drag, end
 // drag to the dragged object. A drag that leaves its element keeps going
 // to it. Every kind of event goes to the nearest object (the hit element or
-// an ancestor) that has an active handler for it.
+// an ancestor) that has an active handler for it. A touch target's hit area
+// is at least the least touch size, and an image that fills its canvas's
+// safe area takes pointers out to the screen's edges (touch_rules.h).
 #pragma once
 #include <array>
 #include <string_view>
@@ -24,12 +26,12 @@
 
 #include "platform/core/scene.h"
 #include "platform/ui/pointer_events.h"
+#include "platform/ui/rect_transform.h"
 
 namespace ky {
 
 class Canvas;
 class Graphic;
-struct Rect;
 class RectTransform;
 class TextSizeFitter;
 
@@ -97,13 +99,16 @@ class EventSystem : public SceneSystem {
   // sortingOrder first; within a canvas in tree order), with its world
   // matrix and its rectangle in its own local space. `out` is cleared and
   // refilled; its storage is reused, so a steady frame allocates nothing.
+  // With `withHitAreas`, each raycast target also gets where it takes
+  // pointers (for layout checks; the renderer does not ask).
   struct DrawItem {
     Graphic* graphic = nullptr;
     Canvas* canvas = nullptr;  // the root canvas
     Mat4 world{1};
-    float x = 0, y = 0, width = 0, height = 0;  // the rectangle (local space)
+    float x = 0, y = 0, width = 0, height = 0;  // the drawn rectangle (local space)
+    Rect hit;  // where it takes pointers (local space), with `withHitAreas`
   };
-  void CollectGraphics(std::vector<DrawItem>& out);
+  void CollectGraphics(std::vector<DrawItem>& out, bool withHitAreas = false);
 
   // Bookkeeping for the components (their enable and disable hooks).
   void AddCanvas(Canvas* c);
