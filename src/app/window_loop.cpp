@@ -229,12 +229,15 @@ void WindowRun::UpdateScreen() {
   int cw = 0, ch = 0;
   emscripten_get_canvas_element_size("#canvas", &cw, &ch);
   if (cw != pw || ch != ph) emscripten_set_canvas_element_size("#canvas", pw, ph);
+  // A point is a CSS pixel: the canvas's pixels per CSS pixel.
+  const float ppp = cssW > 0 ? static_cast<float>(pw / cssW) : 1.0f;
 #else
   SDL_GL_GetDrawableSize(sdl.window, &pw, &ph);
+  // A point is a window coordinate: more drawable pixels on a dense screen.
+  const float ppp = ww > 0 ? static_cast<float>(pw) / static_cast<float>(ww) : 1.0f;
 #endif
   engine_.screen.width = std::max(pw, 1);
   engine_.screen.height = std::max(ph, 1);
-  const float ppp = ww > 0 ? static_cast<float>(pw) / static_cast<float>(ww) : 1.0f;
   engine_.screen.pixelsPerPoint = ppp > 0 ? ppp : 1.0f;
   auto inset = [&](int i) { return std::max(o.safeArea[i], pageSafeArea[i]) * engine_.screen.pixelsPerPoint; };
   engine_.screen.safeArea = {inset(0), inset(2), inset(1), inset(3)};

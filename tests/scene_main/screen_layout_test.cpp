@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "game/progress/achievements.h"
+#include "game/title/game_menu.h"
+#include "platform/ui/controls.h"
 #include "main_scene_fixture.h"
 #include "platform/text/string_tables.h"
 #include "platform/ui/rect_transform.h"
@@ -101,6 +103,64 @@ TEST_P(OneLineLabelTest, AchievementNamesFitThePopup) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, OneLineLabelTest, testing::Values("ja", "en"),
                          [](const auto& lang) { return std::string(lang.param); });
+
+}  // namespace
+}  // namespace ky::test
+
+namespace ky::test {
+namespace {
+
+// On a phone with a notch, the thumb that taps Skip twice (the opening ends
+// under the first tap) must not open the inventory with the second: nothing
+// waits where Skip was.
+TEST_F(ScreenLayoutTest, ASecondTapOnSkipFindsNothingWaitingThere) {
+  engine.screen = {844, 390};
+  engine.screen.safeArea = {47, 47, 0, 21};
+  ASSERT_TRUE(RunUntil([&] { return Shown("Story/Skip"); }, 60)) << "no skip control in the opening";
+  const Vec2 at = events().ScreenPointOf(Get<RectTransform>("Story/Skip"));
+  events().Tap(at);
+  ASSERT_TRUE(RunUntil([&] { return !Paused(); }, 60)) << "the tap on skip did not end the opening";
+  Frames(10);
+  events().Tap(at);
+  Frames(10);
+  EXPECT_FALSE(Shown("InventoryCanvas/Panel")) << "the second tap opened the inventory";
+  EXPECT_FALSE(Shown("MenuCanvas/Panel")) << "the second tap opened the menu";
+  EXPECT_FALSE(Shown("GadgetsCanvas/Help")) << "the second tap opened the help";
+  // The ring box's skip control, when it goes, leaves the same place empty.
+  const Vec2 ring = events().ScreenPointOf(Get<RectTransform>("RingBoxCanvas/Panel/Skip"));
+  GameObject* under = events().Raycast(ring);
+  EXPECT_TRUE(!under || !under->GetComponent<Button>()) << under->path();
+}
+
+// "To the title" sits beside "Resume": it asks before the run is dropped.
+TEST_F(ScreenLayoutTest, ToTheTitleAsksFirst) {
+  StartPlay();
+  ASSERT_TRUE(events().TapPath("MenuCanvas/Open"));
+  Frames(2);
+  ASSERT_TRUE(events().TapPath("MenuCanvas/Panel/ToTitle"));
+  Frames(2);
+  EXPECT_TRUE(Shown("MenuCanvas/LeaveQuestion")) << "no question";
+  EXPECT_EQ(engine.scene()->name(), "MainScene");
+  EXPECT_FALSE(events().CanTap(*Find("MenuCanvas/Panel/Resume"))) << "the menu is still under the thumb";
+  ASSERT_TRUE(events().TapPath("MenuCanvas/LeaveQuestion/Box/No"));
+  Frames(2);
+  EXPECT_FALSE(Shown("MenuCanvas/LeaveQuestion"));
+  EXPECT_TRUE(Shown("MenuCanvas/Panel")) << "cancelling leaves the menu open";
+  EXPECT_EQ(engine.scene()->name(), "MainScene");
+  // Closing the menu with the question up forgets the question.
+  ASSERT_TRUE(events().TapPath("MenuCanvas/Panel/ToTitle"));
+  Frames(2);
+  Get<GameMenu>("GameMenu").MenuClose();
+  Frames(2);
+  EXPECT_FALSE(Shown("MenuCanvas/LeaveQuestion"));
+  ASSERT_TRUE(events().TapPath("MenuCanvas/Open"));
+  Frames(2);
+  ASSERT_TRUE(events().TapPath("MenuCanvas/Panel/ToTitle"));
+  Frames(2);
+  ASSERT_TRUE(events().TapPath("MenuCanvas/LeaveQuestion/Box/Yes"));
+  Frames(3);
+  EXPECT_EQ(engine.scene()->name(), "TitleScene");
+}
 
 }  // namespace
 }  // namespace ky::test

@@ -27,6 +27,8 @@ const loadTimeout = 240000;
 // The game's address: the facility, plus options of the figures' own
 // (make bench-web BENCH_WEB_ARGS='--pixel-budget 0' measures without the budget).
 const benchArgs = benchOnly ? (process.env.KURAYAMI_BENCH_ARGS || '').trim() : '';
+// A phone's notch side, top, other side and home bar, in CSS pixels.
+const notch = [47, 0, 47, 21];
 const gameUrl = (base) => base + '?args=' + encodeURIComponent(('--scene MainScene ' + benchArgs).trim());
 // The canvas's pixels per CSS pixel under the game's pixel budget
 // (src/app/canvas_budget.h): at most 1688x780 pixels, never below one.
@@ -229,7 +231,8 @@ async function main() {
 
     // Load and the first frame. The game scene is named, so that the test
     // plays the facility whichever scene the program starts in.
-    await page.goto(gameUrl(base), { waitUntil: 'domcontentloaded' });
+    // Under a simulated notch, as a phone's page reports its safe area.
+    await page.goto(gameUrl(base) + '&safearea=' + notch.join(','), { waitUntil: 'domcontentloaded' });
     const firstFrame = await waitFirstFrame(page);
     const s0 = await status(page);
     const gl = await page.evaluate(() => !!document.getElementById('canvas').getContext('webgl2'));
@@ -284,11 +287,23 @@ async function main() {
       return;
     }
 
+    // The page's insets reach the game, and its controls keep clear of them.
+    const insets = await status(page);
+    const inside = [];
+    for (const p of ['Hud/GameUI/ItemButton', 'Hud/GameUI/Joystick', 'Hud/GameUI/Rings', 'MenuCanvas/Open', 'Hud/GameUI/HandButton']) {
+      const r = await rect(page, p);
+      if (!r || r.rect[0] < notch[0] - 0.5 || r.rect[1] < notch[1] - 0.5 || r.rect[2] > phone.width - notch[2] + 0.5 ||
+          r.rect[3] > phone.height - notch[3] + 0.5)
+        inside.push(p + ' ' + (r ? r.rect.map((v) => v.toFixed(0)).join(',') : 'missing'));
+    }
+    check('the HUD keeps inside the page\'s safe area',
+          inside.length === 0 && notch.every((v, i) => Math.abs(insets.safeArea[i] - v * insets.pixelsPerPoint) < 0.01),
+          inside.join('; ') + ` insets ${insets.safeArea.map((v) => v.toFixed(1)).join(',')} at ${insets.pixelsPerPoint}`);
+
     // One finger on the stick walks the player forward.
-    const stick = await rect(page, 'Hud/GameUI/Joystick');
+    const stick = await rect(page, 'Hud/GameUI/Joystick/Background');
     const look = await rect(page, 'Hud/GameUI/LookArea');
-    const sx = stick.rect[0] + (stick.rect[2] - stick.rect[0]) * 0.45;
-    const sy = stick.rect[1] + (stick.rect[3] - stick.rect[1]) * 0.6;
+    const [sx, sy] = centre(stick);
     const before = await status(page);
     await fingers.start(0, sx, sy);
     await fingers.drag(0, sx, sy - 60);
@@ -537,8 +552,8 @@ async function bench(page, base, firstFrame, fingers, browserPid) {
     }
     await sleep(1500);
     pinBrowser(browserPid);
-    const stick = await rect(page, 'Hud/GameUI/Joystick');
-    const sx = (stick.rect[0] + stick.rect[2]) / 2, sy = (stick.rect[1] + stick.rect[3]) / 2;
+    const stick = await rect(page, 'Hud/GameUI/Joystick/Background');
+    const [sx, sy] = centre(stick);
     await fingers.start(0, sx, sy);
     await fingers.drag(0, sx, sy - 40, 5, 30);
     await sleep(500);

@@ -39,10 +39,19 @@ void GameMenu::MenuClose() {
   if (!open_) return;
   open_ = false;
   if (panel) panel->SetActive(false);
+  KeepPlaying();
   if (audioVolume) audioVolume->MenuReset();
   PauseScript* pause = PauseScript::instance.Get();
   if (pausedByMenu_ && pause && pause->IsPaused()) pause->PauseEnd();
   pausedByMenu_ = false;
+}
+
+void GameMenu::AskToTitle() {
+  if (open_ && leaveQuestion) leaveQuestion->SetActive(true);
+}
+
+void GameMenu::KeepPlaying() {
+  if (leaveQuestion) leaveQuestion->SetActive(false);
 }
 
 void GameMenu::OnInterrupted() {

@@ -26,11 +26,17 @@ class GameMenu : public Component, public LanguageListener, public InterruptionL
   Slider* brightnessSlider = nullptr;
   std::vector<Image*> brightnessMarks;
   std::vector<GameObject*> languageMarks;
+  // "To the title" asks first: leaving drops the run in play, and the
+  // control sits beside Resume under a thumb. Hidden until asked.
+  GameObject* leaveQuestion = nullptr;
 
   // Opens the menu when closed, closes it when open.
   void MenuButton();
   void MenuOpen();
   void MenuClose();
+  // Bound to "To the title" and to the question's "Cancel".
+  void AskToTitle();
+  void KeepPlaying();
   // Bound to the menu's brightness slider and language buttons.
   void Brightness();
   void Language(int n);
