@@ -81,6 +81,20 @@ const std::vector<State>& States() {
          Press(p, "UI/Main/Collection");
          Run(p, 3);
        }},
+      {"TitleScene", "MainAfterAClear",
+       [](PictureProgram& p) {
+         p.app().prefs().SetInt("Clear", 1);  // the endings' page shows
+         ASSERT_TRUE(p.engine().LoadScene("TitleScene"));
+         Run(p, 2);
+       }},
+      {"TitleScene", "CollectionUnlocked",
+       [](PictureProgram& p) {
+         p.app().prefs().SetInt("collection", 6);
+         ASSERT_TRUE(p.engine().LoadScene("TitleScene"));
+         Run(p, 1);
+         Press(p, "UI/Main/Collection");
+         Run(p, 3);
+       }},
       {"TitleScene", "Erase",
        [](PictureProgram& p) {
          Press(p, "UI/Main/Delete");
@@ -119,6 +133,14 @@ const std::vector<State>& States() {
        [](PictureProgram& p) {
          InPlay(p);
          Press(p, "MenuCanvas/Open");
+         Run(p, 0.5f);
+       }},
+      {"MainScene", "MenuAsksBeforeTheTitle",
+       [](PictureProgram& p) {
+         InPlay(p);
+         Press(p, "MenuCanvas/Open");
+         Run(p, 0.5f);
+         Press(p, "MenuCanvas/Panel/ToTitle");
          Run(p, 0.5f);
        }},
       {"MainScene", "MenuOverTheOpening",
@@ -253,10 +275,10 @@ INSTANTIATE_TEST_SUITE_P(Screens, ScreenCheck,
                          // The desktop's window, a phone of the notch's kind and the smallest phone.
                          // The desktop's window, a phone of the notch's kind and the smallest phone.
                          testing::Values(Screen{"ja", 1280, 720}, Screen{"en", 1280, 720},
-                                         Screen{"ja", 844, 390, {47, 0, 47, 21}, false},
-                                         Screen{"en", 844, 390, {47, 0, 47, 21}, false},
-                                         Screen{"ja", 640, 360, {30, 0, 30, 14}, false},
-                                         Screen{"en", 640, 360, {30, 0, 30, 14}, false}),
+                                         Screen{"ja", 844, 390, {47, 0, 47, 21}, true},
+                                         Screen{"en", 844, 390, {47, 0, 47, 21}, true},
+                                         Screen{"ja", 640, 360, {30, 0, 30, 14}, true},
+                                         Screen{"en", 640, 360, {30, 0, 30, 14}, true}),
                          [](const auto& i) {
                            return std::string(i.param.lang) + std::to_string(i.param.width);
                          });

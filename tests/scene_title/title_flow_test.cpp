@@ -140,7 +140,7 @@ TEST_F(TitleFlow, TheEndingGalleryOpensFromTheTitleOnceAnEndingIsSeen) {
   ASSERT_TRUE(engine.LoadScene("TitleScene").ok());
   Frames(1);
   ASSERT_TRUE(Shown("UI/Main/Ending"));
-  Tap({960, 230});
+  Tap(events().ScreenPointOf(*engine.scene()->Find("UI/Main/Ending")->GetComponent<RectTransform>()));
   ASSERT_TRUE(RunUntil([&] { return engine.scene()->name() == "Ending"; }, 1)) << "the gallery never opened";
 }
 

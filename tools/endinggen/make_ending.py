@@ -414,7 +414,9 @@ def gallery_canvas():
     earlier ending has been seen."""
     rows = []
     for i, t in enumerate(TITLES):
-        y = 270 - i * 150
+        # A thumb's target and the gap to the next apart, under the heading
+        # on the shortest phone screen.
+        y = 267 - i * 156
         rows.append(ui(f"Button{i}", [centred((0, y), (1100, 120)), image((0.08, 0.08, 0.1, 0.9), ray=True),
                                       {"type": "Button", "onClick": [call("Gallery/Select", "EndingTest",
                                                                           "SelectButton", i)]}],
@@ -422,8 +424,8 @@ def gallery_canvas():
         lock_kids = [ui("Label", [rect((0, 0.4), (1, 1))] + text("？？？", 46, (0.55, 0.55, 0.55, 1)))]
         if i in HINTS:
             _, key = HINTS[i]
-            lock_kids += [ui("Hint", [rect((0, 0), (1, 0.45))] + text(key, 30, (0.8, 0.75, 0.6, 1)), active=False),
-                          ui("NoHint", [rect((0, 0), (1, 0.45))] + text("", 30, localized=False))]
+            lock_kids += [ui("Hint", [rect((0, 0), (1, 0.45))] + text(key, 36, (0.8, 0.75, 0.6, 1)), active=False),
+                          ui("NoHint", [rect((0, 0), (1, 0.45))] + text("", 36, localized=False))]
         rows.append(ui(f"Lock{i}", [centred((0, y), (1100, 120)), image((0.04, 0.04, 0.05, 0.9))], lock_kids))
     # The black of a choice lies over the list and goes with it: the list
     # canvas sorts above the ending canvas, so a black left standing there
@@ -432,7 +434,7 @@ def gallery_canvas():
                        {"type": "Fade", "maxAlpha": 1, "fadeInTime": 1.0, "fadeOutTime": 1.0,
                         "FadeInEnd": [call("Gallery/Select", "EndingTest", "EndingStart")]}])
     panel = ui("Panel", [full(), image((0.02, 0.02, 0.04, 1)), {"type": "Animator", "controller": "GalleryPanel"}], [
-        ui("Heading", [centred((0, 440), (1200, 120))] + text("エンディング", 72, (0.95, 0.92, 0.85, 1))),
+        ui("Heading", [rect((0.5, 1), (0.5, 1), (0, -70), (1200, 100))] + text("エンディング", 72, (0.95, 0.92, 0.85, 1))),
         # Bottom left, where every other page keeps its way back.
         ui("Back", [rect((0, 0), (0, 0), (150, 70), (240, 90)), image((0, 0, 0, 0.45), ray=True),
                     {"type": "Button", "onClick": [call("Ending/Switch", "TitleScript", "TitleButton")]}],

@@ -214,6 +214,13 @@ void SettingsPanel::Build() {
       }
     r.above = hi + 10;
     r.height = hi - lo + 20;
+    // A slider's or a button's hit area is taller than its drawing: the
+    // row keeps a thumb's target and the gap to the next clear.
+    if (!r.items.empty()) {
+      const float least = kMinTouchUnits + kMinTouchGapUnits;
+      r.above = std::max(r.above, least / 2);
+      r.height = std::max(r.height, r.above + std::max(-lo + 10, least / 2));
+    }
     rows_.push_back(std::move(r));
   }
   // Made inside a hidden container, so that each control is complete

@@ -23,6 +23,7 @@
 #include "game/core/options.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "platform/ui/touch_rules.h"
 
 namespace ky {
 
@@ -43,9 +44,11 @@ class SettingsPanel : public Component, public OptionListener {
   // Measured from the page's edges, so a short screen shows fewer rows
   // rather than rows over the heading or the foot.
   float tabsFromTop = 190;           // centre of the tabs
-  float rowsFromTop = 260;           // top of the first row
+  float rowsFromTop = 270;           // top of the first row (the tabs' hit areas end a thumb's gap above)
   float rowsFromBottom = 150;        // the rows end above this
-  float rowHeight = 130;             // of a made row (its controls are a little less)
+  // Of a made row (its controls are a little less); every row with controls
+  // takes at least a thumb's target and the gap to the next (touch_rules.h).
+  float rowHeight = kMinTouchUnits + kMinTouchGapUnits;
   // Across, from the page's centre.
   float captionX = -800;             // left edge of a made row's caption
   float controlX = -240;             // left edge of a made row's controls
