@@ -84,6 +84,7 @@ const std::vector<State>& States() {
       {"TitleScene", "MainAfterAClear",
        [](PictureProgram& p) {
          p.app().prefs().SetInt("Clear", 1);  // the endings' page shows
+         p.app().prefs().SetInt("safeNotice", 1);  // a later visit: the first one's notice is gone
          ASSERT_TRUE(p.engine().LoadScene("TitleScene"));
          Run(p, 2);
        }},
