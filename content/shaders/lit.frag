@@ -44,14 +44,15 @@ uniform sampler2DShadow uShadowMap;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
 uniform vec4 uFogColor;
-uniform vec4 uFogParams;  // start, end, density, mode (0 off, 1 linear, 2 exp, 3 exp2)
+uniform vec4 uFogParams;  // linear: distance scale and offset; density; mode (0 off, 1 linear, 2 exp, 3 exp2)
 
 uniform sampler2D uMainTex;
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform float uTime;   // seconds since the program started
 uniform float uGamma;  // the player's brightness: colours are raised to 1 / uGamma
-uniform vec4 uFinish;    // grain, vignette, frame number
+uniform vec4 uFinish;    // grain, vignette
+uniform uint uGrainSeed;  // the frame's share of the grain's hash
 uniform vec4 uVignette;  // a pixel to its distance from the middle, 1 in the corners: scale xy, offset zw
 
 // Baked light: irradiance is stored as sqrt(E / uBakedRange) a channel.
@@ -89,7 +90,7 @@ float ShadowFactor() {
 // which on a renderer that runs on the CPU costs a fraction of a sine.
 float Grain() {
   uvec2 p = uvec2(ivec2(gl_FragCoord.xy));
-  uint h = (p.x * 0x8da6b343u) ^ (p.y * 0xd8163841u) ^ (uint(int(uFinish.z)) * 0xcb1ab31fu);
+  uint h = (p.x * 0x8da6b343u) ^ (p.y * 0xd8163841u) ^ uGrainSeed;
   h ^= h >> 16;
   h *= 0x7feb352du;
   h ^= h >> 15;
@@ -119,7 +120,8 @@ float Falloff(int i, out vec3 l) {
 
 float FogFactor(float dist) {
 #if KY_FOG == 1
-  return clamp((uFogParams.y - dist) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
+  // (end - dist) / (end - start) as one multiply-add: no divide per pixel.
+  return clamp(dist * uFogParams.x + uFogParams.y, 0.0, 1.0);
 #elif KY_FOG == 2
   return exp(-uFogParams.z * dist);
 #elif KY_FOG == 3
@@ -179,9 +181,9 @@ void main() {
 #ifdef KY_FINISH
   c = Finish(c);
 #endif
-  c = max(c, vec3(0.0));
 #ifdef KY_GAMMA
-  c = pow(c, vec3(1.0 / uGamma));
+  // The target clamps what it stores; only the curve needs no negatives.
+  c = pow(max(c, vec3(0.0)), vec3(1.0 / uGamma));
 #endif
   fragColor = vec4(c, albedo.a);
 }

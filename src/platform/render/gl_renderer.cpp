@@ -379,6 +379,7 @@ struct GlRenderer::Impl {
     Vec3 eye{0};
     float time = 0, gamma = 1;
     Vec4 finish{0};
+    std::uint32_t grainSeed = 0;  // the frame number's term of the grain's hash
     Vec4 vignette{0};  // a pixel to its distance from the middle: scale xy, offset zw
     Vec3 ambient{0};
     Vec4 fogColor{0}, fogParams{0};
@@ -1010,7 +1011,8 @@ struct GlRenderer::Impl {
     fu.eye = cam.transform().position();
     fu.time = static_cast<float>(cam.engine().clock().time);
     fu.gamma = cam.engine().gamma > 0 ? cam.engine().gamma : 1.0f;
-    fu.finish = Vec4(cam.grain, cam.vignette, static_cast<float>(frame % 4096), 0);
+    fu.finish = Vec4(cam.grain, cam.vignette, 0, 0);
+    fu.grainSeed = static_cast<std::uint32_t>(frame % 4096) * 0xcb1ab31fu;
     {
       // The vignette's distance, 0 in the middle and 1 in the corners, as
       // one multiply-add of the pixel's position.
@@ -1020,7 +1022,12 @@ struct GlRenderer::Impl {
     }
     fu.ambient = Vec3(amb.r * ai, amb.g * ai, amb.b * ai);
     fu.fogColor = Vec4(fc.r, fc.g, fc.b, fc.a);
-    fu.fogParams = Vec4(rs ? rs->fogStart : 0, rs ? rs->fogEnd : 1, rs ? rs->fogDensity : 0, static_cast<float>(fog));
+    {
+      // Linear fog as distance * x + y, so the shader has no divide.
+      float start = rs ? rs->fogStart : 0, end = rs ? rs->fogEnd : 1;
+      float span = std::max(end - start, 1e-4f);
+      fu.fogParams = Vec4(-1 / span, end / span, rs ? rs->fogDensity : 0, static_cast<float>(fog));
+    }
     frameKey = (cam.grain > 0 || cam.vignette > 0 ? 8 : 0) | (fu.gamma != 1.0f ? 16 : 0) | (fog << 5);
     ++cameraDraws;
     currentProgram = 0;
@@ -1060,6 +1067,7 @@ struct GlRenderer::Impl {
       glUniform1f(p["uTime"], fu.time);
       glUniform1f(p["uGamma"], fu.gamma);
       glUniform4fv(p["uFinish"], 1, glm::value_ptr(fu.finish));
+      glUniform1ui(p["uGrainSeed"], fu.grainSeed);
       glUniform4fv(p["uVignette"], 1, glm::value_ptr(fu.vignette));
       glUniform3fv(p["uAmbient"], 1, glm::value_ptr(fu.ambient));
       glUniform4fv(p["uFogColor"], 1, glm::value_ptr(fu.fogColor));
