@@ -37,8 +37,10 @@ layout(location = 0) out vec4 fragColor;
 
 #define MAX_LIGHTS 8
 uniform vec4 uLightPosRange[MAX_LIGHTS];  // position, 1 / range^2
-uniform vec4 uLightDirCos[MAX_LIGHTS];    // direction, cos of the outer half-angle (point: 0 and -1)
-uniform vec4 uLightColorCos[MAX_LIGHTS];  // colour x intensity, 1 / (cos inner - cos outer) (point: 1)
+// A spot's cone as dot(toward the light, xyz) / distance + w: the direction
+// and the outer cosine scaled by -1 / (cos inner - cos outer).
+uniform vec4 uLightDirCos[MAX_LIGHTS];
+uniform vec4 uLightColorCos[MAX_LIGHTS];  // colour x intensity
 uniform sampler2DShadow uShadowMap;
 
 uniform vec3 uAmbient;
@@ -51,7 +53,7 @@ uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform float uTime;   // seconds since the program started
 uniform float uGamma;  // the player's brightness: colours are raised to 1 / uGamma
-uniform vec4 uFinish;    // grain, vignette
+uniform vec4 uFinish;    // grain: scale per hash step, 1 - grain; vignette
 uniform uint uGrainSeed;  // the frame's share of the grain's hash
 uniform vec4 uVignette;  // a pixel to its distance from the middle, 1 in the corners: scale xy, offset zw
 
@@ -75,20 +77,22 @@ uniform float _Noise;  // 0 clean .. 1 a surface of flickering static (a televis
 // No bounds are checked: the map's frustum holds the whole cone and reaches
 // as far as the light, so wherever the lookup would fall outside it the
 // cone or the distance has already made the light dark. w is only kept off
-// zero, so that behind the light the coordinates stay finite.
+// zero, so that behind the light the coordinates stay finite. The depth
+// bias is in the light's matrix.
 float ShadowFactor() {
-  float bias = 0.0015;
-  float w = max(vShadowPos.w, 1e-6);
-  return textureProj(uShadowMap, vec4(vShadowPos.xy, vShadowPos.z - bias * w, w));
+  return textureProj(uShadowMap, vec4(vShadowPos.xyz, max(vShadowPos.w, 1e-6)));
 }
 
-// The camera's finish. The grain scales the colour by a factor around 1
-// that changes with every pixel and frame, so a dark frame stays as dark on
-// average and black stays black; the vignette darkens toward the corners.
+// The camera's finish: one factor the colour is scaled by. The grain is a
+// factor around 1 that changes with every pixel and frame, so a dark frame
+// stays as dark on average and black stays black; the vignette darkens
+// toward the corners.
 //
 // The grain's hash is integer arithmetic (a few multiplies and shifts),
-// which on a renderer that runs on the CPU costs a fraction of a sine.
-float Grain() {
+// which on a renderer that runs on the CPU costs a fraction of a sine. It
+// comes out as a whole number below 2^24, which the grain maps to
+// 1 - grain .. 1 + grain in one multiply-add.
+float GrainHash() {
   uvec2 p = uvec2(ivec2(gl_FragCoord.xy));
   uint h = (p.x * 0x8da6b343u) ^ (p.y * 0xd8163841u) ^ uGrainSeed;
   h ^= h >> 16;
@@ -96,24 +100,24 @@ float Grain() {
   h ^= h >> 15;
   h *= 0x846ca68bu;
   h ^= h >> 16;
-  return float(int(h >> 8)) * (1.0 / 16777216.0);
+  return float(int(h >> 8));
 }
 
-vec3 Finish(vec3 c) {
-  c *= 1.0 + uFinish.x * (2.0 * Grain() - 1.0);
+float Finish() {
+  float grain = uFinish.y + uFinish.x * GrainHash();
   float r = length(gl_FragCoord.xy * uVignette.xy + uVignette.zw);
-  c *= 1.0 - uFinish.y * smoothstep(0.45, 1.0, r);
-  return c;
+  return grain * (1.0 - uFinish.z * smoothstep(0.45, 1.0, r));
 }
 
 // How much of light i reaches this point at full strength, before its
-// cone, and the unit direction toward it.
-float Falloff(int i, out vec3 l) {
-  vec3 toLight = uLightPosRange[i].xyz - vWorldPos;
+// cone; the way toward it and 1 / its distance. (The unit direction is
+// never formed: each dot product with it is scaled instead.)
+float Falloff(int i, out vec3 toLight, out float invDist) {
+  toLight = uLightPosRange[i].xyz - vWorldPos;
   float d2 = max(dot(toLight, toLight), 1e-8);
-  l = toLight * inversesqrt(d2);
+  invDist = inversesqrt(d2);
   float r2 = d2 * uLightPosRange[i].w;  // (distance / range)^2
-  float fade = clamp(1.0 - r2, 0.0, 1.0);
+  float fade = max(1.0 - r2, 0.0);  // r2 is never below 0
   return fade * fade / (1.0 + 4.0 * r2);
 }
 
@@ -162,24 +166,32 @@ void main() {
 #endif
     for (int i = 0; i < KY_SPOTS; ++i) {
       vec3 l;
-      float fade = Falloff(i, l);
+      float invDist;
+      float fade = Falloff(i, l, invDist);
       // smoothstep from the outer to the inner cone
-      float t = clamp((dot(-l, uLightDirCos[i].xyz) - uLightDirCos[i].w) * uLightColorCos[i].w, 0.0, 1.0);
+      float t = clamp(dot(l, uLightDirCos[i].xyz) * invDist + uLightDirCos[i].w, 0.0, 1.0);
       float cone = t * t * (3.0 - 2.0 * t);
-      float lambert = max(dot(n, l), 0.0);
+      float lambert = max(dot(n, l), 0.0) * invDist;
       light += uLightColorCos[i].rgb * (lambert * fade * cone * (i == 0 ? shadow : 1.0));
     }
     for (int i = KY_SPOTS; i < KY_SPOTS + KY_POINTS; ++i) {
       vec3 l;
-      float fade = Falloff(i, l);
-      light += uLightColorCos[i].rgb * (max(dot(n, l), 0.0) * fade);
+      float invDist;
+      float fade = Falloff(i, l, invDist);
+      light += uLightColorCos[i].rgb * (max(dot(n, l), 0.0) * invDist * fade);
     }
     color = albedo.rgb * light + emission;
   }
 #endif
-  vec3 c = mix(uFogColor.rgb, color, FogFactor(length(vWorldPos - uCameraPos)));
+  float fog = FogFactor(length(vWorldPos - uCameraPos));
 #ifdef KY_FINISH
-  c = Finish(c);
+  // The finish scales the fogged colour: the colour and the fog's colour
+  // each weighted by its share, in one blend.
+  float finish = Finish();
+  float seen = fog * finish;
+  vec3 c = color * seen + uFogColor.rgb * (finish - seen);
+#else
+  vec3 c = mix(uFogColor.rgb, color, fog);
 #endif
 #ifdef KY_GAMMA
   // The target clamps what it stores; only the curve needs no negatives.

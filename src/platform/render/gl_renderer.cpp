@@ -864,12 +864,14 @@ struct GlRenderer::Impl {
       float outer = l.isSpot() ? std::cos(half) : -2.0f;
       // The cone's edge softens over its outer fifth.
       float inner = l.isSpot() ? std::cos(half * 0.8f) : -2.0f;
-      // A point light's cone term comes out 1 whatever the direction.
-      Vec4 dirCos = l.isSpot() ? Vec4(d, outer) : Vec4(0, 0, 0, -1);
+      // The cone's smoothstep runs over (cos - outer) * span, sent as one
+      // dot product and offset (the shader has the way toward the light,
+      // the opposite of the light's direction). Point lights have no cone.
       float span = l.isSpot() ? 1.0f / std::max(inner - outer, 1e-5f) : 1.0f;
+      Vec4 dirCos = l.isSpot() ? Vec4(-d * span, -outer * span) : Vec4(0, 0, 0, 1);
       shaderLights.push_back(ShaderLight{
           Vec4(p, 1.0f / (l.range * l.range)), dirCos,
-          Vec4(l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity, span)});
+          Vec4(l.color.r * l.intensity, l.color.g * l.intensity, l.color.b * l.intensity, 0)});
       LightCuller::LightInfo info;
       info.position = p;
       info.range = l.range;
@@ -910,7 +912,10 @@ struct GlRenderer::Impl {
     float fov = std::clamp(l.spotAngle, 1.0f, 170.0f);
     Mat4 proj = glm::perspectiveLH_NO(glm::radians(fov), 1.0f, 0.05f, std::max(l.range, 0.1f));
     Mat4 vp = proj * view;
-    Mat4 bias = glm::translate(Mat4(1), Vec3(0.5f)) * glm::scale(Mat4(1), Vec3(0.5f));
+    // Into the map's texture space, the depth compared 0.0015 nearer the
+    // light (against acne; in the matrix, so no pixel pays for it).
+    constexpr float kDepthBias = 0.0015f;
+    Mat4 bias = glm::translate(Mat4(1), Vec3(0.5f, 0.5f, 0.5f - kDepthBias)) * glm::scale(Mat4(1), Vec3(0.5f));
     shadowMatrix = bias * vp;
     shadowIndex = 0;
 
@@ -1011,7 +1016,9 @@ struct GlRenderer::Impl {
     fu.eye = cam.transform().position();
     fu.time = static_cast<float>(cam.engine().clock().time);
     fu.gamma = cam.engine().gamma > 0 ? cam.engine().gamma : 1.0f;
-    fu.finish = Vec4(cam.grain, cam.vignette, 0, 0);
+    // The grain 1 + grain * (2 * hash / 2^24 - 1) as one multiply-add of the
+    // hash; the vignette's strength.
+    fu.finish = Vec4(2 * cam.grain / 16777216.0f, 1 - cam.grain, cam.vignette, 0);
     fu.grainSeed = static_cast<std::uint32_t>(frame % 4096) * 0xcb1ab31fu;
     {
       // The vignette's distance, 0 in the middle and 1 in the corners, as
