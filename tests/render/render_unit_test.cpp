@@ -360,6 +360,8 @@ TEST(LightCuller, EachObjectGetsTheLightsThatReachIt) {
       {"behind the spot", {{-0.5f, 0, -3}, {0.5f, 1, -2}}, 1, {}},
       {"beside the cone, out of it", {{6, 0, 1}, {7, 1, 2}}, 1, {}},
       {"touching the cone's edge with its corner", {{2.2f, 0, 4}, {3, 1, 4.5f}}, 1, {0}},
+      {"a flat strip beside the cone, its bounding sphere reaching in", {{0.5f, -0.1f, 0.2f}, {8.5f, 0, 0.4f}}, 1, {}},
+      {"a flat strip whose end enters the cone", {{-0.1f, -0.1f, 0.2f}, {8.5f, 0, 0.4f}}, 1, {0}},
       {"beyond the spot's range", {{-0.5f, 0, 10.5f}, {0.5f, 1, 11}}, 1, {1}},
       {"beyond the wall, in the cone and under the lamp", {{-0.5f, 0, 7}, {0.5f, 1, 8}}, 1, {0, 1}},
       {"the wall itself is lit from both sides", {{-5, 0, 4.95f}, {5, 3, 5.05f}}, 100, {0, 1}},

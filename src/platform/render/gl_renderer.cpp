@@ -965,7 +965,9 @@ struct GlRenderer::Impl {
       float radius = g->radius * MaxScale(m);
       if (!SphereVisible(planes, c, radius)) continue;
       if (!SphereTouchesCone(apex, axis, cosHalf, sinHalf, l.range, c, radius)) continue;
-      if (occlude && !occlusion.Visible(TransformBox(m, g->min, g->max))) {
+      Box3 bounds = TransformBox(m, g->min, g->max);
+      if (BoxOutsideCone(apex, axis, cosHalf, sinHalf, bounds)) continue;
+      if (occlude && !occlusion.Visible(bounds)) {
         ++stats.occludedCasters;
         continue;
       }

@@ -56,6 +56,19 @@ bool SphereTouchesCone(Vec3 apex, Vec3 dir, float cosHalf, float sinHalf, float 
   return !(back > 0 && back * back >= dist2 * sinHalf * sinHalf);
 }
 
+bool BoxOutsideCone(Vec3 apex, Vec3 dir, float cosHalf, float sinHalf, const Box3& box) {
+  Vec3 c = (box.min + box.max) * 0.5f, h = (box.max - box.min) * 0.5f;
+  Vec3 v = c - apex;
+  Vec3 side = v - dir * glm::dot(v, dir);
+  float len = glm::length(side);
+  if (len < 1e-6f) return false;
+  // The plane through the apex along the cone's side toward the box: the
+  // cone (narrower than a half-space) lies wholly on its inner side.
+  Vec3 n = side * (cosHalf / len) - dir * sinHalf;
+  float nearest = glm::dot(v, n) - (std::abs(n.x) * h.x + std::abs(n.y) * h.y + std::abs(n.z) * h.z);
+  return nearest > 0;
+}
+
 bool IsOccluder(const Box3& b) {
   Vec3 s = b.max - b.min;
   int big = (s.x >= 2.0f) + (s.y >= 2.0f) + (s.z >= 2.0f);
@@ -102,7 +115,9 @@ int LightCuller::Select(const Box3& bounds, std::uint64_t owner, std::uint8_t ou
     const LightInfo& l = lights_[i];
     Vec3 near = ClosestPoint(bounds, l.position);
     if (glm::dot(near - l.position, near - l.position) > l.range * l.range) continue;
-    if (l.spot && !SphereTouchesCone(l.position, l.direction, l.cosHalf, l.sinHalf, l.range, center, radius)) continue;
+    if (l.spot && (!SphereTouchesCone(l.position, l.direction, l.cosHalf, l.sinHalf, l.range, center, radius) ||
+                   BoxOutsideCone(l.position, l.direction, l.cosHalf, l.sinHalf, bounds)))
+      continue;
     bool hidden = false;
     auto [first, last] = ranges_[i];
     for (int k = first; k < last && !hidden; ++k) {

@@ -29,6 +29,11 @@ bool SegmentCrossesBox(Vec3 a, Vec3 b, const Box3& box);
 // True when a sphere touches a cone of half-angle (given by its cosine and
 // sine) from apex along the unit direction dir, cut off at range.
 bool SphereTouchesCone(Vec3 apex, Vec3 dir, float cosHalf, float sinHalf, float range, Vec3 center, float radius);
+// True when the box lies wholly outside that cone: beyond the plane that
+// touches the cone along its side nearest the box's centre. (False when it
+// cannot tell, as for a box around the axis; a flat face's bounding sphere
+// reaches far into the cone where the face itself does not.)
+bool BoxOutsideCone(Vec3 apex, Vec3 dir, float cosHalf, float sinHalf, const Box3& box);
 // Wall-sized: at least two sides of 2 m or more and not more than half a
 // metre thick. Walls, floors and ceilings are; furniture is not.
 bool IsOccluder(const Box3& b);
