@@ -43,7 +43,7 @@ play: build
 light: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS) --target kurayami_lightbake
 	./$(BUILD)/kurayami_lightbake --content content
-	./$(BUILD)/kurayami_lightbake --content content --level scenes/BenchRoom.json --root BenchRoom
+	./$(BUILD)/kurayami_lightbake --content bench/content --level scenes/BenchRoom.json --root BenchRoom
 
 # make install: the game under PREFIX (default /usr/local; DESTDIR is
 # honoured); make uninstall removes what the last install wrote; make deb

@@ -1,5 +1,5 @@
-# What `make install` and the Debian package carry: the game, the content a
-# player uses (not the demo, lighting or bench scenes), the synthesized
+# What `make install` and the Debian package carry: the game, its content
+# (the test and bench scenes live outside it, in tests/ and bench/), the synthesized
 # sounds, the desktop entry, the icons, the AppStream metadata, a manual page
 # and the licences. The binary finds share/kurayami beside its own folder, so
 # the layout here and src/app/content_dir.h go together.
@@ -8,18 +8,11 @@ include(GNUInstallDirs)
 set(KURAYAMI_APP_ID "org.kurayami.kurayami" CACHE STRING "AppStream component id")
 set(KURAYAMI_HOMEPAGE "https://kurayami.org/" CACHE STRING "Home page (AppStream, the package); ends in /")
 set(KURAYAMI_MAINTAINER "kurayami developers <dev@kurayami.org>" CACHE STRING "Maintainer of the Debian package")
-# Scenes of content/ that only tests, demos and benchmarks use.
-set(KURAYAMI_DEV_SCENES DemoScene LightingTest BenchChase BenchRoom BenchWalk)
 
 set(share ${CMAKE_INSTALL_DATADIR}/kurayami)
 install(TARGETS kurayami RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
-set(dev_scene_patterns)
-foreach(s IN LISTS KURAYAMI_DEV_SCENES)
-  list(APPEND dev_scene_patterns PATTERN "scenes/${s}.json" EXCLUDE PATTERN "scenes/${s}" EXCLUDE
-       PATTERN "light/${s}*" EXCLUDE)
-endforeach()
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/content/ DESTINATION ${share} ${dev_scene_patterns})
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/content/ DESTINATION ${share})
 install(DIRECTORY ${KURAYAMI_GENERATED_DIR}/sounds/ DESTINATION ${share}/sounds
         FILES_MATCHING PATTERN "*.wav" PATTERN "*.ogg")
 

@@ -10,7 +10,7 @@
   const failure = document.getElementById('failure');
   const canvas = document.getElementById('canvas');
 
-  // Command-line options from the address: ?args=--scene%20DemoScene%20--seed%201
+  // Command-line options from the address: ?args=--scene%20MainScene%20--seed%201
   const params = new URLSearchParams(location.search);
   const args = (params.get('args') || '').split(/\s+/).filter((a) => a.length > 0);
 

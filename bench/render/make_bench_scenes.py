@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the scenes the frame benchmark plays (content/scenes/Bench*.json).
+"""Writes the scenes the frame benchmark plays (bench/content/scenes/Bench*.json).
 
 BenchWalk: the facility's level, a camera with the flashlight walking a fixed
 path from the hall through the east corridor into the kitchen.
@@ -18,6 +18,9 @@ import random
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCENES = os.path.join(HERE, "..", "..", "content", "scenes")
+# The game does not ship them; their folder links the facility's level in,
+# which the walk and the chase include.
+BENCH_SCENES = os.path.join(HERE, "..", "content", "scenes")
 
 FLASHLIGHT = {
     "name": "Flashlight",
@@ -99,7 +102,7 @@ def creature(main):
 
 
 def write(name, doc):
-    with open(os.path.join(SCENES, name + ".json"), "w") as f:
+    with open(os.path.join(BENCH_SCENES, name + ".json"), "w") as f:
         json.dump(doc, f, indent=1)
         f.write("\n")
 

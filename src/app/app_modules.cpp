@@ -3,7 +3,6 @@
 #include "debug_view.h"
 #include "frame_counter.h"
 #include "portrait_notice.h"
-#include "demo_components.h"
 #include "platform/anim/anim_module.h"
 #include "platform/audio/audio_device.h"
 #include "platform/audio/audio_module.h"
@@ -48,7 +47,6 @@ void RegisterAllComponents(ComponentRegistry& registry, bool game) {
   RegisterDeviceComponents(registry);
   RegisterUiComponents(registry);
   RegisterTextComponents(registry);
-  RegisterDemoComponents(registry);
   if (!game) return;
   RegisterCoreGameComponents(registry);
   RegisterCreatureGameComponents(registry);
@@ -72,7 +70,9 @@ App::App(Log& log, const AppOptions& o) {
   engine_ = std::make_unique<Engine>(log, registry_);
   Engine& e = *engine_;
   InstallPrefs(e, *prefs_);
-  InstallSceneLoader(e, o.contentDir / "scenes", [](Scene& s) -> Status {
+  std::vector<std::filesystem::path> sceneDirs{o.contentDir / "scenes"};
+  for (const std::filesystem::path& d : o.moreContentDirs) sceneDirs.push_back(d / "scenes");
+  InstallSceneLoader(e, std::move(sceneDirs), [](Scene& s) -> Status {
     Status a = ValidateAnimations(s), m = ValidateModels(s);
     if (!a && !m) return Error{a.error() + "\n" + m.error()};
     return !a ? a : m;

@@ -20,15 +20,18 @@ struct TextModule;
 struct AppOptions {
   bool headless = true;
   std::filesystem::path contentDir;
+  // Folders laid out like the content, whose scenes are found after its own:
+  // the test and benchmark scenes, which the game does not ship.
+  std::vector<std::filesystem::path> moreContentDirs;
   // Saved progress folder; empty: the default location. `memoryPrefs` keeps
   // progress in memory only and writes no caches (tests).
   std::filesystem::path dataDir;
   bool memoryPrefs = false;
   std::string lang;
-  bool debugView = false;
+  bool debugView = false;  // start with the debug view of colliders and navigation on
   std::string recordAudio;  // a WAV file to record the sound into instead of playing it
-  std::vector<std::string> recordOnly;  // the sounds kept in it (AudioOptions::recordOnly)  // start with the debug view of colliders and navigation on
-  // false: the platform's and the demo's components only (the scene fuzz
+  std::vector<std::string> recordOnly;  // the sounds kept in it (AudioOptions::recordOnly)
+  // false: the platform's components only (the scene fuzz
   // target, which tests the platform, not the game's wiring assumptions).
   bool gameComponents = true;
 };

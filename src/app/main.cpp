@@ -33,6 +33,20 @@ ky::Result<std::filesystem::path> ContentDir(const std::string& flag) {
 #endif
 }
 
+// A build playing its own tree's content also finds the tree's test and
+// benchmark scenes, which an installed game does not carry.
+std::vector<std::string> DevContentDirs(const std::filesystem::path& content) {
+  std::vector<std::string> dirs;
+#ifndef __EMSCRIPTEN__
+  std::error_code ec;
+  if (!std::filesystem::equivalent(content, KURAYAMI_CONTENT_DIR, ec)) return dirs;
+  for (const char* d : {KURAYAMI_TESTS_CONTENT_DIR, KURAYAMI_BENCH_CONTENT_DIR}) dirs.emplace_back(d);
+#else
+  (void)content;
+#endif
+  return dirs;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,6 +68,7 @@ int main(int argc, char** argv) {
   const ky::HeadlessOptions& run = cl.run;
   ky::WindowOptions window = cl.window;
   window.shaderDir = (std::filesystem::path(cl.contentDir) / "shaders").string();
+  window.moreContentDirs = DevContentDirs(cl.contentDir);
 
 #ifdef __EMSCRIPTEN__
   // The page mounts the browser's lasting storage (IndexedDB) here before
@@ -65,6 +80,7 @@ int main(int argc, char** argv) {
   ky::AppOptions options;
   options.headless = headless;
   options.contentDir = cl.contentDir;
+  options.moreContentDirs.assign(window.moreContentDirs.begin(), window.moreContentDirs.end());
   options.dataDir = dataDir;
   options.lang = cl.lang;
   options.debugView = cl.debugView;

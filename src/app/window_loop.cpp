@@ -274,6 +274,7 @@ bool WindowRun::Open() {
   ro.gles = sdl.gles;
   ro.internalHeight = o.internalHeight;
   ro.shaderDir = o.shaderDir;
+  ro.moreContentDirs = o.moreContentDirs;
   auto made = GlRenderer::Create(log, ro);
   if (!made) {
     log.Error(made.error());

@@ -50,6 +50,7 @@ struct WindowOptions {
   // in points from each edge (left, top, right, bottom), as a phone's page
   // reports them; the desktop has none.
   float safeArea[4] = {0, 0, 0, 0};
+  std::vector<std::string> moreContentDirs;  // more baked light (see AppOptions::moreContentDirs)
 
   // Run once the window, renderer and screen size are in place and before
   // the first frame (load the first scene here, so components see the real

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "app_modules.h"
-#include "demo_components.h"
 #include "frame_counter.h"
 #include "portrait_notice.h"
 #include "game/core/pause_script.h"
@@ -20,6 +19,8 @@
 #include "platform/render/render_world.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/text/string_tables.h"
+#include "testutil/demo_components.h"
+#include "testutil/dev_content.h"
 
 namespace ky {
 namespace {
@@ -29,9 +30,11 @@ class AppTest : public testing::Test {
   static AppOptions Options() {
     AppOptions o;
     o.contentDir = KURAYAMI_CONTENT_DIR;
+    o.moreContentDirs = test::DevContentDirs();
     o.memoryPrefs = true;
     return o;
   }
+  void SetUp() override { RegisterDemoComponents(app.registry()); }
   CaptureLog log;
   App app{log, Options()};
   Engine& engine = app.engine();

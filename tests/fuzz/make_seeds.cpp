@@ -45,13 +45,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   const fs::path content = argv[1], out = argv[2];
+  const fs::path testScenes = fs::path(KURAYAMI_SOURCE_DIR) / "tests" / "content" / "scenes";
   for (const char* t : {"scene", "facility", "text", "wav", "nav", "prefs"}) fs::create_directories(out / t);
   bool ok = true;
 
   // Scenes the platform's components play on their own, and a small one
   // with templates, includes left out.
-  ok &= Copy(content / "scenes" / "DemoScene.json", out / "scene" / "demo.json");
-  ok &= Copy(content / "scenes" / "LightingTest.json", out / "scene" / "lighting.json");
+  ok &= Copy(testScenes / "DemoScene.json", out / "scene" / "demo.json");
+  ok &= Copy(testScenes / "LightingTest.json", out / "scene" / "lighting.json");
   ok &= Text(out / "scene" / "templates.json", R"({"templates": {"Lamp": {"name": "Lamp", "components": [
       {"type": "Light", "intensity": 2}], "children": [{"name": "Bulb", "components": [
       {"type": "MeshShape", "primitive": "sphere", "radius": 0.1, "segments": 8}, {"type": "MeshRenderer"}]}]}},

@@ -249,9 +249,11 @@ TEST(LightData, BadDataIsRefusedNamingFileAndField) {
 // without `make light` fails here (and the game would fall back to its
 // real-time lamps).
 TEST(LightData, TheShippedLightIsBakedFromTheLevelAsItIs) {
-  for (const char* name : {"Level", "BenchRoom"}) {
-    auto r = LoadBakedLight(KURAYAMI_CONTENT_DIR, name);
-    ASSERT_TRUE(r) << r.error() << "\nbake it again with `make light` and commit content/light";
+  // The benchmarks' room keeps its scene and its light under bench/content.
+  for (auto [content, name] : {std::pair{std::filesystem::path(KURAYAMI_CONTENT_DIR), "Level"},
+                               std::pair{std::filesystem::path(KURAYAMI_SOURCE_DIR) / "bench" / "content", "BenchRoom"}}) {
+    auto r = LoadBakedLight(content, name);
+    ASSERT_TRUE(r) << r.error() << "\nbake it again with `make light` and commit its light folder";
     EXPECT_FALSE(r->boxes.empty()) << name;
   }
   // The facility's lamps that give each room its colour are among the baked.

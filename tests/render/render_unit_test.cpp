@@ -24,6 +24,7 @@
 #include "platform/scene/scene_loader.h"
 #include "platform/ui/ui_module.h"
 #include "platform/view/camera.h"
+#include "testutil/dev_content.h"
 
 namespace ky {
 namespace {
@@ -40,7 +41,8 @@ struct RenderFixture : ::testing::Test {
     engine = std::make_unique<Engine>(log, registry);
     InstallRender(*engine, renderer);
     InstallUi(*engine);
-    InstallSceneLoader(*engine, std::string(KURAYAMI_CONTENT_DIR) + "/scenes");
+    InstallSceneLoader(*engine, {std::filesystem::path(KURAYAMI_CONTENT_DIR) / "scenes",
+                                 test::DevContentDirs()[0] / "scenes"});
   }
   Result<std::unique_ptr<Scene>> Load(const std::string& json) {
     return LoadSceneText(*engine, json, "T", "T.json");

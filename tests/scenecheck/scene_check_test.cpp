@@ -60,7 +60,7 @@ TEST(SceneCheck, ShippedLevelPasses) {
 }
 
 TEST(SceneCheck, SceneWithoutLevelPasses) {
-  SceneCheckResult r = CheckSceneAt(kContent, "DemoScene");
+  SceneCheckResult r = CheckSceneAt(fs::path(KURAYAMI_SOURCE_DIR) / "tests" / "content", "LightingTest");
   EXPECT_TRUE(r.ok()) << Joined(r);
   EXPECT_FALSE(r.hasLevel);
 }

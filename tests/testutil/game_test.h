@@ -19,6 +19,7 @@
 #include "platform/prefs/prefs_store.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/ui/event_system.h"
+#include "testutil/dev_content.h"
 
 namespace ky::test {
 
@@ -34,6 +35,7 @@ class HeadlessGameTest : public ::testing::Test {
   static AppOptions Options() {
     AppOptions o;
     o.contentDir = KURAYAMI_CONTENT_DIR;
+    o.moreContentDirs = DevContentDirs();
     o.memoryPrefs = true;
     o.headless = true;
     return o;

@@ -373,6 +373,8 @@ struct GlRenderer::Impl {
   // The same builds skinning their vertices (models with joints).
   std::unique_ptr<LitProgram> litSkin[kLitBuilds];
   std::string shaderDir;
+  // Where baked light is looked for: the shaders' content folder, then the others.
+  std::vector<std::filesystem::path> lightContentDirs;
   // What every lit draw of the camera being drawn shares.
   struct FrameUniforms {
     Mat4 viewProj{1};
@@ -528,6 +530,8 @@ struct GlRenderer::Impl {
       prog->Init(*p);
     }
     shaderDir = dir;
+    lightContentDirs = {std::filesystem::path(shaderDir).parent_path()};
+    for (const std::string& d : opts.moreContentDirs) lightContentDirs.emplace_back(d);
     // A build with both light loops and the shadow now, so a broken shader
     // is reported at start; the others as they are first needed.
     constexpr int kFirstBuild = 2 | LitLightMix(1, 1) << kLitMixShift;
@@ -754,19 +758,20 @@ struct GlRenderer::Impl {
     baked = nullptr;
     lampBaked.clear();
     if (!scene) return;
-    std::filesystem::path content = std::filesystem::path(shaderDir).parent_path();
     for (const GameObject* root : scene->roots()) {
       auto it = bakedSets.find(root->name());
       if (it == bakedSets.end()) {
         it = bakedSets.emplace(root->name(), BakedSet{}).first;
-        std::filesystem::path file = content / "light" / (root->name() + ".json");
         // (A root's name that could not be a file's is simply not looked for.)
-        if (CheckDataName(root->name()).empty() && KindOfFile(file) != FileKind::Missing) {
+        for (const std::filesystem::path& content : lightContentDirs) {
+          std::filesystem::path file = content / "light" / (root->name() + ".json");
+          if (!CheckDataName(root->name()).empty() || KindOfFile(file) == FileKind::Missing) continue;
           auto loaded = LoadBakedLightFile(file, content);
           if (loaded)
             UploadBakedLight(it->second, std::move(*loaded));
           else
             log.Warn("baked light not used, the lamps are lit in real time: " + loaded.error());
+          break;
         }
       }
       if (it->second.data) {

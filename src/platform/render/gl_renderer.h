@@ -40,6 +40,9 @@ struct GlRendererOptions {
   // more (the same picture, one full-screen copy less).
   bool drawFullSizeInWindow = true;
   std::string shaderDir;  // empty: the shipped content's shaders folder
+  // Folders laid out like the content whose light/ holds baked light too,
+  // looked in after the content's own (the benchmarks' rooms).
+  std::vector<std::string> moreContentDirs;
 };
 
 class GlRenderer final : public Renderer {

@@ -602,16 +602,22 @@ Result<std::unique_ptr<Scene>> LoadSceneFile(Engine& engine, const std::filesyst
   return LoadSceneText(engine, *text, path.stem().string(), path.string());
 }
 
-void InstallSceneLoader(Engine& engine, std::filesystem::path scenesDir, SceneValidator validate) {
-  engine.SetSceneLoader([dir = std::move(scenesDir), validate = std::move(validate)](
+void InstallSceneLoader(Engine& engine, std::vector<std::filesystem::path> scenesDirs, SceneValidator validate) {
+  engine.SetSceneLoader([dirs = std::move(scenesDirs), validate = std::move(validate)](
                             Engine& e, std::string_view name) -> Result<std::unique_ptr<Scene>> {
     if (name.empty() || name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos ||
         name.find("..") != std::string_view::npos)
       return Error{"no scene named '" + std::string(name) + "' (scene names are plain file names)"};
-    std::filesystem::path p = dir / (std::string(name) + ".json");
+    std::filesystem::path p;
+    std::string looked;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(p, ec))
-      return Error{"no scene named '" + std::string(name) + "' (looked for " + p.string() + ")"};
+    for (const std::filesystem::path& dir : dirs) {
+      p = dir / (std::string(name) + ".json");
+      if (std::filesystem::is_regular_file(p, ec)) break;
+      looked += (looked.empty() ? "" : ", ") + p.string();
+      p.clear();
+    }
+    if (p.empty()) return Error{"no scene named '" + std::string(name) + "' (looked for " + looked + ")"};
     auto scene = LoadSceneFile(e, p);
     if (scene && validate) {
       if (Status s = validate(*scene.value()); !s) return Error{p.string() + ": " + s.error()};

@@ -52,6 +52,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/result.h"
 
@@ -71,7 +72,11 @@ Result<std::unique_ptr<Scene>> LoadSceneText(Engine& engine, std::string_view te
 using SceneValidator = std::function<Status(Scene&)>;
 
 // Makes engine.LoadScene / SwitchScene find "<name>" as <dir>/<name>.json,
-// and run `validate` on each scene loaded.
-void InstallSceneLoader(Engine& engine, std::filesystem::path scenesDir, SceneValidator validate = {});
+// in the first of `scenesDirs` that has it, and run `validate` on each
+// scene loaded.
+void InstallSceneLoader(Engine& engine, std::vector<std::filesystem::path> scenesDirs, SceneValidator validate = {});
+inline void InstallSceneLoader(Engine& engine, std::filesystem::path scenesDir, SceneValidator validate = {}) {
+  InstallSceneLoader(engine, std::vector<std::filesystem::path>{std::move(scenesDir)}, std::move(validate));
+}
 
 }  // namespace ky

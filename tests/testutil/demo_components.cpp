@@ -1,4 +1,4 @@
-#include "demo_components.h"
+#include "testutil/demo_components.h"
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"

@@ -1,5 +1,6 @@
-// Small components for the demo scene, which shows loading, bindings and
-// delayed calls working before the game's own scenes exist.
+// Small components for the demo scene (tests/content/scenes/DemoScene.json),
+// which shows loading, bindings and delayed calls working on the platform
+// alone. Only tests register them.
 #pragma once
 #include <string>
 
