@@ -283,6 +283,30 @@ TEST_F(SceneLoaderTest, RequiredCountIsChecked) {
   EXPECT_NE(shorter.error().find("expected exactly 3 entries, found 2"), std::string::npos) << shorter.error();
 }
 
+class Follower : public Component {
+ public:
+  GameObject* leader = nullptr;
+};
+
+// A reference a component cannot work without fails the load, left out or
+// left null, naming the object and the field; set, it loads.
+TEST_F(SceneLoaderTest, ARequiredReferenceMustBeSet) {
+  registry.Register<Follower>("Follower").Field("leader", &Follower::leader).Required();
+  struct Case {
+    const char* component;
+    bool loads;
+  };
+  for (const Case& c : {Case{R"({"type": "Follower"})", false}, Case{R"({"type": "Follower", "leader": null})", false},
+                        Case{R"({"type": "Follower", "leader": "K"})", true}}) {
+    auto r = Load(std::string(R"({"objects": [{"name": "K", "components": [)") + c.component + "]}]}");
+    EXPECT_EQ(r.ok(), c.loads) << c.component;
+    if (!r.ok()) {
+      EXPECT_NE(r.error().find("object 'K': component 'Follower': field 'leader': required"), std::string::npos)
+          << r.error();
+    }
+  }
+}
+
 TEST_F(SceneLoaderTest, TemplatesMergeComponentsAndAppendChildren) {
   auto r = Load(R"({
     "templates": {"Lamp": {"name": "Lamp", "tag": "Light", "components": [{"type": "Probe", "count": 1, "speed": 3}],

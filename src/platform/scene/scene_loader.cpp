@@ -344,7 +344,8 @@ void ReadFields(LoadContext& c, const std::vector<PendingComponent>& pending) {
              std::to_string(it->is_array() ? it->size() : 0));
     }
     for (const auto& f : p.type->fields)
-      if (f.required && !p.def->contains(f.name)) Fail(where + ": field '" + f.name + "': required (" + f.typeName + ")");
+      if (f.required && (!p.def->contains(f.name) || (*p.def)[f.name].is_null()))
+        Fail(where + ": field '" + f.name + "': required (" + f.typeName + ")");
   }
 }
 
