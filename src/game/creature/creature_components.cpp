@@ -85,7 +85,9 @@ void RegisterCreatureGameComponents(ComponentRegistry& r) {
       .Field("faceDistance", &CatchFraming::faceDistance);
   r.Register<CreatureHead>("CreatureHead")
       .Field("creature", &CreatureHead::creature)
+      .Required()
       .Field("look", &CreatureHead::look)
+      .Required()
       .Field("maxTurn", &CreatureHead::maxTurn)
       .Field("turnSpeed", &CreatureHead::turnSpeed);
   r.Register<FacilitySound>("FacilitySound")

@@ -11,7 +11,6 @@
 namespace ky {
 
 void CreatureHead::OnFrame() {
-  if (!creature || !look) return;
   if (creature->gameOverCanvas && creature->gameOverCanvas->activeSelf()) {
     yaw = 0;
   } else if (!creature->pause) {

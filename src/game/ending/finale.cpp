@@ -22,22 +22,19 @@ void UkiwaBreakButton::OnButtonDown() {
 
 void UkiwaBreakButton::OnButtonUp() {
   push = false;
-  if (endText) endText->UkiwaEndDrag();
-  if (ukiwa) ukiwa->anchoredPosition = Vec2{0, 0};
+  endText->UkiwaEndDrag();
+  ukiwa->anchoredPosition = Vec2{0, 0};
 }
 
 void UkiwaBreakButton::OnFrame() {
   if (!push) return;
-  if (endText) {
-    endText->UkiwaDrag();
-    // Broken: the ring stops shaking where it is, whether or not the
-    // release ever reaches this (by then hidden) button.
-    if (endText->ukiwaBroken()) {
-      push = false;
-      return;
-    }
+  endText->UkiwaDrag();
+  // Broken: the ring stops shaking where it is, whether or not the
+  // release ever reaches this (by then hidden) button.
+  if (endText->ukiwaBroken()) {
+    push = false;
+    return;
   }
-  if (!ukiwa) return;
   const float d = speed * engine().clock().deltaTime;
   Vec2& p = ukiwa->anchoredPosition;
   p.x += lr ? -d : d;
@@ -47,11 +44,11 @@ void UkiwaBreakButton::OnFrame() {
   if (p.x > wid && !lr) {
     p.x = wid;
     lr = true;
-    if (ukiwaBreak) ukiwaBreak->Vibrate();
+    ukiwaBreak->Vibrate();
   } else if (p.x < -wid && lr) {
     p.x = -wid;
     lr = false;
-    if (ukiwaBreak) ukiwaBreak->Vibrate();
+    ukiwaBreak->Vibrate();
   }
 }
 
@@ -113,7 +110,7 @@ void TrueEndAnimation::Ani() {
     if (auto* a = gameObject().GetComponent<Animator>()) a->SetEnabled(false);
     CallLater("Ani", 1);
     CallLater("End", 3);
-  } else if (image) {
+  } else {
     image->SetActive(true);
   }
 }
@@ -121,14 +118,14 @@ void TrueEndAnimation::Ani() {
 void TrueEndAnimation::End() { gameObject().SetActive(false); }
 
 void TrueEndAnimation::WhiteOut() {
-  if (final && endText) endText->Text();
+  if (final) endText->Text();
 }
 
 void NoiseCue::Noise() {
-  if (endText) endText->Noise();
+  endText->Noise();
 }
 void NoiseCue::NoiseStop() {
-  if (endText) endText->NoiseStop();
+  endText->NoiseStop();
 }
 
 }  // namespace ky

@@ -33,13 +33,13 @@ void HingedDoor::CarveOff() {
 
 void Door::Open() {
   isOpen = true;
-  if (animator) animator->Play("Open");
+  animator->Play("Open");
 }
 
 void Door::Close() {
   CarveOff();
   isOpen = false;
-  if (animator) animator->Play("Close");
+  animator->Play("Close");
 }
 
 // ---- DoubleDoor ----

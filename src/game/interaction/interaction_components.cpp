@@ -31,6 +31,7 @@ void RegisterInteractionGameComponents(ComponentRegistry& r) {
       .Op("Creature", &SlideDoor::Creature);
   r.Register<Door>("Door")
       .Field("animator", &Door::animator)
+      .Required()
       .Field("isOpen", &Door::isOpen)
       .Op("Interact", &Door::Interact)
       .Op("InteractDoor", &Door::InteractDoor)

@@ -80,7 +80,7 @@ void Achievement::OnCreate() { instance.Claim(this); }
 void Achievement::GetAchievement(const std::string& name) { GetAchievement(std::string_view(name)); }
 
 void Achievement::GetAchievement(std::string_view name) {
-  if (achievements) achievements->GetAchievement(name);
+  achievements->GetAchievement(name);
 }
 
 }  // namespace ky

@@ -25,6 +25,7 @@ void RegisterProgressGameComponents(ComponentRegistry& r) {
 
   r.Register<Achievement>("Achievement")
       .Field("achievements", &Achievement::achievements)
+      .Required()
       .Op("GetAchievement", static_cast<void (Achievement::*)(const std::string&)>(&Achievement::GetAchievement));
 }
 
