@@ -2,6 +2,7 @@
 
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
+#include "platform/core/game_object.h"
 #include "platform/prefs/prefs_store.h"
 
 namespace ky {
@@ -14,6 +15,32 @@ float SoundEffectVolume(const Engine& engine) {
 void PlayFixtureSound(AudioSource& source, float baseVolume, const AudioClip* clip) {
   source.volume = baseVolume * SoundEffectVolume(source.engine()) * 2.0f;
   if (clip) source.PlayOneShot(*clip);
+}
+
+void SoundingFixture::OnCreate() {
+  audioSource = gameObject().GetComponent<AudioSource>();
+  if (audioSource) vol = audioSource->volume;
+}
+
+void SoundingFixture::Toggle() {
+  if (isOpen)
+    Close();
+  else
+    Open();
+}
+
+void SoundingFixture::Open() {
+  if (audioSource) PlayFixtureSound(*audioSource, vol, audioClip);
+  isOpen = true;
+}
+
+void SoundingFixture::Close() {
+  if (audioSource) PlayFixtureSound(*audioSource, vol, audioClip);
+  isOpen = false;
+}
+
+void SoundingFixture::Creature() {
+  if (!isOpen) Open();
 }
 
 }  // namespace ky

@@ -1,7 +1,5 @@
 #include "game/interaction/shower_curtain.h"
 
-#include "game/interaction/fixture_sound.h"
-#include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
 #include "platform/physics/collider.h"
 #include "platform/render/mesh_renderer.h"
@@ -9,31 +7,9 @@
 namespace ky {
 
 void ShowerCurtain::OnCreate() {
+  SoundingFixture::OnCreate();
   skinnedMeshRenderer = gameObject().GetComponent<SkinnedMeshRenderer>();
   boxCollider = gameObject().GetComponent<BoxCollider>();
-  audioSource = gameObject().GetComponent<AudioSource>();
-  if (audioSource) vol = audioSource->volume;
-}
-
-void ShowerCurtain::InteractCurtain() {
-  if (isOpen)
-    Close();
-  else
-    Open();
-}
-
-void ShowerCurtain::Open() {
-  if (audioSource) PlayFixtureSound(*audioSource, vol, audioClip);
-  isOpen = true;
-}
-
-void ShowerCurtain::Close() {
-  if (audioSource) PlayFixtureSound(*audioSource, vol, audioClip);
-  isOpen = false;
-}
-
-void ShowerCurtain::Creature() {
-  if (!isOpen) Open();
 }
 
 void ShowerCurtain::OnFrame() {

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "game/interaction/fixture_sound.h"
-#include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
 
 namespace ky {
@@ -12,32 +10,6 @@ float SlideStep(float x, bool open, float minPos, float maxPos, float speed) {
   if (open && x < maxPos) return std::min(x + speed, maxPos);
   if (!open && x > minPos) return std::max(x - speed, minPos);
   return x;
-}
-
-void SlideDoor::OnCreate() {
-  audioSource = gameObject().GetComponent<AudioSource>();
-  if (audioSource) vol = audioSource->volume;
-}
-
-void SlideDoor::InteractDoor() {
-  if (isOpen)
-    Close();
-  else
-    Open();
-}
-
-void SlideDoor::Open() {
-  if (audioSource) PlayFixtureSound(*audioSource, vol, audioClip);
-  isOpen = true;
-}
-
-void SlideDoor::Close() {
-  if (audioSource) PlayFixtureSound(*audioSource, vol, audioClip);
-  isOpen = false;
-}
-
-void SlideDoor::Creature() {
-  if (!isOpen) Open();
 }
 
 void SlideDoor::OnFrame() {
