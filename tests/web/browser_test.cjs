@@ -1,8 +1,10 @@
-// The browser test of the web build: Debian's Chromium, headless, with
-// WebGL 2 on its software renderer, as a phone held in landscape (844x390 at
-// pixel ratio 3, touch). Drives the page through the DevTools protocol and
-// reads the game's state through the page's status hook (window.kurayami),
-// so it asserts what the game did, not pixels.
+// The browser test of the web build, as a phone held in landscape (844x390
+// at pixel ratio 3, touch), in two engines: Debian's Chromium, headless, on
+// its software WebGL 2, driven through the DevTools protocol; and Debian's
+// Firefox ESR (KURAYAMI_WEB_BROWSER=firefox), headed on a virtual display
+// (it offers WebGL 2 only there), driven over WebDriver BiDi. Reads the
+// game's state through the page's status hook (window.kurayami), so it
+// asserts what the game did, not pixels.
 //
 //   node browser_test.cjs BUILD_DIR SHOTS_DIR           the test
 //   node browser_test.cjs BUILD_DIR SHOTS_DIR --bench   the figures only
@@ -20,6 +22,7 @@ const pauseCases = require('./pause_cases.cjs');
 const saveCases = require('./save_cases.cjs');
 
 const [buildDir, shotsDir, mode] = process.argv.slice(2);
+const firefox = process.env.KURAYAMI_WEB_BROWSER === 'firefox';
 const benchOnly = mode === '--bench';
 const savesOnly = mode === '--saves';
 const phone = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true, isLandscape: true };
@@ -46,7 +49,7 @@ const failing = new Set();
 function serve(root) {
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
-    if (failing.has(url.pathname)) {
+    if (failing.has(url.pathname) || failing.has('*')) {
       res.writeHead(503).end();
       return;
     }
@@ -130,6 +133,37 @@ class Fingers {
   }
 }
 
+// The same fingers over WebDriver BiDi: puppeteer's touchscreen, one touch
+// handle per finger (Firefox has no DevTools protocol).
+class BidiFingers extends Fingers {
+  constructor(page) {
+    super(null);
+    this.page = page;
+    this.handles = new Map();
+  }
+  async start(id, x, y) {
+    this.down.set(id, { x, y });
+    this.handles.set(id, await this.page.touchscreen.touchStart(x, y));
+  }
+  async move(id, x, y) {
+    this.down.set(id, { x, y });
+    await this.handles.get(id).move(x, y);
+  }
+  async end(id) {
+    this.down.delete(id);
+    const h = this.handles.get(id);
+    this.handles.delete(id);
+    await h.end();
+  }
+}
+const fingersFor = async (page) => (firefox ? new BidiFingers(page) : new Fingers(await page.createCDPSession()));
+
+// The phone: its screen, and (where the protocol can) a phone's user agent.
+async function emulatePhone(page, browser) {
+  if (firefox) return page.setViewport(phone);
+  return page.emulate({ viewport: phone, userAgent: (await browser.userAgent()) + ' Mobile' });
+}
+
 const centre = (r) => [(r.rect[0] + r.rect[2]) / 2, (r.rect[1] + r.rect[3]) / 2];
 const distance = (a, b) => Math.hypot(a[0] - b[0], a[2] - b[2]);
 const angleDiff = (a, b) => Math.abs(((a - b + 540) % 360) - 180);
@@ -189,7 +223,22 @@ async function main() {
   const server = await serve(buildDir);
   const base = 'http://127.0.0.1:' + server.address().port + '/';
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'kurayami-chromium-'));
-  const launchOptions = {
+  // Firefox: touch events on, and a coarse pointer with no hover, as on a
+  // phone (the page asks for one before it shows the portrait notice).
+  const launchOptions = firefox ? {
+    browser: 'firefox',
+    executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
+    headless: false,
+    extraPrefsFirefox: {
+      'dom.w3c_touch_events.enabled': 1,
+      'ui.primaryPointerCapabilities': 1,
+      'ui.allPointerCapabilities': 1,
+      // Sound waits for a touch, as on a phone; the machine may have no
+      // sound card, so Firefox plays into a stand-in device.
+      'media.autoplay.default': 1,
+      'media.cubeb.force_mock_context': true,
+    },
+  } : {
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     headless: true,
     args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
@@ -197,7 +246,7 @@ async function main() {
   };
   if (savesOnly) {
     try {
-      await saveCases({ base, check, skip, launchOptions, phone, waitFirstFrame });
+      await saveCases({ base, check, skip, launchOptions, phone, waitFirstFrame, emulatePhone });
     } finally {
       server.close();
       fs.rmSync(profile, { recursive: true, force: true });
@@ -210,9 +259,8 @@ async function main() {
     const page = await browser.newPage();
     page.on('console', (m) => logs.push(m.text()));
     page.on('pageerror', (e) => logs.push('page error: ' + e.message));
-    await page.emulate({ viewport: phone, userAgent: (await browser.userAgent()) + ' Mobile' });
-    const cdp = await page.createCDPSession();
-    const fingers = new Fingers(cdp);
+    await emulatePhone(page, browser);
+    const fingers = await fingersFor(page);
 
     if (!benchOnly) {
       checkSizes();
@@ -222,8 +270,8 @@ async function main() {
       try {
         const first = await context.newPage();
         first.on('console', (m) => logs.push(m.text()));
-        await first.emulate({ viewport: phone, userAgent: (await browser.userAgent()) + ' Mobile' });
-        await stagedLoading(first, base, new Fingers(await first.createCDPSession()));
+        await emulatePhone(first, browser);
+        await stagedLoading(first, base, await fingersFor(first));
       } finally {
         await context.close();
       }
@@ -372,10 +420,16 @@ async function main() {
       const reg = await navigator.serviceWorker.ready;
       return !!reg.active;
     });
-    await page.setOfflineMode(true);
+    const offline = await page.setOfflineMode(true).then(() => true, (e) => e.message);
+    if (offline !== true) {
+      // The server stops answering instead: everything must come from the offline copy.
+      skip('the browser\'s own offline mode', offline);
+      failing.add('*');
+    }
     await page.reload({ waitUntil: 'domcontentloaded' });
     const offlineFrame = await waitFirstFrame(page).catch(() => null);
-    await page.setOfflineMode(false);
+    if (offline === true) await page.setOfflineMode(false);
+    failing.delete('*');
     check('the game starts again without the network', sw && offlineFrame !== null,
           offlineFrame !== null ? `first frame after ${offlineFrame.toFixed(0)} ms` : 'no frame');
     const offlineKept = await page.evaluate(() => window.kurayami.pref('webTestMark'));
@@ -397,7 +451,7 @@ async function main() {
     await page.screenshot({ path: path.join(shotsDir, 'web-portrait.png') });
 
     // The save's copy in IndexedDB, each case in a browser of its own.
-    await saveCases({ base, check, skip, launchOptions, phone, waitFirstFrame });
+    await saveCases({ base, check, skip, launchOptions, phone, waitFirstFrame, emulatePhone });
   } catch (e) {
     check('the browser test runs to its end', false, e && e.stack ? e.stack.split('\n')[0] : String(e));
   } finally {

@@ -57,7 +57,7 @@ const hooks = {
 };
 
 module.exports = async function saveCases(t) {
-  const { base, check, skip, launchOptions, phone, waitFirstFrame } = t;
+  const { base, check, skip, launchOptions, waitFirstFrame, emulatePhone } = t;
 
   // A browser on its own profile that can be killed and started again.
   async function session() {
@@ -88,7 +88,7 @@ module.exports = async function saveCases(t) {
     // The current copy, read by a page of the same origin that is not the game.
     s.stored = async () => {
       const page = await s.browser.newPage();
-      await page.goto(base + 'manifest.webmanifest');
+      await page.goto(base + 'icon.svg');
       const g = await stored(page);
       await page.close();
       return g;
@@ -96,7 +96,7 @@ module.exports = async function saveCases(t) {
     // A page of the game; `hook` runs before the page's scripts.
     s.open = async (query = '', hook = null) => {
       const page = await s.browser.newPage();
-      await page.emulate({ viewport: phone, userAgent: (await s.browser.userAgent()) + ' Mobile' });
+      await emulatePhone(page, s.browser);
       const script = hook ? await page.evaluateOnNewDocument(hook) : null;
       await page.goto(base + '?args=--scene%20TitleScene' + query, { waitUntil: 'domcontentloaded' });
       await waitFirstFrame(page);
@@ -120,10 +120,12 @@ module.exports = async function saveCases(t) {
         ? { kind: n.dataset.kind, lang: n.lang, text: n.querySelector('.text').textContent }
         : null;
     });
+  // Firefox makes no click of a tap sent over WebDriver: there the button is clicked.
+  const press = (page, selector) => (launchOptions.browser === 'firefox' ? page.click(selector) : page.tap(selector));
   async function retry(page) {
     await Promise.all([
       page.waitForNavigation({ waitUntil: 'domcontentloaded' }).catch(() => null),
-      page.tap('#progress-notice .retry'),
+      press(page, '#progress-notice .retry'),
     ]);
     await waitFirstFrame(page);
   }
@@ -189,7 +191,7 @@ module.exports = async function saveCases(t) {
     await write(page, 'saveMark', 31);
     await page.close();
     const other = await s.browser.newPage();
-    await other.goto(base + 'manifest.webmanifest');
+    await other.goto(base + 'icon.svg');
     await other.evaluate(
       () => new Promise((resolve, reject) => {
         const req = indexedDB.open('kurayami-progress');
@@ -307,6 +309,11 @@ module.exports = async function saveCases(t) {
     check('the second tab is told, in Japanese', !!shown && shown.kind === 'readOnly' && shown.lang === 'ja' &&
           /別のタブ/.test(shown.text), shown ? shown.text : 'no notice');
     await first.close();
+    // The browser lets go of a closed tab's lock in its own time.
+    await second.waitForFunction(async () => {
+      const held = (await navigator.locks.query()).held || [];
+      return !held.some((l) => l.name === 'kurayami-progress-writer');
+    }, { timeout: 10000, polling: 200 }).catch(() => null);
     await retry(second);
     const p2 = await progress(second);
     const loaded = await pref(second, 'saveMark');
