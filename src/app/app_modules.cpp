@@ -25,6 +25,7 @@
 // Each game subsystem registers its components through
 // game/<subsystem>/<subsystem>_components.h.
 #include "game/core/core_components.h"
+#include "game/core/options.h"
 #include "game/creature/creature_components.h"
 #include "game/interaction/interaction_components.h"
 #include "game/items/items_components.h"
@@ -103,6 +104,7 @@ App::App(Log& log, const AppOptions& o) {
   vibration_ = std::make_unique<Vibration>();
   InstallRender(e, *nullRenderer_, o.contentDir.empty() ? std::string() : (o.contentDir / "models").string());
   InstallInput(e, *virtualInput_);
+  LoadBindings(e);
   InstallDevice(e, *vibration_);
   InstallUi(e);
   InstallDebugView(e, o.debugView);

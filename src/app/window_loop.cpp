@@ -342,13 +342,13 @@ bool WindowRun::Step() {
           UpdateScreen();
         break;
       case SDL_KEYDOWN:
-        if (!e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F11) {
+        if (!e.key.repeat && input->IsKeyFor(InputBindings::kFullscreen, e.key.keysym.scancode)) {
           bool full = SDL_GetWindowFlags(sdl.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
           SDL_SetWindowFullscreen(sdl.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
           UpdateScreen();
           break;
         }
-        if (!e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F12) {
+        if (!e.key.repeat && input->IsKeyFor(InputBindings::kScreenshot, e.key.keysym.scancode)) {
           f12 = true;
           break;
         }

@@ -261,6 +261,48 @@ TEST_F(InputFixture, EveryKeyAndPadButtonHoldsExactlyItsVirtualButtons) {
   }
 }
 
+// A rebound key feeds its action at once and the old one nothing; while a
+// binding is chosen keys feed nothing but are recorded; the reset restores.
+TEST_F(InputFixture, ReboundKeysAndButtonsFeedTheirActions) {
+  using V = VirtualInput;
+  using B = InputBindings;
+  ASSERT_TRUE(virt.bindings.Bind(B::kHand, false, 0, SDL_SCANCODE_G));
+  ASSERT_TRUE(virt.bindings.Bind(B::kWalkForward, true, 1, SDL_CONTROLLER_BUTTON_Y) == false)
+      << "Y is the battery's";
+  ASSERT_TRUE(virt.bindings.Bind(B::kBattery, true, 0, SDL_CONTROLLER_BUTTON_LEFTSHOULDER));
+  ASSERT_TRUE(virt.bindings.Bind(B::kWalkForward, true, 1, SDL_CONTROLLER_BUTTON_Y)) << "free now";
+  EXPECT_FALSE(virt.bindings.Bind(B::kFrames, true, 0, SDL_CONTROLLER_BUTTON_X)) << "no gamepad button for it";
+  Key(SDL_KEYDOWN, SDL_SCANCODE_G);
+  EXPECT_TRUE(virt.Held(V::kHand));
+  EXPECT_TRUE(virt.Held(V::kConfirm)) << "the next line follows the hand's keys";
+  Key(SDL_KEYUP, SDL_SCANCODE_G);
+  Key(SDL_KEYDOWN, SDL_SCANCODE_E);
+  EXPECT_FALSE(virt.Held(V::kHand));
+  Key(SDL_KEYUP, SDL_SCANCODE_E);
+  Pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_Y);
+  EXPECT_EQ(virt.stick(), Vec2(0, 1));
+  EXPECT_FALSE(virt.Held(V::kBattery));
+  EXPECT_EQ(virt.pressedBy(V::kHand), V::Device::Keys);
+  Pad(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_Y);
+  Pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
+  EXPECT_TRUE(virt.Held(V::kBattery));
+  EXPECT_EQ(virt.pressedBy(V::kBattery), V::Device::Pad);
+  Pad(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
+
+  virt.listening = true;
+  virt.BeginFrame();
+  Key(SDL_KEYDOWN, SDL_SCANCODE_RSHIFT);
+  EXPECT_FALSE(virt.Held(V::kRun)) << "a key being bound presses nothing";
+  EXPECT_EQ(virt.keyDown(), SDL_SCANCODE_LSHIFT) << "recorded as the one Shift";
+  Key(SDL_KEYUP, SDL_SCANCODE_RSHIFT);
+  virt.listening = false;
+
+  virt.bindings.Reset();
+  Key(SDL_KEYDOWN, SDL_SCANCODE_E);
+  EXPECT_TRUE(virt.Held(V::kHand));
+  Key(SDL_KEYUP, SDL_SCANCODE_E);
+}
+
 // The README's controls table, key by key: every key and gamepad button it
 // names for an on-screen control holds that control's virtual button.
 TEST_F(InputFixture, TheReadmesControlsTableIsTrue) {

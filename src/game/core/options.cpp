@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
+#include "platform/input/virtual_input.h"
 #include "platform/prefs/prefs_store.h"
 
 namespace ky {
@@ -134,6 +136,97 @@ void NotifyOptionChanged(Scene& scene, std::string_view key) {
     for (const auto& c : o->components())
       if (auto* l = dynamic_cast<OptionListener*>(c.get())) listeners.push_back(l);
   for (OptionListener* l : listeners) l->OnOptionChanged(key);
+}
+
+namespace {
+std::string SlotKey(InputBindings::Action a, bool pad, int slot) {
+  return "bind." + std::string(InputBindings::ActionName(a)) + (pad ? ".pad" : ".key") + std::to_string(slot);
+}
+
+void Tell(Engine& engine) {
+  if (Scene* scene = engine.scene()) NotifyOptionChanged(*scene, kBindingsChanged);
+}
+}  // namespace
+
+std::string_view ActionLabel(InputBindings::Action a) {
+  using B = InputBindings;
+  switch (a) {
+    case B::kWalkForward: return "前へ歩く";
+    case B::kWalkBack: return "後ろへ歩く";
+    case B::kWalkLeft: return "左へ歩く";
+    case B::kWalkRight: return "右へ歩く";
+    case B::kHand: return "調べる・拾う";
+    case B::kRun: return "走る";
+    case B::kCrouch: return "しゃがむ";
+    case B::kConfirm: return "次の文へ・やり直す";
+    case B::kPause: return "メニュー";
+    case B::kHelp: return "ヘルプ";
+    case B::kBattery: return "電池";
+    case B::kInventory: return "持ち物";
+    case B::kFrames: return "フレーム表示";
+    case B::kFullscreen: return "全画面";
+    case B::kScreenshot: return "スクリーンショット";
+    case B::kDebug: return "デバッグ表示";
+    case B::kActionCount: break;
+  }
+  return {};
+}
+
+void LoadBindings(Engine& engine) {
+  auto* input = engine.Service<VirtualInput>();
+  const PrefsStore* prefs = engine.Service<PrefsStore>();
+  if (!input) return;
+  InputBindings& b = input->bindings;
+  b.Reset();
+  if (!prefs) return;
+  for (int a = 0; a < InputBindings::kActionCount; ++a)
+    for (bool pad : {false, true})
+      for (int s = 0; s < InputBindings::kSlots; ++s) {
+        const auto action = static_cast<InputBindings::Action>(a);
+        const int code = prefs->GetInt(SlotKey(action, pad, s), -2);
+        if (code == -2) continue;  // never changed: the default
+        b.Set(action, pad, s, code < 0 || code > 4095 ? InputBindings::kNone : code);
+      }
+  // One key, one action: the first slot that holds a code keeps it.
+  for (int a = 0; a < InputBindings::kActionCount; ++a)
+    for (bool pad : {false, true})
+      for (int s = 0; s < InputBindings::kSlots; ++s) {
+        const auto action = static_cast<InputBindings::Action>(a);
+        const InputBindings::Holder h = b.HolderOf(pad, b.Code(action, pad, s));
+        if (h && !(h.action == action && h.slot == s)) b.Set(action, pad, s, InputBindings::kNone);
+      }
+}
+
+bool Rebind(Engine& engine, InputBindings::Action a, bool pad, int slot, int code, InputBindings::Holder* holder) {
+  auto* input = engine.Service<VirtualInput>();
+  if (!input || !input->bindings.Bind(a, pad, slot, code, holder)) return false;
+  if (PrefsStore* prefs = engine.Service<PrefsStore>()) prefs->SetInt(SlotKey(a, pad, slot), input->bindings.Code(a, pad, slot));
+  Tell(engine);
+  return true;
+}
+
+void ClearBinding(Engine& engine, InputBindings::Action a, bool pad, int slot) {
+  auto* input = engine.Service<VirtualInput>();
+  if (!input) return;
+  input->bindings.Set(a, pad, slot, InputBindings::kNone);
+  if (PrefsStore* prefs = engine.Service<PrefsStore>()) prefs->SetInt(SlotKey(a, pad, slot), InputBindings::kNone);
+  Tell(engine);
+}
+
+void ResetControls(Engine& engine) {
+  auto* input = engine.Service<VirtualInput>();
+  PrefsStore* prefs = engine.Service<PrefsStore>();
+  if (input) input->bindings.Reset();
+  if (prefs && input)
+    for (int a = 0; a < InputBindings::kActionCount; ++a)
+      for (bool pad : {false, true})
+        for (int s = 0; s < InputBindings::kSlots; ++s) {
+          const auto action = static_cast<InputBindings::Action>(a);
+          prefs->SetInt(SlotKey(action, pad, s), input->bindings.Code(action, pad, s));
+        }
+  for (const OptionDef& d : OptionTable())
+    if (d.tab == OptionTab::Controls) SetOption(engine, d.key, d.defaultValue);
+  Tell(engine);
 }
 
 }  // namespace ky

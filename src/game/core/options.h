@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/input/input_bindings.h"
+
 namespace ky {
 
 class Engine;
@@ -52,6 +54,25 @@ int OptionChoice(const Engine& engine, std::string_view key);
 void SetOption(Engine& engine, std::string_view key, float value);
 // Tells every OptionListener of `scene` that `key` changed.
 void NotifyOptionChanged(Scene& scene, std::string_view key);
+
+// The player's keys and gamepad buttons, kept in the store as
+// "bind.<action>.key0" ... "bind.<action>.pad1" (ints; -1 an emptied slot;
+// absent: the default). A change is told to the listeners as "bindings".
+inline constexpr std::string_view kBindingsChanged = "bindings";
+// Puts the stored bindings into the input; a slot an edited store gave a
+// key that another slot holds is emptied.
+void LoadBindings(Engine& engine);
+// Binds and stores; false, nothing changed and `holder` set when another
+// slot holds the code.
+bool Rebind(Engine& engine, InputBindings::Action a, bool pad, int slot, int code,
+            InputBindings::Holder* holder = nullptr);
+// Empties a slot and stores that.
+void ClearBinding(Engine& engine, InputBindings::Action a, bool pad, int slot);
+// Every key and button back to the game's own, and the controls' options
+// (look, hold or toggle) with them.
+void ResetControls(Engine& engine);
+// The string-table key of an action's name.
+std::string_view ActionLabel(InputBindings::Action a);
 
 // Components that apply an option listen for its changes.
 class OptionListener {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/story/zarn_localization_script.h"
 #include "game/title/key_focus.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -146,6 +147,178 @@ GameObject& SettingsPanel::MakeRow(const OptionDef& def, GameObject& parent) {
   return row;
 }
 
+// ---- keys and buttons ----
+
+namespace {
+constexpr float kListenSeconds = 5;
+
+std::string Replace(std::string text, std::string_view what, std::string_view with) {
+  if (auto at = text.find(what); at != std::string::npos) text.replace(at, what.size(), with);
+  return text;
+}
+
+std::string SlotName(const InputBindings& b, InputBindings::Action a, bool pad, int slot) {
+  const int code = b.Code(a, pad, slot);
+  if (code == InputBindings::kNone) return "—";
+  return pad ? ZarnLocalizationScript::GetText(PadButtonName(code)) : KeyName(code);
+}
+}  // namespace
+
+void SettingsPanel::MakeBindingRow(InputBindings::Action a, GameObject& parent) {
+  GameObject& row = scene().CreateObject("Bind_" + std::string(InputBindings::ActionName(a)), &parent);
+  Place(row, {0, 0}, {1800, rowHeight});
+  GameObject& caption = scene().CreateObject("Caption", &row);
+  const float captionWidth = controlX - captionX - kGap;
+  Place(caption, {captionX + captionWidth / 2, 0}, {captionWidth, rowHeight - 20});
+  Label(caption, ActionLabel(a), kFontSize, TextAlignment::MiddleLeft, true);
+  Row r;
+  r.object = &row;
+  r.tab = OptionTab::Controls;
+  r.action = a;
+  r.height = rowHeight;
+  // Two keys, then two gamepad buttons, a little apart from the keys.
+  const float w = (controlWidth - kGap * 4) / 4, h = rowHeight - 20;
+  for (int i = 0; i < 4; ++i) {
+    const bool pad = i >= 2;
+    if (pad && !InputBindings::HasPad(a)) continue;
+    const float x = controlX + w / 2 + static_cast<float>(i) * (w + kGap) + (pad ? kGap : 0);
+    Button& b = MakeButton(row, pad ? "Pad" + std::to_string(i - 2) : "Key" + std::to_string(i), "", {x, 0}, {w, h},
+                           kFontSize, false);
+    if (pad) b.gameObject().GetComponent<Image>()->color = {0.1f, 0.11f, 0.14f, 0.88f};
+    b.onClick.AddListener([this, a, pad, i, &b] { Listen(a, pad, i % 2, &b); });
+    r.slots[static_cast<std::size_t>(i)] = &b;
+    r.items.push_back(&b);
+  }
+  rows_.push_back(std::move(r));
+}
+
+void SettingsPanel::MakeResetRow(GameObject& parent) {
+  GameObject& row = scene().CreateObject("ResetControls", &parent);
+  Place(row, {0, 0}, {1800, rowHeight});
+  GameObject& caption = scene().CreateObject("Caption", &row);
+  const float captionWidth = controlX - captionX - kGap;
+  Place(caption, {captionX + captionWidth / 2, 0}, {captionWidth, rowHeight - 20});
+  Label(caption, "操作の初期設定", kFontSize, TextAlignment::MiddleLeft, true);
+  const float w = controlWidth / 2;
+  Button& b = MakeButton(row, "Reset", "初期設定に戻す", {controlX + w / 2, 0}, {w, rowHeight - 20}, kFontSize, true);
+  Engine& eng = engine();
+  b.onClick.AddListener([this, &eng] {
+    StopListening();
+    ResetControls(eng);
+    Say(ZarnLocalizationScript::GetText("キーとボタンを初期設定に戻しました"), 3);
+  });
+  Row r;
+  r.object = &row;
+  r.tab = OptionTab::Controls;
+  r.height = rowHeight;
+  r.items.push_back(&b);
+  rows_.push_back(std::move(r));
+}
+
+void SettingsPanel::ShowBindings() {
+  const auto* input = engine().Service<VirtualInput>();
+  if (!input) return;
+  for (const Row& r : rows_) {
+    if (r.action < 0) continue;
+    const auto a = static_cast<InputBindings::Action>(r.action);
+    for (int i = 0; i < 4; ++i) {
+      Button* b = r.slots[static_cast<std::size_t>(i)];
+      if (!b) continue;
+      if (auto* t = b->gameObject().FindChild("Label")->GetComponent<Text>())
+        t->text = b == listening_ ? "…" : SlotName(input->bindings, a, i >= 2, i % 2);
+    }
+  }
+}
+
+void SettingsPanel::Say(std::string text, float seconds) {
+  if (!status_) return;
+  status_->text = std::move(text);
+  statusLeft_ = seconds;
+  status_->gameObject().SetActive(!status_->text.empty());
+}
+
+void SettingsPanel::Listen(InputBindings::Action a, bool pad, int slot, Button* b) {
+  // The same control again gives up; another one listens in its place.
+  if (listening_ == b) {
+    StopListening();
+    Say("", 0);
+    return;
+  }
+  StopListening();
+  listening_ = b;
+  listenAction_ = a;
+  listenPad_ = pad;
+  listenSlot_ = slot;
+  listenLeft_ = kListenSeconds;
+  listenFresh_ = true;
+  if (auto* input = engine().Service<VirtualInput>()) input->listening = true;
+  Say(ZarnLocalizationScript::GetText(pad ? "使うボタンを押してください（Esc：やめる　Backspace：空にする）"
+                                          : "使うキーを押してください（Backspace：空にする）"),
+      kListenSeconds);
+  ShowBindings();
+}
+
+void SettingsPanel::StopListening() {
+  if (!listening_) return;
+  listening_ = nullptr;
+  if (auto* input = engine().Service<VirtualInput>()) input->listening = false;
+  ShowBindings();
+}
+
+bool SettingsPanel::Listening(float dt) {
+  if (!listening_) return false;
+  auto* input = engine().Service<VirtualInput>();
+  if (!input || !listening_->gameObject().activeInHierarchy()) {
+    StopListening();
+    return false;
+  }
+  // The press that started listening is not the key to bind.
+  if (listenFresh_) {
+    listenFresh_ = false;
+    return true;
+  }
+  const int key = input->keyDown(), pad = input->padDown();
+  if (key == InputBindings::ClearKey()) {
+    ClearBinding(engine(), listenAction_, listenPad_, listenSlot_);
+    StopListening();
+    Say("", 0);
+  } else if (listenPad_ && key == InputBindings::CancelKey()) {
+    StopListening();
+    Say("", 0);
+  } else if ((listenPad_ ? pad : key) != InputBindings::kNone) {
+    const int code = listenPad_ ? pad : key;
+    InputBindings::Holder holder;
+    const InputBindings::Action a = listenAction_;
+    const bool asPad = listenPad_;
+    const int slot = listenSlot_;
+    StopListening();
+    if (Rebind(engine(), a, asPad, slot, code, &holder)) {
+      Say("", 0);
+    } else if (holder) {
+      const std::string name =
+          asPad ? ZarnLocalizationScript::GetText(PadButtonName(code)) : KeyName(InputBindings::Canonical(code));
+      std::string text = ZarnLocalizationScript::GetText("「{key}」は「{action}」に使われています");
+      text = Replace(Replace(text, "{key}", name), "{action}", ZarnLocalizationScript::GetText(ActionLabel(holder.action)));
+      Say(text, 4);
+    }
+  } else if ((listenLeft_ -= dt) <= 0) {
+    StopListening();
+    Say("", 0);
+  }
+  return true;
+}
+
+void SettingsPanel::OnDisable() {
+  StopListening();
+  Say("", 0);
+}
+
+GameObject* SettingsPanel::BindingRow(InputBindings::Action a) const {
+  for (const Row& r : rows_)
+    if (r.action == a) return r.object;
+  return nullptr;
+}
+
 void SettingsPanel::MakeTabs() {
   tabOrder_.clear();
   for (int t = 0; t < static_cast<int>(OptionTab::Count); ++t) {
@@ -229,10 +402,17 @@ void SettingsPanel::Build() {
   content_->SetActive(false);
   Stretch(*content_);
   for (const OptionDef& def : OptionTable()) MakeRow(def, *content_);
+  for (int a = 0; a < InputBindings::kActionCount; ++a) MakeBindingRow(static_cast<InputBindings::Action>(a), *content_);
+  MakeResetRow(*content_);
+  GameObject& status = scene().CreateObject("Status", content_);
+  Place(status, {0, 0}, {1300, 56});
+  status_ = &Label(status, "", 32, TextAlignment::MiddleCenter, false);
+  status.SetActive(false);
   MakeTabs();
   MakeArrows();
   content_->SetActive(true);
   for (const Row& r : rows_) ShowValue(r);
+  ShowBindings();
   // The highlight is drawn over everything the page has made.
   if (highlight) {
     GameObject& h = highlight->gameObject();
@@ -263,6 +443,7 @@ void SettingsPanel::ShowValue(const Row& row) {
 }
 
 void SettingsPanel::OnOptionChanged(std::string_view key) {
+  if (key == kBindingsChanged) ShowBindings();
   for (const Row& r : rows_)
     if (r.key == key) ShowValue(r);
 }
@@ -282,6 +463,8 @@ void SettingsPanel::ShowTab(int i) {
   if (tabOrder_.empty()) return;
   tab_ = std::clamp(i, 0, static_cast<int>(tabOrder_.size()) - 1);
   first_ = 0;
+  StopListening();
+  Say("", 0);
   for (std::size_t k = 0; k < tabMarks_.size(); ++k) tabMarks_[k]->SetActive(static_cast<int>(k) == tab_);
   Layout();
 }
@@ -318,6 +501,7 @@ void SettingsPanel::Layout() {
   const float arrow = rowHeight - 20;
   if (up_) up_->gameObject().GetComponent<RectTransform>()->anchoredPosition.y = top - arrow / 2;
   if (down_) down_->gameObject().GetComponent<RectTransform>()->anchoredPosition.y = bottom + arrow / 2;
+  if (status_) status_->gameObject().GetComponent<RectTransform>()->anchoredPosition.y = bottom - 30;
   auto tabRows = TabRows();
   for (Row& r : rows_)
     if (std::find(tabRows.begin(), tabRows.end(), &r) == tabRows.end()) r.object->SetActive(false);
@@ -436,6 +620,7 @@ void SettingsPanel::OnEnable() {
   opened_ = true;
   if (!built_) return;  // OnStart lays the page out
   for (const Row& r : rows_) ShowValue(r);
+  ShowBindings();
   ShowTab(0);
   focusRow_ = -1;
   MoveRow(1);
@@ -447,6 +632,12 @@ void SettingsPanel::OnFrame() {
   if (!input || !built_) return;
   const bool opened = opened_;
   opened_ = false;
+  const float dt = engine().clock().deltaTime;
+  if (statusLeft_ > 0 && (statusLeft_ -= dt) <= 0 && !listening_) Say("", 0);
+  if (Listening(dt)) {
+    PlaceHighlight();
+    return;
+  }
   if (!opened && input->Pressed(VirtualInput::kPause) && back && Reachable(&back->gameObject(), back->interactable)) {
     back->Press();
     return;
@@ -489,6 +680,12 @@ void SettingsPanel::OnFrame() {
   if (opened) return;
   if ((input->Pressed(VirtualInput::kHand) || input->Pressed(VirtualInput::kConfirm)))
     if (auto* b = dynamic_cast<Button*>(Focused()); b && Usable(b)) b->Press();
+}
+
+std::vector<GameObject*> SettingsPanel::TabRowObjects() {
+  std::vector<GameObject*> out;
+  for (Row* r : TabRows()) out.push_back(r->object);
+  return out;
 }
 
 GameObject* SettingsPanel::RowOf(std::string_view key) const {

@@ -9,6 +9,13 @@
 // the option table asks for (see game/core/options.h), made here: a slider
 // or a row of choice buttons with a mark under the chosen one.
 //
+// The controls tab ends with a row for each action of the keys and the
+// gamepad: its two keys and two buttons. Pressing one listens for the next
+// key (or gamepad button) and binds it, unless another action holds it: then
+// the page says which, and nothing changes. Backspace empties the slot; the
+// same control pressed again, or five seconds, gives up. A reset row puts
+// every key, button and control option back to the game's own.
+//
 // Keys and gamepad: up and down move the highlight from row to row (the
 // tabs above the first, the foot below the last), left and right step a
 // slider or move along a row's buttons, and on the tabs change the tab; the
@@ -16,11 +23,14 @@
 // mouse tap the tabs, the controls and the two scroll arrows. Keys reach
 // only what a tap would.
 #pragma once
+#include <array>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "game/core/options.h"
+#include "platform/input/input_bindings.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 #include "platform/ui/touch_rules.h"
@@ -77,6 +87,21 @@ class SettingsPanel : public Component, public OptionListener {
   // the tab: the foot.
   int focusRow() const { return focusRow_; }
   int focusItem() const { return focusItem_; }
+  // The binding row of an action, its slot controls (nullptr: none), and
+  // whether one is listening for a key.
+  GameObject* BindingRow(InputBindings::Action a) const;
+  bool listening() const { return listening_ != nullptr; }
+  // The rows of the tab shown, top to bottom (scrolled off ones too), and
+  // the control the highlight is on.
+  std::vector<GameObject*> TabRowObjects();
+  Component* focused() { return Focused(); }
+  Button* scrollDown() const { return down_; }
+  Button* scrollUp() const { return up_; }
+  const std::vector<Button*>& tabButtons() const { return tabButtons_; }
+  // The line under the rows: what to press, or which action holds a key.
+  const Text* status() const { return status_; }
+
+  void OnDisable() override;
 
  private:
   struct Row {
@@ -87,12 +112,21 @@ class SettingsPanel : public Component, public OptionListener {
     std::vector<GameObject*> marks;     // a choice row's marks, one per button
     float height = 0;
     float above = 0;  // from the row's top to its centre (0: half its height)
+    int action = -1;  // a binding row's action
+    std::array<Button*, 4> slots{};  // key 0, key 1, pad 0, pad 1
   };
 
   void Build();
   GameObject& MakeRow(const OptionDef& def, GameObject& parent);
   Button& MakeButton(GameObject& parent, std::string_view name, std::string_view label, Vec2 at, Vec2 size,
                      float fontSize, bool localized);
+  void MakeBindingRow(InputBindings::Action a, GameObject& parent);
+  void MakeResetRow(GameObject& parent);
+  void ShowBindings();
+  void Listen(InputBindings::Action a, bool pad, int slot, Button* b);
+  void StopListening();
+  void Say(std::string text, float seconds);
+  bool Listening(float dt);
   void MakeTabs();
   void MakeArrows();
   void ShowValue(const Row& row);
@@ -119,6 +153,14 @@ class SettingsPanel : public Component, public OptionListener {
   std::vector<OptionTab> tabOrder_;
   std::vector<Button*> tabButtons_;
   std::vector<GameObject*> tabMarks_;
+  Button* listening_ = nullptr;
+  InputBindings::Action listenAction_ = InputBindings::kActionCount;
+  bool listenPad_ = false;
+  int listenSlot_ = 0;
+  float listenLeft_ = 0;
+  bool listenFresh_ = false;
+  Text* status_ = nullptr;
+  float statusLeft_ = 0;
   Button* up_ = nullptr;
   Button* down_ = nullptr;
   GameObject* content_ = nullptr;

@@ -13,33 +13,27 @@ namespace ky {
 namespace {
 constexpr float kStickDeadZone = 0.2f;
 
-struct KeyBinding {
-  SDL_Scancode key;
-  VirtualInput::Button button;
-};
-constexpr KeyBinding kKeys[] = {
-    {SDL_SCANCODE_E, VirtualInput::kHand},        {SDL_SCANCODE_SPACE, VirtualInput::kHand},
-    {SDL_SCANCODE_LSHIFT, VirtualInput::kRun},    {SDL_SCANCODE_RSHIFT, VirtualInput::kRun},
-    {SDL_SCANCODE_C, VirtualInput::kCrouch},      {SDL_SCANCODE_LCTRL, VirtualInput::kCrouch},
-    {SDL_SCANCODE_RCTRL, VirtualInput::kCrouch},  {SDL_SCANCODE_ESCAPE, VirtualInput::kPause},
-    {SDL_SCANCODE_H, VirtualInput::kHelp},        {SDL_SCANCODE_F, VirtualInput::kBattery},
-    {SDL_SCANCODE_I, VirtualInput::kInventory},   {SDL_SCANCODE_TAB, VirtualInput::kInventory},
-    {SDL_SCANCODE_F3, VirtualInput::kDebug},      {SDL_SCANCODE_F2, VirtualInput::kFrames},
-    {SDL_SCANCODE_SPACE, VirtualInput::kConfirm}, {SDL_SCANCODE_RETURN, VirtualInput::kConfirm},
-    {SDL_SCANCODE_KP_ENTER, VirtualInput::kConfirm}, {SDL_SCANCODE_E, VirtualInput::kConfirm},
-    {SDL_SCANCODE_RETURN, VirtualInput::kSkip},   {SDL_SCANCODE_KP_ENTER, VirtualInput::kSkip},
-};
+using Bindings = InputBindings;
 
-struct PadBinding {
-  SDL_GameControllerButton pad;
+// The actions whose keys and buttons feed each virtual button. The
+// narration's next line answers to the hand's keys too; the whole-sequence
+// skip only to its own.
+struct Feed {
   VirtualInput::Button button;
+  Bindings::Action first, second;
 };
-constexpr PadBinding kPad[] = {
-    {SDL_CONTROLLER_BUTTON_A, VirtualInput::kHand},          {SDL_CONTROLLER_BUTTON_B, VirtualInput::kCrouch},
-    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, VirtualInput::kRun}, {SDL_CONTROLLER_BUTTON_LEFTSTICK, VirtualInput::kRun},
-    {SDL_CONTROLLER_BUTTON_START, VirtualInput::kPause},     {SDL_CONTROLLER_BUTTON_BACK, VirtualInput::kHelp},
-    {SDL_CONTROLLER_BUTTON_Y, VirtualInput::kBattery},       {SDL_CONTROLLER_BUTTON_X, VirtualInput::kInventory},
-    {SDL_CONTROLLER_BUTTON_A, VirtualInput::kConfirm},
+constexpr Feed kFeeds[] = {
+    {VirtualInput::kHand, Bindings::kHand, Bindings::kHand},
+    {VirtualInput::kRun, Bindings::kRun, Bindings::kRun},
+    {VirtualInput::kCrouch, Bindings::kCrouch, Bindings::kCrouch},
+    {VirtualInput::kPause, Bindings::kPause, Bindings::kPause},
+    {VirtualInput::kHelp, Bindings::kHelp, Bindings::kHelp},
+    {VirtualInput::kBattery, Bindings::kBattery, Bindings::kBattery},
+    {VirtualInput::kInventory, Bindings::kInventory, Bindings::kInventory},
+    {VirtualInput::kDebug, Bindings::kDebug, Bindings::kDebug},
+    {VirtualInput::kConfirm, Bindings::kConfirm, Bindings::kHand},
+    {VirtualInput::kFrames, Bindings::kFrames, Bindings::kFrames},
+    {VirtualInput::kSkip, Bindings::kConfirm, Bindings::kConfirm},
 };
 
 // An axis value in -1..1 with a radial dead zone rescaled to start at 0.
@@ -83,28 +77,35 @@ void SdlInput::Emit(PointerEvent::Type type, int id, Vec2 pos, bool touch, bool 
   if (sink_) sink_(e);
 }
 
+bool SdlInput::Holds(InputBindings::Action a, bool pad) const {
+  if (input_.listening) return false;
+  const InputBindings::Binding& b = input_.bindings.Get(a);
+  for (int c : pad ? b.pads : b.keys)
+    if (c != InputBindings::kNone && (pad ? padButtons_.count(c) : canonicalKeys_.count(c))) return true;
+  return false;
+}
+
 void SdlInput::UpdateKeyStick() {
-  auto down = [this](SDL_Scancode a, SDL_Scancode b, int pad) {
-    return keys_.count(a) || keys_.count(b) || padButtons_.count(pad);
-  };
+  auto down = [this](InputBindings::Action a) { return Holds(a, false) || Holds(a, true); };
   // The gamepad's d-pad counts as keys: digital, like them.
   Vec2 v(0);
-  if (down(SDL_SCANCODE_W, SDL_SCANCODE_UP, SDL_CONTROLLER_BUTTON_DPAD_UP)) v.y += 1;
-  if (down(SDL_SCANCODE_S, SDL_SCANCODE_DOWN, SDL_CONTROLLER_BUTTON_DPAD_DOWN)) v.y -= 1;
-  if (down(SDL_SCANCODE_D, SDL_SCANCODE_RIGHT, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) v.x += 1;
-  if (down(SDL_SCANCODE_A, SDL_SCANCODE_LEFT, SDL_CONTROLLER_BUTTON_DPAD_LEFT)) v.x -= 1;
+  if (down(Bindings::kWalkForward)) v.y += 1;
+  if (down(Bindings::kWalkBack)) v.y -= 1;
+  if (down(Bindings::kWalkRight)) v.x += 1;
+  if (down(Bindings::kWalkLeft)) v.x -= 1;
   input_.SetKeyStick(v);
 }
 
 void SdlInput::UpdateButtons() {
-  for (int b = 0; b < VirtualInput::kButtonCount; ++b) {
-    bool held = false;
-    for (const KeyBinding& k : kKeys)
-      if (k.button == b && keys_.count(k.key)) held = true;
-    for (const PadBinding& p : kPad)
-      if (p.button == b && padButtons_.count(p.pad)) held = true;
-    input_.SetButton(static_cast<VirtualInput::Button>(b), held);
+  for (const Feed& f : kFeeds) {
+    const bool keys = Holds(f.first, false) || Holds(f.second, false);
+    const bool pad = Holds(f.first, true) || Holds(f.second, true);
+    input_.SetButton(f.button, keys || pad, pad && !keys ? VirtualInput::Device::Pad : VirtualInput::Device::Keys);
   }
+}
+
+bool SdlInput::IsKeyFor(InputBindings::Action a, int scancode) const {
+  return input_.bindings.Has(a, false, scancode);
 }
 
 void SdlInput::ReleaseAll() {
@@ -121,6 +122,7 @@ void SdlInput::ReleaseAll() {
   }
   input_.SetTouchCount(0);
   keys_.clear();
+  canonicalKeys_.clear();
   padButtons_.clear();
   leftStick_ = rightStick_ = Vec2(0);
   input_.SetPadStick(Vec2(0));
@@ -178,10 +180,16 @@ bool SdlInput::HandleEvent(const SDL_Event& e) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       if (e.key.repeat) return true;
-      if (e.type == SDL_KEYDOWN)
+      // Both Shifts (Ctrls, Enters) count as one key, held while either is.
+      if (e.type == SDL_KEYDOWN) {
+        const int key = InputBindings::Canonical(e.key.keysym.scancode);
         keys_.insert(e.key.keysym.scancode);
-      else
+        input_.KeyWentDown(key);
+      } else {
         keys_.erase(e.key.keysym.scancode);
+      }
+      canonicalKeys_.clear();
+      for (int k : keys_) canonicalKeys_.insert(InputBindings::Canonical(k));
       UpdateKeyStick();
       UpdateButtons();
       return true;
@@ -205,9 +213,10 @@ bool SdlInput::HandleEvent(const SDL_Event& e) {
       return true;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
-      if (e.type == SDL_CONTROLLERBUTTONDOWN)
+      if (e.type == SDL_CONTROLLERBUTTONDOWN) {
         padButtons_.insert(e.cbutton.button);
-      else
+        input_.PadWentDown(e.cbutton.button);
+      } else
         padButtons_.erase(e.cbutton.button);
       UpdateKeyStick();
       UpdateButtons();

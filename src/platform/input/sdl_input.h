@@ -35,6 +35,10 @@ class SdlInput {
   // buttons up, the stick centred, every pointer released where it is.
   void ReleaseAll();
 
+  // True when `scancode` is one of the action's keys (the window's own
+  // keys: fullscreen, screenshot).
+  bool IsKeyFor(InputBindings::Action a, int scancode) const;
+
   // Fingers down now.
   int touchCount() const { return static_cast<int>(fingers_.size()); }
 
@@ -42,6 +46,7 @@ class SdlInput {
   void Emit(PointerEvent::Type type, int id, Vec2 pos, bool touch, bool pressed);
   void UpdateKeyStick();
   void UpdateButtons();
+  bool Holds(InputBindings::Action a, bool pad) const;
   Vec2 MouseToScreen(int x, int y) const;
 
   VirtualInput& input_;
@@ -51,6 +56,7 @@ class SdlInput {
   std::map<int, Vec2> lastPos_;             // by pointer id
   std::map<long long, int> fingers_;        // SDL finger id -> pointer id
   std::set<int> keys_;                      // scancodes held
+  std::set<int> canonicalKeys_;             // the same, the two Shifts as one
   std::set<int> padButtons_;                // SDL_GameControllerButton values held
   Vec2 leftStick_{0}, rightStick_{0};
   std::vector<_SDL_GameController*> controllers_;

@@ -39,12 +39,14 @@ bool VirtualInput::Pressed(std::string_view name) const {
 void VirtualInput::BeginFrame() {
   pressed_.fill(false);
   released_.fill(false);
+  keyDown_ = padDown_ = InputBindings::kNone;
 }
 
-void VirtualInput::SetButton(Button b, bool held) {
+void VirtualInput::SetButton(Button b, bool held, Device by) {
   if (b >= kButtonCount || held_[b] == held) return;
   held_[b] = held;
   (held ? pressed_ : released_)[b] = true;
+  if (held) device_[b] = by;
 }
 
 }  // namespace ky
