@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/core/access_options.h"
+#include "game/core/show.h"
 #include "game/story/fade.h"
 #include "game/story/text_manager.h"
 #include "game/story/text_manager2.h"
@@ -25,9 +26,6 @@ constexpr const char* kFriend = "友人の声";
 constexpr int kVoiceSound = 1;
 constexpr int kFriendSound = 2;
 
-void Show(GameObject* o, bool on) {
-  if (o) o->SetActive(on);
-}
 void Play(Animator* a, const char* state) {
   if (a) a->Play(state);
 }

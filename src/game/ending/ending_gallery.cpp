@@ -1,5 +1,6 @@
 #include "game/ending/ending_gallery.h"
 
+#include "game/core/show.h"
 #include "game/ending/end_text.h"
 #include "game/story/fade.h"
 #include "platform/anim/animator.h"
@@ -12,9 +13,6 @@
 namespace ky {
 
 namespace {
-void Show(GameObject* o, bool on) {
-  if (o) o->SetActive(on);
-}
 GameObject* At(const std::vector<GameObject*>& v, std::size_t i) { return i < v.size() ? v[i] : nullptr; }
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "game/core/difficulty.h"
 #include "game/core/pause_script.h"
 #include "game/core/player.h"
+#include "game/core/show.h"
 #include "game/ending/end_text.h"
 #include "game/interaction/door.h"
 #include "game/items/item_manager.h"
@@ -20,9 +21,6 @@ namespace ky {
 
 namespace {
 constexpr int kHard = 2;
-void Show(GameObject* o, bool on) {
-  if (o) o->SetActive(on);
-}
 float Delay(const std::vector<float>& f, std::size_t i) { return i < f.size() ? f[i] : 0.0f; }
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "game/gadgets/help_overlay.h"
 
 #include "game/core/pause_script.h"
+#include "game/core/show.h"
 #include "game/items/item_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -10,9 +11,6 @@ namespace ky {
 
 namespace {
 float Dt(const Component& c) { return c.engine().clock().deltaTime; }
-void Show(GameObject* o, bool shown) {
-  if (o) o->SetActive(shown);
-}
 template <class T>
 T* At(const std::vector<T*>& v, int n) {
   return n >= 0 && n < static_cast<int>(v.size()) ? v[n] : nullptr;

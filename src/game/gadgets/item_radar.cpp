@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/core/pause_script.h"
+#include "game/core/show.h"
 #include "game/items/item.h"
 #include "game/items/item_manager.h"
 #include "game/story/text_message.h"
@@ -16,9 +17,6 @@
 namespace ky {
 
 namespace {
-void Show(GameObject* o, bool shown) {
-  if (o) o->SetActive(shown);
-}
 void Toast(std::string_view key) {
   if (TextMessage* t = TextMessage::instance.Get()) t->Text(std::string(key));
 }

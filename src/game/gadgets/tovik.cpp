@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/core/access_options.h"
+#include "game/core/show.h"
 #include "game/core/sound_effect.h"
 #include "game/progress/achievement_grant.h"
 #include "game/story/fade.h"
@@ -19,9 +20,6 @@
 namespace ky {
 
 namespace {
-void Show(GameObject* o, bool shown) {
-  if (o) o->SetActive(shown);
-}
 void Play(SoundEffect* s, int clip) {
   if (s) s->Play(clip);
 }

@@ -5,6 +5,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "game/core/show.h"
 #include "game/core/sound_effect.h"
 #include "game/creature/creature.h"
 #include "game/gadgets/tovik.h"
@@ -57,10 +58,6 @@ bool IsInteractable(std::string_view tag) {
 
 constexpr Color kCrosshairOnEnemy{1, 0.92156863f, 0.015686275f, 1};
 constexpr Color kCrosshairIdle{1, 1, 1, 1};
-
-void Show(GameObject* o, bool shown) {
-  if (o) o->SetActive(shown);
-}
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/core/pause_script.h"
+#include "game/core/show.h"
 #include "game/core/sound_effect.h"
 #include "game/items/item_gadgets.h"
 #include "game/progress/achievement_grant.h"
@@ -49,9 +50,6 @@ void SetCount(Text* t, int n) {
 }
 void Play(SoundEffect* s, int clip) {
   if (s) s->Play(clip);
-}
-void Show(GameObject* o, bool on) {
-  if (o) o->SetActive(on);
 }
 // An element of a scene-set list; a list shorter than the scene promised
 // shows nothing rather than reading past its end.

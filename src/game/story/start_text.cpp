@@ -2,6 +2,7 @@
 
 #include "game/core/camera_motion.h"
 #include "game/core/pause_script.h"
+#include "game/core/show.h"
 #include "game/core/sound_effect.h"
 #include "game/story/fade.h"
 #include "game/story/text_manager.h"
@@ -17,9 +18,6 @@ namespace {
 constexpr int kLines = 15;
 constexpr int kPickupSound = 4;
 
-void Show(GameObject* o, bool on) {
-  if (o) o->SetActive(on);
-}
 void EndPause() {
   if (PauseScript* p = PauseScript::instance.Get()) p->PauseEnd();
 }
