@@ -36,6 +36,8 @@ struct World {
       InstallPhysics(engine);
     }
     device = InstallAudio(engine, AudioOptions{!openal, DefaultSoundDir(), {}});
+    // Every 3D voice sends to the room's reverb: the long one of the hall.
+    device->SetReverb("bare");
     if (music) AddMusic();
     auto c = std::make_unique<AudioClip>();
     c->pcm = PcmData{22050, 1, std::vector<std::int16_t>(22050 * 4)};

@@ -432,6 +432,8 @@ RunReport PlayRun(const RunSetup& setup, StoredProgress* stored) {
   o.memoryPrefs = setup.dataDir.empty();
   o.headless = true;
   o.lang = "ja";
+  o.recordAudio = setup.recordAudio;
+  o.recordOnly = setup.recordOnly;
   App app(log, o);
   app.engine().random().Reseed(setup.seed);
   RunReport rep;

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "platform/core/math.h"
 #include "bot/world_view.h"
@@ -51,6 +52,10 @@ struct RunSetup {
   bool trace = false;
   std::uint64_t seed = 1;
   float maxSeconds = 20 * 60;  // simulated
+  // Record what a player would hear into this WAV (see AppOptions), only
+  // the sounds named in recordOnly when it is not empty.
+  std::string recordAudio;
+  std::vector<std::string> recordOnly;
 };
 // What the run left in the store.
 struct StoredProgress {
