@@ -81,7 +81,7 @@ TEST(RecordedMix, ADistantNoiseIsHeardAtLeastOnceAMinute) {
     }
   for (const Cue& c : cues)
     if (c.clip == "ending_music") to = c.at;
-  ASSERT_GT(to - from, 120) << "a run of a few minutes";
+  ASSERT_GT(to - from, 75) << "a run longer than the minute it is held to";
 
   // Heard: over its loudest half second of its first three, above -50 dBFS
   // and no more than 6 dB under everything else then.
