@@ -298,5 +298,38 @@ TEST_F(FlashRender, EveryEffectStaysUnderTheFlashLimitsAndTheSafeModeHasNoFlashA
   }
 }
 
+// The captions as drawn, in both languages, while the creature walks past
+// on the player's left and its breath is close: the rows are on the
+// picture, bright over their backing. (With KURAYAMI_TEST_PICTURES the
+// pictures are kept: the README's.)
+TEST(CaptionsRender, TheRowsAreReadOnThePictureInBothLanguages) {
+  for (const char* lang : {"ja", "en"}) {
+    PictureProgram p(lang, 1280, 720);
+    if (!p.ok()) GTEST_SKIP() << "no GL";
+    Engine& engine = p.engine();
+    engine.Service<PrefsStore>()->SetInt(kCaptionsKey, 1);
+    engine.random().Reseed(7);
+    ASSERT_TRUE(engine.LoadScene("MainScene").ok());
+    Scene& sc = *engine.scene();
+    for (int i = 0; i < 60 * 60 && PauseScript::instance->pause; ++i) {
+      if (GameObject* skip = sc.Find("Story/Skip"); skip && skip->activeInHierarchy()) skip->GetComponent<Button>()->Press();
+      ASSERT_TRUE(engine.Frame(kDt).ok());
+    }
+    auto* creature = sc.Find("Enemy")->GetComponent<Creature>();
+    creature->huntGrace = 1e9f;
+    creature->interactRange = 0;
+    const Vec3 at = sc.Find("Level/Waypoints/P0")->transform().position();
+    sc.Find("Player")->transform().SetPosition(at);
+    sc.Find("Player")->transform().SetRotation(Quat(1, 0, 0, 0));
+    ASSERT_TRUE(sc.Find("Enemy")->GetComponent<NavAgent>()->Warp(at + Vec3(-1.5f, 0, -0.5f)));
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(engine.Frame(kDt).ok());
+    p.Draw();
+    p.Keep(std::string("captions-") + lang + ".png");
+    const PixelRect row = p.OnScreen("CaptionCanvas/Row0");
+    ASSERT_GT(row.w, 0) << lang << ": no caption row";
+    EXPECT_GT(p.MaxLuma(row), 180) << lang << ": the caption's text is not on the picture";
+  }
+}
+
 }  // namespace
 }  // namespace ky::test

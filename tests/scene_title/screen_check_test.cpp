@@ -17,6 +17,7 @@
 #include "platform/ui/graphic.h"
 #include "game/progress/achievements.h"
 #include "game/ending/end_text.h"
+#include "game/title/settings_panel.h"
 #include "game/title/title_pages.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/ui/controls.h"
@@ -76,6 +77,14 @@ const std::vector<State>& States() {
       {"TitleScene", "Levels", [](PictureProgram& p) { TitlePage(p, 1); }},
       {"TitleScene", "Achievements", [](PictureProgram& p) { TitlePage(p, 2); }},
       {"TitleScene", "Settings", [](PictureProgram& p) { TitlePage(p, 3); }},
+      {"TitleScene", "SettingsSeeingAndHearing",
+       [](PictureProgram& p) {
+         TitlePage(p, 3);
+         auto* panel = At(p, "UI/Settings")->GetComponent<SettingsPanel>();
+         for (std::size_t i = 0; i < panel->tabs().size(); ++i)
+           if (panel->tabs()[i] == OptionTab::Access) panel->ShowTab(static_cast<int>(i));
+         Run(p, 0.5f);
+       }},
       {"TitleScene", "Collection",
        [](PictureProgram& p) {
          Press(p, "UI/Main/Collection");

@@ -24,7 +24,9 @@ std::string SafetyNotice::LabelFor(bool on) {
 
 void SafetyNotice::OnStart() {
   PrefsStore* prefs = engine().Service<PrefsStore>();
-  if (prefs && prefs->GetInt(kSafeNoticeKey, 0) > 0) {
+  // Once shown, or once a run has been played to its end (a save from
+  // before the notice), it has done its work.
+  if (prefs && (prefs->GetInt(kSafeNoticeKey, 0) > 0 || prefs->GetInt("Clear", 0) > 0)) {
     gameObject().SetActive(false);
     return;
   }

@@ -1,7 +1,8 @@
 // The notice on the title's main page before the first run: some scenes
 // flash bright, and a button beside the words turns the safe mode on or off
 // at once (the same option as on the settings page). It shows on the first
-// visit of the title only; the store remembers that it has been shown.
+// visit of the title only (the store remembers that it has been shown), and
+// never once a run has been cleared.
 #pragma once
 #include <string>
 

@@ -133,7 +133,7 @@ GameObject& SettingsPanel::MakeRow(const OptionDef& def, GameObject& parent) {
     Place(buttons, {controlX + controlWidth / 2, 0}, {controlWidth, rowHeight});
     const int n = static_cast<int>(def.choices.size());
     const float w = (controlWidth - kGap * static_cast<float>(n - 1)) / static_cast<float>(n);
-    const float h = rowHeight - 20;
+    const float h = rowHeight - kMinTouchGapUnits;  // a thumb's gap to the next row's buttons
     for (int i = 0; i < n; ++i) {
       const float x = -controlWidth / 2 + w / 2 + static_cast<float>(i) * (w + kGap);
       Button& b = MakeButton(buttons, "Choice" + std::to_string(i), def.choices[static_cast<std::size_t>(i)], {x, 0},
@@ -328,7 +328,7 @@ void SettingsPanel::MakeTabs() {
   const int n = static_cast<int>(tabOrder_.size());
   if (n < 2) return;  // one page needs no tabs
   const float width = std::min(400.0f, (1700 - kGap * static_cast<float>(n - 1)) / static_cast<float>(n));
-  const float h = rowHeight - 20;
+  const float h = rowHeight - kMinTouchGapUnits;
   GameObject& strip = scene().CreateObject("Tabs", content_);
   strip_ = &strip;
   Place(strip, {0, 0}, {1800, h});
