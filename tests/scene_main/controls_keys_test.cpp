@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "game/core/options.h"
 #include "game/title/settings_panel.h"
 #include "platform/input/virtual_input.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/view/camera.h"
 #include "main_scene_fixture.h"
 
@@ -266,6 +269,84 @@ TEST_F(ControlKeysTest, TheTouchRunButtonStillTogglesAndTheKeyStandsUp) {
   Key(VirtualInput::kRun, false);
   Walk({0, 0});
 }
+
+}  // namespace
+}  // namespace ky::test
+
+namespace ky::test {
+namespace {
+
+enum class By { Touch, Keys, Pad };
+struct HoldCase {
+  const char* option;  // the setting
+  bool run;            // run, else crouch
+  By by;
+  int mode;            // 0 hold, 1 toggle
+};
+
+class HoldOrToggleTest : public ControlKeysTest, public testing::WithParamInterface<HoldCase> {
+ protected:
+  bool On() const { return GetParam().run ? player->running() : player->sitting(); }
+  void Press(bool down) {
+    const HoldCase& c = GetParam();
+    if (c.by == By::Touch) {
+      RectTransform& rt = Get<RectTransform>(c.run ? "Hud/GameUI/RunButton" : "Hud/GameUI/SitButton");
+      const Vec2 at = events().ScreenPointOf(rt);
+      if (down)
+        events().PointerDown(3, at);
+      else
+        events().PointerUp(3, at);
+      Frames(2);
+      return;
+    }
+    keys().BeginFrame();
+    keys().SetButton(c.run ? VirtualInput::kRun : VirtualInput::kCrouch, down,
+                     c.by == By::Pad ? VirtualInput::Device::Pad : VirtualInput::Device::Keys);
+    Frames(1);
+    keys().BeginFrame();
+    Frames(1);
+  }
+};
+
+// Each way of playing has its own choice: held, the run (crouch) lasts
+// while the control is; toggled, a press starts it and the next ends it.
+TEST_P(HoldOrToggleTest, RunAndCrouchFollowTheirSettingForEachWayOfPlaying) {
+  const HoldCase& c = GetParam();
+  StartPlay();
+  SetOption(engine, c.option, static_cast<float>(c.mode));
+  // The other ways keep the opposite setting, so a mix-up shows.
+  for (const char* other : {"runTouch", "runKeys", "runPad", "crouchTouch", "crouchKeys", "crouchPad"})
+    if (std::string(other) != c.option) SetOption(engine, other, static_cast<float>(1 - c.mode));
+  if (c.run) Walk({0, 1});
+  Frames(5);
+  ASSERT_FALSE(On());
+  Press(true);
+  // A tap on the screen toggles when it ends, a key when it goes down.
+  const bool atOnce = c.mode == 0 || c.by != By::Touch;
+  EXPECT_EQ(On(), atOnce) << "pressed";
+  Frames(10);
+  EXPECT_EQ(On(), atOnce) << "still pressed";
+  Press(false);
+  EXPECT_EQ(On(), c.mode == 1) << "let go";
+  if (c.mode == 1) {
+    Press(true);
+    Press(false);
+    EXPECT_FALSE(On()) << "the second press ends it";
+  }
+  keys().SetKeyStick({0, 0});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, HoldOrToggleTest,
+    testing::Values(HoldCase{"runTouch", true, By::Touch, 0}, HoldCase{"runTouch", true, By::Touch, 1},
+                    HoldCase{"runKeys", true, By::Keys, 0}, HoldCase{"runKeys", true, By::Keys, 1},
+                    HoldCase{"runPad", true, By::Pad, 0}, HoldCase{"runPad", true, By::Pad, 1},
+                    HoldCase{"crouchTouch", false, By::Touch, 0}, HoldCase{"crouchTouch", false, By::Touch, 1},
+                    HoldCase{"crouchKeys", false, By::Keys, 0}, HoldCase{"crouchKeys", false, By::Keys, 1},
+                    HoldCase{"crouchPad", false, By::Pad, 0}, HoldCase{"crouchPad", false, By::Pad, 1}),
+    [](const testing::TestParamInfo<HoldCase>& p) {
+      return std::string(p.param.option) + (p.param.mode == 0 ? "Hold" : "Toggle");
+    });
 
 }  // namespace
 }  // namespace ky::test

@@ -64,6 +64,14 @@ void Player::OnOptionChanged(std::string_view key) {
 }
 
 void Player::OnFrame() {
+  // A crouch held by its key ends when the key lets go, paused or not.
+  if (sitHeld_) {
+    const VirtualInput* in = engine().Service<VirtualInput>();
+    if (!in || !in->Held(VirtualInput::kCrouch)) {
+      sitHeld_ = false;
+      if (sit_ && !pause_) SitButton();
+    }
+  }
   if (pause_) return;
   clearTime += scene().clock().deltaTime;
   MoveUpdate();
@@ -133,14 +141,65 @@ void Player::MoveUpdate() {
   if (rb) rb->SetVelocity(d * maxSpeed);
 }
 
+bool Player::Holds(const char* touchKey, const char* keysKey, const char* padKey, bool touch, int button) const {
+  const VirtualInput* in = engine().Service<VirtualInput>();
+  const char* key = touch ? touchKey
+                    : in && in->pressedBy(static_cast<VirtualInput::Button>(button)) == VirtualInput::Device::Pad
+                        ? padKey
+                        : keysKey;
+  return OptionChoice(engine(), key) == 0;
+}
+
 void Player::RunHold() {
+  if (!Holds("runTouch", "runKeys", "runPad", false, VirtualInput::kRun)) {
+    RunButton();
+    return;
+  }
   runHeld_ = true;
   if (move_ && !run_) RunButton();
 }
 
 void Player::RunRelease() {
+  if (!runHeld_) return;  // a toggled run goes on
   runHeld_ = false;
   if (run_) RunButton();
+}
+
+void Player::RunTap() {
+  if (!Holds("runTouch", "runKeys", "runPad", true, VirtualInput::kRun)) RunButton();
+}
+
+void Player::RunTouchDown() {
+  if (!Holds("runTouch", "runKeys", "runPad", true, VirtualInput::kRun)) return;
+  runHeld_ = true;
+  if (move_ && !run_) RunButton();
+}
+
+void Player::RunTouchUp() { RunRelease(); }
+
+void Player::SitTap() {
+  // The crouch key presses the on-screen control: a press from it this
+  // frame is the key's, anything else a tap.
+  const VirtualInput* in = engine().Service<VirtualInput>();
+  const bool byKey = in && in->Pressed(VirtualInput::kCrouch);
+  if (byKey && Holds("crouchTouch", "crouchKeys", "crouchPad", false, VirtualInput::kCrouch)) {
+    if (!sit_) SitButton();
+    sitHeld_ = true;
+    return;
+  }
+  if (byKey || !Holds("crouchTouch", "crouchKeys", "crouchPad", true, VirtualInput::kCrouch)) SitButton();
+}
+
+void Player::SitTouchDown() {
+  if (!Holds("crouchTouch", "crouchKeys", "crouchPad", true, VirtualInput::kCrouch)) return;
+  if (!sit_) SitButton();
+  touchSitHeld_ = true;
+}
+
+void Player::SitTouchUp() {
+  if (!touchSitHeld_) return;
+  touchSitHeld_ = false;
+  if (sit_) SitButton();
 }
 
 void Player::RunButton() {

@@ -52,8 +52,20 @@ class Player : public Component, public OptionListener {
   // Bound to the on-screen controls.
   void RunButton();
   void SitButton();
-  // The run key held and let go: on the desktop a run lasts while the key
-  // is held and the player moves, in whichever order they start.
+  // Run and crouch, held or toggled, as the player set each for the touch
+  // screen, the keys and the gamepad ("runTouch", "runKeys", "runPad",
+  // "crouchTouch", ...: 0 hold, 1 toggle). The on-screen controls: a tap
+  // (RunTap, SitTap) toggles; set to hold, a finger held on the control
+  // (its pointer trigger: ...TouchDown, ...TouchUp) runs or crouches.
+  void RunTap();
+  void RunTouchDown();
+  void RunTouchUp();
+  void SitTap();
+  void SitTouchDown();
+  void SitTouchUp();
+  // The run key held and let go: set to hold, a run lasts while the key is
+  // held and the player moves, in whichever order they start; set to
+  // toggle, each press starts or ends a run.
   void RunHold();
   void RunRelease();
   void SensitiveSlider();
@@ -111,6 +123,10 @@ class Player : public Component, public OptionListener {
   bool move_ = false;
   bool run_ = false;
   bool runHeld_ = false;  // the run key is held (RunHold without RunRelease)
+  bool sitHeld_ = false;  // crouched by a held key, button or finger: up when it lets go
+  bool touchSitHeld_ = false;
+  // True when the run (crouch) is set to hold for the device that pressed.
+  bool Holds(const char* touchKey, const char* keysKey, const char* padKey, bool touch, int button) const;
   bool sit_ = false;
   Color color_{1, 1, 1, 1};
   Vec3 cameraHeight_{0, 0, 0};
