@@ -135,7 +135,7 @@ void EndText::Text() {
       break;
     case EndRoute::LookIn:
       if (count == 4) {
-        if (whiteOutPanel) whiteOutPanel->gameObject().SetActive(false);
+        whiteOutPanel->gameObject().SetActive(false);
         yesNo = EndRoute::LastWords;
         count = 0;
         Text();
@@ -205,10 +205,8 @@ void EndText::End3() {
 void EndText::Yes() {
   switch (count) {
     case 0:
-      if (blackOutPanel) {
-        if (auto* a = blackOutPanel->gameObject().GetComponent<Animator>()) a->SetEnabled(false);
-        blackOutPanel->FadeIn();  // its FadeInEnd calls Text()
-      }
+      if (auto* a = blackOutPanel->gameObject().GetComponent<Animator>()) a->SetEnabled(false);
+      blackOutPanel->FadeIn();  // its FadeInEnd calls Text()
       break;
     case 1:
       CallLater("Text", voiceStartTime);
@@ -221,7 +219,7 @@ void EndText::Yes() {
       Narrate(yesLine);
       break;
     case 4:
-      if (boxPanel) boxPanel->FadeIn();  // its FadeInEnd calls Text()
+      boxPanel->FadeIn();  // its FadeInEnd calls Text()
       break;
     case 5:
       Show(yesNoPanel[1], true);
@@ -234,12 +232,12 @@ void EndText::Yes() {
 void EndText::TrueEndStep() {
   switch (count) {
     case 0:
-      if (ukiwaBox) ukiwaBox->transform().SetLocalEulerAngles(Vec3{-30, 180, 0});
+      ukiwaBox->transform().SetLocalEulerAngles(Vec3{-30, 180, 0});
       Show(boxImage, true);
       CallLater("Text", 2);
       break;
     case 1:
-      if (audioSource && audioClip) audioSource->PlayOneShot(*audioClip);
+      if (audioClip) audioSource->PlayOneShot(*audioClip);
       Show(particle, true);
       Show(hikari, true);
       CallLater("Text", 1.8f);
@@ -248,7 +246,7 @@ void EndText::TrueEndStep() {
       Show(collectionImage, true);  // its animation's WhiteOut event calls Text()
       break;
     case 3:
-      if (boxPanel) boxPanel->gameObject().SetActive(false);
+      boxPanel->gameObject().SetActive(false);
       Show(_BGM, true);
       Play(whiteOutPanel, "FadeOut");
       CallLater("Text", 4);
@@ -267,7 +265,7 @@ void EndText::TrueEndText() {
   }
   if (count == L - 1) {
     if (textManager2) textManager2->Red();
-    if (gameOverAudioSource && gameOverAudioClip) gameOverAudioSource->PlayOneShot(*gameOverAudioClip);
+    if (gameOverAudioClip) gameOverAudioSource->PlayOneShot(*gameOverAudioClip);
     Show(gameOverImage, true);
   }
   if (count < L)
@@ -287,7 +285,7 @@ void EndText::HappyEndText() {
   } else if (c == 4) {
     Narrate(At(happyEnd, 4));
   } else if (c == 5) {
-    if (happtEndPanel) happtEndPanel->gameObject().SetActive(true);
+    happtEndPanel->gameObject().SetActive(true);
     Show(audioSoto, true);
     CallLater("Text", 2);
   } else if (c == 6) {
@@ -350,11 +348,9 @@ void EndText::Skip() {
 void EndText::EndingName(int i) {
   if (i < 0 || i >= 5) return;
   finished_ = true;
-  if (blackOutPanel) {
-    if (auto* a = blackOutPanel->gameObject().GetComponent<Animator>()) {
-      a->SetEnabled(true);
-      a->Play("FadeIn2");
-    }
+  if (auto* a = blackOutPanel->gameObject().GetComponent<Animator>()) {
+    a->SetEnabled(true);
+    a->Play("FadeIn2");
   }
   endNumber = i;
   CallLater("EndingName2", 3);
