@@ -164,6 +164,7 @@ assets:
 	@bash scripts/install-deps --assets
 	$(BLENDER) -b --factory-startup --python tools/modelgen/creature.py
 	$(BLENDER) -b --factory-startup --python tools/modelgen/props.py
+	$(BLENDER) -b --factory-startup --python tools/modelgen/box_picture.py
 	python3 tools/modelgen/pictures.py
 	python3 bench/render/make_bench_scenes.py
 

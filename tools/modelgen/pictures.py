@@ -3,7 +3,8 @@
 
   python3 tools/modelgen/pictures.py
 
-Writes content/pictures/{box,memory,dawn,gameover,ring,tv_scare}.png, which
+Writes content/pictures/{memory,dawn,gameover,ring,tv_scare}.png (the box's
+picture is rendered from its model by box_picture.py), which
 the canvases draw as Image sprites named "pictures/NAME". Each is painted in
 layers (gradients, soft shapes, value noise, light and a vignette) at the
 game's own low resolution, 480 lines wide, and seeded, so a run writes the
@@ -119,44 +120,6 @@ def ring_picture(size=256, colour=rgb(232, 105, 42)):
     valve = ellipse(x, y, 0.74, 0.66, 0.03, 0.022)
     img = mix(img, rgb(240, 236, 226), valve)
     return img, np.maximum(body, valve)
-
-
-def box():
-    """The ring box alone on the floor in the dark, in a pool of the
-    flashlight: old wood bound in iron, six black sockets in its lid."""
-    w, h = 420, 260
-    x, y = grid(w, h)
-    asp = w / h
-    floor = mix(np.broadcast_to(rgb(20, 17, 15), (h, w, 3)), rgb(56, 48, 40), noise(w, h, 5, 3))
-    tiles = (np.abs(((x * asp * 5 + 0.3 * y) % 1) - 0.5) < 0.02) | (np.abs(((y * 3.2 + 0.2) % 1) - 0.5) < 0.03)
-    floor = floor * (1 - 0.35 * tiles[..., None])
-    pool = np.exp(-(((x - 0.5) * asp / 0.75) ** 2 + ((y - 0.62) / 0.42) ** 2))
-    img = floor * (0.15 + 1.4 * pool)[..., None]
-    # The box: its front face and its lid seen from above.
-    fx0, fx1, fy0, fy1 = 0.27, 0.73, 0.46, 0.8
-    front = ((x > fx0) & (x < fx1) & (y > fy0) & (y < fy1)).astype(np.float32)
-    top = ((y > 0.3) & (y <= fy0) & (x > fx0 + (fy0 - y) * 0.35) & (x < fx1 + (fy0 - y) * 0.35)).astype(np.float32)
-    grain = 0.5 + 0.5 * np.sin(y * 140 + 6 * noise(w, h, 4, 5, 3) * 6)
-    wood = mix(np.broadcast_to(rgb(70, 42, 22), (h, w, 3)), rgb(120, 78, 42), grain * 0.7 + 0.3 * noise(w, h, 12, 6))
-    img = mix(img, wood * 0.9, front)
-    img = mix(img, wood * 1.2, top)
-    for bx in (0.36, 0.64):
-        band = (np.abs(x - bx - np.where(y < fy0, (fy0 - y) * 0.35, 0)) < 0.018) & ((front + top) > 0)
-        img = mix(img, rgb(46, 42, 40) * (0.8 + 0.4 * noise(w, h, 20, 7)[..., None]), band.astype(np.float32))
-    # The lid's lip and the sockets.
-    lip = (np.abs(y - fy0) < 0.012) & (x > fx0) & (x < fx1 + 0.01)
-    img = mix(img, rgb(30, 20, 12), lip.astype(np.float32))
-    for i in range(6):
-        sx = 0.38 + (i % 3) * 0.11 + (1 - i // 3) * 0.05
-        sy = 0.35 + (i // 3) * 0.065
-        hole = ellipse(x, y, sx, sy, 0.035, 0.018)
-        rim = ellipse(x, y, sx, sy - 0.004, 0.042, 0.024) - hole
-        img = mix(img, rgb(4, 3, 3), hole)
-        img = mix(img, rgb(140, 100, 60), np.clip(rim, 0, 1) * 0.5)
-    # The light from the upper left falls across it; the far corners stay dark.
-    img = img * (0.7 + 0.5 * smooth(0.9, 0.2, x + y * 0.6))[..., None]
-    img = vignette(img, x, y, 0.85, asp)
-    save("box", img)
 
 
 def memory():
@@ -326,7 +289,6 @@ def tv_scare():
 
 
 def main():
-    box()
     memory()
     dawn()
     gameover()

@@ -375,7 +375,7 @@ def kitchen():
     write("kitchen", parts, 512)
 
 
-def ringbox():
+def ringbox_part():
     """The box the rings go into, 0.45 x 0.3 x 0.35 with its lid: old
     lacquered wood bound in iron, six round sockets in the lid."""
     wood, iron = hexc("#6a4a2a"), hexc("#3a3634")
@@ -387,7 +387,11 @@ def ringbox():
     for i in range(6):
         x, z = -0.12 + (i % 3) * 0.12, -0.06 + (i // 3) * 0.12
         k.append(tube((x, 0.341, z), 0.04, 0.006, "y", hexc("#050404"), PLAIN, sides=10))
-    write("ringbox", [("RingBox", part("RingBox", k))], 256)
+    return part("RingBox", k)
+
+
+def ringbox():
+    write("ringbox", [("RingBox", ringbox_part())], 256)
 
 
 RING_COLOURS = ["#d8342c", "#f0c419", "#2c7fd8", "#3cb44b", "#f58231", "#e6194b"]
@@ -429,4 +433,6 @@ def main():
             make()
 
 
-main()
+# Run by Blender as a script; other scripts import the builders.
+if __name__ == "__main__":
+    main()
