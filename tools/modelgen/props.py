@@ -236,26 +236,27 @@ def write(name, parts, size, roughness=0.8, glows=None):
 
 def bed():
     """A dormitory bed 0.9 x 2.0 (the level's frame box is 0.42 high), its
-    head board at +z: a dark wooden frame on square legs, a thin striped
-    mattress gone grey, a rumpled blanket thrown back, a flat pillow."""
+    head board at +z: a dark wooden frame on square legs, a thin mattress
+    gone grey, a rumpled blanket thrown back, a flat pillow. Twelve of them
+    stand in the dormitories, seen through the doors from the hall: only
+    the cloth is rounded, the wood is plain blocks."""
     wood, sheet, blanket = hexc("#4a3222"), hexc("#8a8a80"), hexc("#4a5568")
     k = []
     for dx in (-0.41, 0.41):
         for dz in (-0.96, 0.92):
-            k.append(block((dx, 0.16, dz), (0.07, 0.32, 0.07), wood, WOOD))
-        k.append(block((dx, 0.32, -0.02), (0.05, 0.16, 1.92), wood, WOOD))
-    k.append(block((0, 0.32, -0.985), (0.86, 0.16, 0.05), wood, WOOD))
-    k.append(block((0, 0.27, -0.02), (0.78, 0.03, 1.9), wood, WOOD))
-    k.append(block((0, 0.44, -0.02), (0.82, 0.14, 1.9), sheet, CLOTH, bevel=0.04, segments=2))
+            k.append(block((dx, 0.16, dz), (0.07, 0.32, 0.07), wood, WOOD, bevel=0.0))
+        k.append(block((dx, 0.32, -0.02), (0.05, 0.16, 1.92), wood, WOOD, bevel=0.0))
+    k.append(block((0, 0.32, -0.985), (0.86, 0.16, 0.05), wood, WOOD, bevel=0.0))
+    k.append(block((0, 0.44, -0.02), (0.82, 0.14, 1.9), sheet, CLOTH, bevel=0.04))
     # The blanket covers the foot end and is folded back over itself.
-    k.append(block((0.01, 0.53, -0.38), (0.88, 0.05, 1.2), blanket, CLOTH, bevel=0.02, segments=2))
-    k.append(block((0.01, 0.575, 0.2), (0.86, 0.05, 0.2), blanket, CLOTH, bevel=0.022, segments=2, yaw=2))
+    k.append(block((0.01, 0.53, -0.38), (0.88, 0.05, 1.2), blanket, CLOTH, bevel=0.02))
+    k.append(block((0.01, 0.575, 0.2), (0.86, 0.05, 0.2), blanket, CLOTH, bevel=0.022, yaw=2))
     k.append(block((0.04, 0.54, 0.7), (0.56, 0.09, 0.34), hexc("#9a978c"), CLOTH, bevel=0.04, segments=2, yaw=-6))
     # The head board: two posts and a panel.
     for dx in (-0.43, 0.43):
-        k.append(block((dx, 0.5, 0.98), (0.06, 1.0, 0.06), wood, WOOD))
-    k.append(block((0, 0.62, 0.98), (0.82, 0.56, 0.035), wood, WOOD))
-    k.append(block((0, 0.96, 0.98), (0.92, 0.05, 0.06), wood, WOOD))
+        k.append(block((dx, 0.5, 0.98), (0.06, 1.0, 0.06), wood, WOOD, bevel=0.0))
+    k.append(block((0, 0.62, 0.98), (0.82, 0.56, 0.035), wood, WOOD, bevel=0.0))
+    k.append(block((0, 0.96, 0.98), (0.92, 0.05, 0.06), wood, WOOD, bevel=0.006))
     write("bed", [("Bed", part("Bed", k))], 256)
 
 
@@ -263,12 +264,13 @@ def locker():
     """One steel locker 0.45 wide, 1.8 high, 0.45 deep, its door at -z:
     louvres at the top and bottom, a latch, a name card, dents of paint."""
     paint, dark = hexc("#56606a"), hexc("#20242a")
-    k = [block((0, 0.9, 0.01), (0.45, 1.8, 0.43), paint, METAL, bevel=0.004),
+    # Plain blocks but for the door: rows of them stand in the hall.
+    k = [block((0, 0.9, 0.01), (0.45, 1.8, 0.43), paint, METAL, bevel=0.0),
          block((0, 0.93, -0.21), (0.41, 1.7, 0.02), paint, METAL, bevel=0.006)]
     for row in range(5):
         for y0 in (1.55, 0.22):
             k.append(block((0, y0 + row * 0.03, -0.222), (0.24, 0.012, 0.01), dark, METAL, bevel=0.0))
-    k.append(block((0.15, 0.95, -0.228), (0.03, 0.14, 0.02), hexc("#9aa0a2"), METAL, bevel=0.004))
+    k.append(block((0.15, 0.95, -0.228), (0.03, 0.14, 0.02), hexc("#9aa0a2"), METAL, bevel=0.0))
     k.append(block((0, 1.33, -0.224), (0.12, 0.05, 0.006), hexc("#c8c0a8"), PLAIN, bevel=0.0))
     k.append(block((0, 0.03, -0.2), (0.45, 0.06, 0.03), dark, METAL, bevel=0.0))
     write("locker", [("Locker", part("Locker", k))], 256)
