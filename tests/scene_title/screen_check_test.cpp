@@ -4,6 +4,7 @@
 // controls do not lie on one another.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -71,8 +72,40 @@ void InPlay(PictureProgram& p) {
   Run(p, 0.5f);
 }
 
+// The settings' tabs, each at its top and scrolled a row down, on the
+// title's page (`page`: UI/Settings) or in the game's menu.
+void SettingsTab(PictureProgram& p, const std::string& page, int tab, bool scrolled) {
+  Press(p, page + "/Options/Tabs/Tab" + std::to_string(tab));
+  Run(p, 0.3f);
+  if (!scrolled) return;
+  if (GameObject* down = At(p, page + "/Options/ScrollDown"); down && down->activeInHierarchy())
+    down->GetComponent<Button>()->Press();
+  Run(p, 0.3f);
+}
+
+std::vector<State> SettingsTabStates() {
+  std::vector<State> out;
+  for (int tab = 0; tab < 4; ++tab)
+    for (bool scrolled : {false, true}) {
+      static std::deque<std::string> names;  // the states keep pointers to the names
+      names.push_back("Tab" + std::to_string(tab) + (scrolled ? "Scrolled" : ""));
+      out.push_back({"TitleScene", names.back().c_str(), [tab, scrolled](PictureProgram& p) {
+                       TitlePage(p, 3);
+                       SettingsTab(p, "UI/Settings", tab, scrolled);
+                     }});
+      out.push_back({"MainScene", names.back().c_str(), [tab, scrolled](PictureProgram& p) {
+                       InPlay(p);
+                       Press(p, "MenuCanvas/Open");
+                       Run(p, 0.5f);
+                       SettingsTab(p, "MenuCanvas/Panel", tab, scrolled);
+                     }});
+    }
+  return out;
+}
+
 const std::vector<State>& States() {
-  static const std::vector<State> states = {
+  static const std::vector<State> states = [] {
+  std::vector<State> all = {
       {"TitleScene", "Main", [](PictureProgram& p) { Run(p, 2); }},
       {"TitleScene", "Levels", [](PictureProgram& p) { TitlePage(p, 1); }},
       {"TitleScene", "Achievements", [](PictureProgram& p) { TitlePage(p, 2); }},
@@ -243,6 +276,9 @@ const std::vector<State>& States() {
          Run(p, 0.2f);
        }},
   };
+  for (State& st : SettingsTabStates()) all.push_back(std::move(st));
+  return all;
+  }();
   return states;
 }
 

@@ -84,7 +84,7 @@ GameObject& SettingsPanel::MakeRow(const OptionDef& def, GameObject& parent) {
   Place(row, {0, 0}, {1800, rowHeight});
   GameObject& caption = scene().CreateObject("Caption", &row);
   const float captionWidth = controlX - captionX - kGap;
-  Place(caption, {captionX + captionWidth / 2, 0}, {captionWidth, rowHeight - 20});
+  Place(caption, {captionX + captionWidth / 2, 0}, {captionWidth, rowHeight - kGap});
   Label(caption, def.label, kFontSize, TextAlignment::MiddleLeft, true);
 
   Row r;
@@ -103,7 +103,7 @@ GameObject& SettingsPanel::MakeRow(const OptionDef& def, GameObject& parent) {
     // The track takes taps over the whole height of the row, as a finger
     // needs, through a clear area around it.
     GameObject& area = scene().CreateObject("Area", &track);
-    Place(area, {0, 0}, {controlWidth, rowHeight - 20});
+    Place(area, {0, 0}, {controlWidth, rowHeight - kGap});
     auto* clear = area.AddComponent<Image>();
     clear->color = {0, 0, 0, 0};
     clear->raycastTarget = true;
@@ -125,7 +125,7 @@ GameObject& SettingsPanel::MakeRow(const OptionDef& def, GameObject& parent) {
     s->handleRect = &handleRect;
     s->onValueChanged.AddListener([&eng, key](float v) { SetOption(eng, key, v); });
     GameObject& value = scene().CreateObject("Value", &row);
-    Place(value, {controlX + controlWidth + kGap + 70, 0}, {140, rowHeight - 20});
+    Place(value, {controlX + controlWidth + kGap + 70, 0}, {140, rowHeight - kGap});
     Label(value, "", kFontSize, TextAlignment::MiddleLeft, false);
     r.items.push_back(s);
   } else {
@@ -169,7 +169,7 @@ void SettingsPanel::MakeBindingRow(InputBindings::Action a, GameObject& parent) 
   Place(row, {0, 0}, {1800, rowHeight});
   GameObject& caption = scene().CreateObject("Caption", &row);
   const float captionWidth = controlX - captionX - kGap;
-  Place(caption, {captionX + captionWidth / 2, 0}, {captionWidth, rowHeight - 20});
+  Place(caption, {captionX + captionWidth / 2, 0}, {captionWidth, rowHeight - kGap});
   Label(caption, ActionLabel(a), kFontSize, TextAlignment::MiddleLeft, true);
   Row r;
   r.object = &row;
@@ -177,7 +177,7 @@ void SettingsPanel::MakeBindingRow(InputBindings::Action a, GameObject& parent) 
   r.action = a;
   r.height = rowHeight;
   // Two keys, then two gamepad buttons, a little apart from the keys.
-  const float w = (controlWidth - kGap * 4) / 4, h = rowHeight - 20;
+  const float w = (controlWidth - kGap * 4) / 4, h = rowHeight - kGap;
   for (int i = 0; i < 4; ++i) {
     const bool pad = i >= 2;
     if (pad && !InputBindings::HasPad(a)) continue;
@@ -197,10 +197,10 @@ void SettingsPanel::MakeResetRow(GameObject& parent) {
   Place(row, {0, 0}, {1800, rowHeight});
   GameObject& caption = scene().CreateObject("Caption", &row);
   const float captionWidth = controlX - captionX - kGap;
-  Place(caption, {captionX + captionWidth / 2, 0}, {captionWidth, rowHeight - 20});
+  Place(caption, {captionX + captionWidth / 2, 0}, {captionWidth, rowHeight - kGap});
   Label(caption, "操作の初期設定", kFontSize, TextAlignment::MiddleLeft, true);
   const float w = controlWidth / 2;
-  Button& b = MakeButton(row, "Reset", "初期設定に戻す", {controlX + w / 2, 0}, {w, rowHeight - 20}, kFontSize, true);
+  Button& b = MakeButton(row, "Reset", "初期設定に戻す", {controlX + w / 2, 0}, {w, rowHeight - kGap}, kFontSize, true);
   Engine& eng = engine();
   b.onClick.AddListener([this, &eng] {
     StopListening();
@@ -347,7 +347,7 @@ void SettingsPanel::MakeTabs() {
 }
 
 void SettingsPanel::MakeArrows() {
-  const float size = rowHeight - 20;
+  const float size = rowHeight - kGap;
   up_ = &MakeButton(*content_, "ScrollUp", "▲", {0, 0}, {size, size}, 40, false);
   down_ = &MakeButton(*content_, "ScrollDown", "▼", {0, 0}, {size, size}, 40, false);
   // At the right edge, whatever the screen's width.
@@ -498,7 +498,7 @@ void SettingsPanel::Layout() {
   pageHeight_ = page ? page->rect().height : 1080;
   const float top = Top(), bottom = Bottom();
   if (strip_) strip_->GetComponent<RectTransform>()->anchoredPosition.y = pageHeight_ / 2 - tabsFromTop;
-  const float arrow = rowHeight - 20;
+  const float arrow = rowHeight - kGap;
   if (up_) up_->gameObject().GetComponent<RectTransform>()->anchoredPosition.y = top - arrow / 2;
   if (down_) down_->gameObject().GetComponent<RectTransform>()->anchoredPosition.y = bottom + arrow / 2;
   if (status_) status_->gameObject().GetComponent<RectTransform>()->anchoredPosition.y = bottom - 30;

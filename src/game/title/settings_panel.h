@@ -54,7 +54,7 @@ class SettingsPanel : public Component, public OptionListener {
   // Measured from the page's edges, so a short screen shows fewer rows
   // rather than rows over the heading or the foot.
   float tabsFromTop = 190;           // centre of the tabs
-  float rowsFromTop = 270;           // top of the first row (the tabs' hit areas end a thumb's gap above)
+  float rowsFromTop = 280;           // top of the first row (the tabs' hit areas end a thumb's gap above)
   float rowsFromBottom = 150;        // the rows end above this
   // Of a made row (its controls are a little less); every row with controls
   // takes at least a thumb's target and the gap to the next (touch_rules.h).
