@@ -3,6 +3,8 @@
 // target, at the screen's own density and at a denser one.
 #include "platform/ui/touch_rules.h"
 
+#include <array>
+
 #include "ui_fixture.h"
 
 namespace ky::test {
@@ -64,6 +66,27 @@ TEST_F(TouchRules, TheCanvasKeepsToTheSafeAreaAndItsFillsReachTheEdges) {
   // The centre moves with the safe area: up by half the home bar.
   EXPECT_NEAR(p.center().x, 1266, 0.01f);
   EXPECT_NEAR(p.center().y, 585 + 31.5f, 0.01f);
+}
+
+// The renderer's side of the same rule: a drawing's corners that cover the
+// safe area reach the screen's edges; any smaller one is drawn where it is.
+TEST_F(TouchRules, ARendererFillReachesTheEdgesOnlyWhenItCoversTheSafeArea) {
+  Phone(1);
+  Canvas& c = MakeCanvas("Hud");
+  Start();
+  auto corners = [](float x0, float y0, float x1, float y1) {
+    return std::array<Vec3, 4>{Vec3{x0, y0, 0}, Vec3{x0, y1, 0}, Vec3{x1, y1, 0}, Vec3{x1, y0, 0}};
+  };
+  auto fill = corners(47, 21, 797, 390);
+  ASSERT_TRUE(BleedToScreen(c, fill.data()));
+  EXPECT_EQ(fill[0], Vec3(0, 0, 0));
+  EXPECT_EQ(fill[2], Vec3(844, 390, 0));
+  auto panel = corners(100, 21, 797, 390);  // short of the left edge
+  EXPECT_FALSE(BleedToScreen(c, panel.data()));
+  EXPECT_EQ(panel[0], Vec3(100, 21, 0));
+  engine.screen.safeArea = {};  // the desktop: nothing to reach past
+  auto full = corners(0, 0, 844, 390);
+  EXPECT_FALSE(BleedToScreen(c, full.data()));
 }
 
 TEST_F(TouchRules, ASmallTargetTakesAThumbAndAPictureDoesNot) {
