@@ -26,12 +26,7 @@ void Shokusenki::Open() { Set(true, "Open"); }
 void Shokusenki::Close() { Set(false, "Close"); }
 
 void Shokusenki::OnFrame() {
-  if (!U) return;
-  Vec3 p = transform().localPosition();
-  float y = SlideStep(p.y, isOpen, minPos, maxPos, speed);
-  if (y == p.y) return;
-  p.y = y;
-  transform().SetLocalPosition(p);
+  if (U) SlideLocal(transform(), 1, isOpen, minPos, maxPos, speed);
 }
 
 }  // namespace ky

@@ -12,12 +12,14 @@ float SlideStep(float x, bool open, float minPos, float maxPos, float speed) {
   return x;
 }
 
-void SlideDoor::OnFrame() {
-  Vec3 p = transform().localPosition();
-  float x = SlideStep(p.x, isOpen, minPos, maxPos, speed);
-  if (x == p.x) return;
-  p.x = x;
-  transform().SetLocalPosition(p);
+void SlideLocal(Transform& t, int axis, bool open, float minPos, float maxPos, float speed) {
+  Vec3 p = t.localPosition();
+  const float v = SlideStep(p[axis], open, minPos, maxPos, speed);
+  if (v == p[axis]) return;
+  p[axis] = v;
+  t.SetLocalPosition(p);
 }
+
+void SlideDoor::OnFrame() { SlideLocal(transform(), 0, isOpen, minPos, maxPos, speed); }
 
 }  // namespace ky

@@ -22,5 +22,8 @@ class SlideDoor : public SoundingFixture {
 // open, toward `minPos` while closed, stopping exactly at the bound. Returns
 // the new coordinate (unchanged when already at the bound).
 float SlideStep(float x, bool open, float minPos, float maxPos, float speed);
+// The same step applied to a transform's local position along `axis` (0 x,
+// 1 y, 2 z), writing it only when it moves.
+void SlideLocal(Transform& t, int axis, bool open, float minPos, float maxPos, float speed);
 
 }  // namespace ky
