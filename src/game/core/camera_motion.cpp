@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "game/core/access_options.h"
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
+#include "platform/prefs/prefs_store.h"
 #include "platform/view/camera.h"
 
 namespace ky {
@@ -42,8 +44,10 @@ void CameraMotion::SetFieldOfView(float authored) {
 
 void CameraMotion::SetShake(float degrees) {
   shake_ = degrees;
-  // Written after the clip has set the rotation of this frame.
-  if (shake_ != 0 && shakeScale > 0)
+  // Written after the clip has set the rotation of this frame. The safe
+  // mode stills it: the catch's quick judder is as hard on the eyes as a
+  // flicker.
+  if (shake_ != 0 && shakeScale > 0 && !SafeMode(engine().Service<PrefsStore>()))
     transform().SetLocalRotation(transform().localRotation() * EulerToQuat({0, 0, shake_ * shakeScale}));
 }
 
