@@ -4,7 +4,7 @@ dishwashers and fridge, the ring box and the swimming rings.
 
   blender -b --factory-startup --python tools/modelgen/props.py
 
-Writes content/models/{bed,locker,tv,vending,kitchen,ringbox,ring}.glb. Each
+Writes content/models/{bed,locker,tv,vending,kitchen,ringbox,ring,items}.glb. Each
 model is put together from bevelled blocks and tubes in the game's own frame
 (x east, y up, z north; a prop's front faces -z, as the level turns it), the
 size of the boxes the level generator gives it for collisions, so what is
@@ -427,10 +427,65 @@ def ring():
     write("ring", parts, 256, roughness=0.4, glows=[[c * 0.15 for c in hexc(c)] for c in RING_COLOURS])
 
 
+def sphere(center, radius, color, kind=PLAIN, segments=12, rings=8):
+    bpy.ops.mesh.primitive_uv_sphere_add(segments=segments, ring_count=rings, radius=radius,
+                                         location=(center[0], center[2], center[1]))
+    o = bpy.context.active_object
+    for poly in o.data.polygons:
+        poly.use_smooth = True
+    return _paint(o, color, kind)
+
+
+def cone(center, r_base, r_tip, length, axis, color, kind=PLAIN, sides=8):
+    """A frustum along the game's axis, its base at the -axis end."""
+    rot = {"y": (0, 0, 0), "x": (0, math.pi / 2, 0), "-x": (0, -math.pi / 2, 0), "z": (math.pi / 2, 0, 0)}[axis]
+    bpy.ops.mesh.primitive_cone_add(vertices=sides, radius1=r_base, radius2=r_tip, depth=length,
+                                    location=(center[0], center[2], center[1]), rotation=rot)
+    o = bpy.context.active_object
+    bpy.ops.object.transform_apply(location=True, rotation=True, scale=True)
+    return _paint(o, color, kind)
+
+
+# The pickups' faint glows, so each can be found in the dark.
+ITEM_GLOWS = {"Candy": "#2a0c18", "Battery": "#08200e", "Cassette": "#0a0a0c", "Radar": "#201808"}
+
+
+def items():
+    """The small pickups, each in the frame of its item (as the level lays
+    it on the floor): 0 a wrapped sweet, 1 a battery lying on its side,
+    2 a cassette, 3 the radar set (the level keeps its glowing screen)."""
+    pink, pale = hexc("#e8508a"), hexc("#f0b8cc")
+    candy = [sphere((0, 0.045, 0), 0.045, pink, PLAIN, segments=12, rings=8),
+             cone((-0.062, 0.045, 0), 0.012, 0.032, 0.04, "-x", pale, CLOTH),
+             cone((0.062, 0.045, 0), 0.012, 0.032, 0.04, "x", pale, CLOTH)]
+    green, metal = hexc("#2f8f4a"), hexc("#b8bcc0")
+    battery = [tube((-0.006, 0.028, 0), 0.028, 0.098, "x", green, PLAIN, sides=12, bevel=0.003),
+               tube((0.047, 0.028, 0), 0.0282, 0.012, "x", metal, METAL, sides=12),
+               tube((0.062, 0.028, 0), 0.011, 0.014, "x", metal, METAL, sides=8),
+               tube((-0.02, 0.028, 0), 0.0284, 0.03, "x", hexc("#e8e0c0"), PLAIN, sides=12)]
+    shell, label = hexc("#303034"), hexc("#e0d6b8")
+    cassette = [block((0, 0.011, 0), (0.12, 0.022, 0.076), shell, PLAIN, bevel=0.003),
+                block((0, 0.0225, 0.004), (0.1, 0.002, 0.05), label, PLAIN, bevel=0.0),
+                block((0, 0.0232, 0.006), (0.056, 0.002, 0.016), hexc("#141416"), PLAIN, bevel=0.0)]
+    for x in (-0.025, 0.025):
+        cassette.append(tube((x, 0.0238, 0.006), 0.009, 0.002, "y", hexc("#e8e8e8"), PLAIN, sides=10))
+    ochre = hexc("#c89a2a")
+    radar = [block((0, 0.018, 0), (0.075, 0.036, 0.12), ochre, METAL, bevel=0.006),
+             tube((0.025, 0.073, 0.05), 0.004, 0.09, "y", metal, METAL, sides=6),
+             sphere((0.025, 0.118, 0.05), 0.006, hexc("#202020"), PLAIN, segments=6, rings=4)]
+    for i in range(3):
+        radar.append(tube((-0.02 + i * 0.02, 0.037, 0.035), 0.005, 0.004, "y", hexc("#402010"), PLAIN, sides=8))
+    for i in range(4):
+        radar.append(block((0, 0.037, -0.057 + i * 0.004), (0.05, 0.002, 0.002), hexc("#302010"), PLAIN, bevel=0.0))
+    parts = [("Candy", part("Candy", candy)), ("Battery", part("Battery", battery)),
+             ("Cassette", part("Cassette", cassette)), ("Radar", part("Radar", radar))]
+    write("items", parts, 256, roughness=0.5, glows=[list(hexc(ITEM_GLOWS[n])) for n, _ in parts])
+
+
 def main():
     common.reset()
     only = sys.argv[sys.argv.index("--") + 1:] if "--" in sys.argv else []
-    for make in (bed, locker, tv, vending, kitchen, ringbox, ring):
+    for make in (bed, locker, tv, vending, kitchen, ringbox, ring, items):
         if not only or make.__name__ in only:
             make()
 
