@@ -44,11 +44,15 @@ struct Vertex {
   float color[4];
 };
 
-// A soft glow drawn by the opaque backdrop under it, in window pixels.
+// A soft glow drawn by the opaque backdrop under it, in window pixels: the
+// backdrop is a clear of its rectangle, and its quad is cut down to where
+// the glow is.
 struct FoldedGlow {
   Vec2 centre{0};
   Vec2 halfSize{1};
   Color color;
+  Vec2 backdropMin{0}, backdropMax{0};
+  Color backdrop;
 };
 
 struct Batch {
@@ -194,10 +198,21 @@ struct UiPass::Impl {
     const Vec2 blo = lo(back), bhi = hi(back);
     if (glo.x < blo.x - 0.5f || glo.y < blo.y - 0.5f || ghi.x > bhi.x + 0.5f || ghi.y > bhi.y + 0.5f) return false;
     const Vec2 size = hi(corners) - lo(corners);
-    if (size.x <= 0 || size.y <= 0) return false;
+    const Vec2 qlo = glm::max(lo(corners), blo), qhi = glm::min(hi(corners), bhi);
+    if (size.x <= 0 || size.y <= 0 || qhi.x <= qlo.x || qhi.y <= qlo.y) return false;
+    const Vertex& first = vertices[static_cast<std::size_t>(under.first)];
     under.glow = true;
     under.mode = kBackdropGlow;
-    under.folded = FoldedGlow{(lo(corners) + hi(corners)) * 0.5f, size * 0.5f, c};
+    under.folded = FoldedGlow{(lo(corners) + hi(corners)) * 0.5f, size * 0.5f, c, blo, bhi,
+                              Color{first.color[0], first.color[1], first.color[2], first.color[3]}};
+    // The rest of the backdrop is a clear, which costs a fraction of a pass.
+    const Vec2 cut[4] = {{qlo.x, qlo.y}, {qlo.x, qhi.y}, {qhi.x, qhi.y}, {qhi.x, qlo.y}};
+    int k = 0;
+    for (int i : {0, 1, 2, 0, 2, 3}) {
+      Vertex& v = vertices[static_cast<std::size_t>(under.first + k++)];
+      v.clip[0] = cut[i].x / static_cast<float>(w) * 2 - 1;
+      v.clip[1] = cut[i].y / static_cast<float>(h) * 2 - 1;
+    }
     return true;
   }
 
@@ -390,6 +405,15 @@ struct UiPass::Impl {
         glUniform1f(build.noise, noise);
       }
       if (b.glow) {
+        // The pixels whose centres the backdrop's quad covered.
+        const FoldedGlow& f = b.folded;
+        const int x0 = static_cast<int>(std::ceil(f.backdropMin.x - 0.5f)), y0 = static_cast<int>(std::ceil(f.backdropMin.y - 0.5f));
+        const int x1 = static_cast<int>(std::ceil(f.backdropMax.x - 0.5f)), y1 = static_cast<int>(std::ceil(f.backdropMax.y - 0.5f));
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0));
+        glClearColor(f.backdrop.r, f.backdrop.g, f.backdrop.b, f.backdrop.a);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
         glUniform2f(build.glowCentre, b.folded.centre.x, b.folded.centre.y);
         glUniform2f(build.glowScale, 1 / b.folded.halfSize.x, 1 / b.folded.halfSize.y);
         glUniform4f(build.glowColor, b.folded.color.r, b.folded.color.g, b.folded.color.b, b.folded.color.a);
