@@ -9,6 +9,7 @@
 
 #include "game/core/access_options.h"
 #include "game/story/captions.h"
+#include "game/title/settings_panel.h"
 #include "game/story/zarn_localization_script.h"
 #include "platform/audio/audio_source.h"
 #include "main_scene_fixture.h"
@@ -173,6 +174,29 @@ TEST_F(CaptionsTest, OffSizesAndLanguageApplyAtOnce) {
       std::make_shared<const StringTable>(engine.Service<StringTables>()->Table(Language::English));
   Frames(1);
   EXPECT_TRUE(RowShows("← Heavy footsteps")) << (Rows().empty() ? "" : Rows()[0]);
+}
+
+// Turned on in the game's menu, in the middle of a run: the captions are
+// there as soon as the menu closes.
+TEST_F(CaptionsTest, TurnedOnInTheGamesMenuTheyShowAtOnce) {
+  prefs().SetInt(kCaptionsKey, 0);
+  StartPlay();
+  Stage({-4, 0, 0.5f});
+  EXPECT_TRUE(Rows().empty());
+  ASSERT_TRUE(Press("MenuCanvas/Open"));
+  Frames(2);
+  auto& panel = Get<SettingsPanel>("MenuCanvas/Panel");
+  for (std::size_t i = 0; i < panel.tabs().size(); ++i)
+    if (panel.tabs()[i] == OptionTab::Access) panel.ShowTab(static_cast<int>(i));
+  GameObject* row = panel.RowOf(kCaptionsKey);
+  ASSERT_NE(row, nullptr) << "the menu has no captions row";
+  GameObject* on = row->FindChild("Choices") ? row->FindChild("Choices")->FindChild("Choice1") : nullptr;
+  ASSERT_NE(on, nullptr);
+  on->GetComponent<Button>()->Press();
+  EXPECT_TRUE(CaptionsOn(&prefs()));
+  ASSERT_TRUE(Press("MenuCanvas/Panel/Resume"));
+  Frames(3);
+  EXPECT_TRUE(RowShows("← 重い足音")) << "no caption after the menu closed";
 }
 
 // At the largest size, in both languages, on a wide and a phone's screen,
