@@ -1,6 +1,8 @@
 // The game scene's controls on the desktop: every on-screen control answers
 // to its key and gamepad button exactly when a tap could press it, and the
 // run key runs while held, whichever of it and the walking keys comes first.
+#include <SDL2/SDL.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "game/title/settings_panel.h"
 #include "platform/input/virtual_input.h"
 #include "platform/ui/event_system.h"
+#include "platform/ui/ui_text.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/view/camera.h"
 #include "main_scene_fixture.h"
@@ -347,6 +350,27 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<HoldCase>& p) {
       return std::string(p.param.option) + (p.param.mode == 0 ? "Hold" : "Toggle");
     });
+
+}  // namespace
+}  // namespace ky::test
+
+namespace ky::test {
+namespace {
+
+// The help overlay names each control's keys and buttons as they are bound
+// now, and follows a rebinding while it is open.
+TEST_F(ControlKeysTest, TheHelpShowsTheCurrentBindings) {
+  StartPlay();
+  ASSERT_TRUE(Press("Hud/GameUI/Help"));
+  Frames(2);
+  Text& run = Get<Text>("GadgetsCanvas/Help/RunText");
+  Text& walk = Get<Text>("GadgetsCanvas/Help/MoveText");
+  EXPECT_NE(run.text.find("[Shift / RB L3]"), std::string::npos) << run.text;
+  EXPECT_NE(walk.text.find("[WASD]"), std::string::npos) << walk.text;
+  ASSERT_TRUE(Rebind(engine, InputBindings::kRun, false, 0, SDL_SCANCODE_Q));
+  EXPECT_NE(run.text.find("[Q / RB L3]"), std::string::npos) << run.text;
+  EXPECT_EQ(run.text.find("Shift"), std::string::npos) << "the old key is gone: " << run.text;
+}
 
 }  // namespace
 }  // namespace ky::test

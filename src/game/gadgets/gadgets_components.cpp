@@ -50,6 +50,8 @@ void RegisterGadgetsGameComponents(ComponentRegistry& r) {
       .Op("RotationStart", &DisplayItem::RotationStart)
       .Op("RotationStop", &DisplayItem::RotationStop);
 
+  r.Register<BindingHint>("BindingHint").Field("action", &BindingHint::action);
+
   r.Register<TapEffect>("TapEffect")
       .Field("startTime", &TapEffect::startTime)
       .Op("Help", &TapEffect::Help)

@@ -3,11 +3,62 @@
 #include "game/core/pause_script.h"
 #include "game/core/show.h"
 #include "game/items/item_manager.h"
+#include "game/story/zarn_localization_script.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/input/virtual_input.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_text.h"
 
 namespace ky {
+
+std::string BindingHint::HintFor(const InputBindings& bindings, std::string_view action) {
+  using B = InputBindings;
+  std::string keys, pads;
+  auto add = [](std::string& to, const std::string& name, const char* gap) {
+    if (name.empty()) return;
+    if (!to.empty()) to += gap;
+    to += name;
+  };
+  if (action == "walk") {
+    // The four walking keys side by side, as players write them: "WASD".
+    for (B::Action a : {B::kWalkForward, B::kWalkLeft, B::kWalkBack, B::kWalkRight})
+      keys += KeyName(bindings.Code(a, false, 0));
+  } else {
+    for (int a = 0; a < B::kActionCount; ++a) {
+      if (B::ActionName(static_cast<B::Action>(a)) != action) continue;
+      for (int s = 0; s < B::kSlots; ++s) {
+        add(keys, KeyName(bindings.Code(static_cast<B::Action>(a), false, s)), " ");
+        add(pads, ZarnLocalizationScript::GetText(PadButtonName(bindings.Code(static_cast<B::Action>(a), true, s))),
+            " ");
+      }
+    }
+  }
+  if (keys.empty() && pads.empty()) return {};
+  return "[" + keys + (pads.empty() ? "" : " / " + pads) + "]";
+}
+
+void BindingHint::OnEnable() {
+  auto* t = gameObject().GetComponent<Text>();
+  if (!t) return;
+  base_ = t->text;
+  Show();
+}
+
+void BindingHint::OnOptionChanged(std::string_view key) {
+  if (key == kBindingsChanged && isActiveAndEnabled()) Show();
+}
+
+void BindingHint::Show() {
+  auto* t = gameObject().GetComponent<Text>();
+  const auto* input = engine().Service<VirtualInput>();
+  if (!t || !input) return;
+  const std::string hint = HintFor(input->bindings, action);
+  // On its own line when the text and the keys do not fit one.
+  t->text = hint.empty() ? base_ : base_ + " " + hint;
+  if (!hint.empty() && t->rectTransform() && t->preferredWidth() > t->rectTransform()->rect().width) t->text = base_ + "\n" + hint;
+}
 
 namespace {
 float Dt(const Component& c) { return c.engine().clock().deltaTime; }

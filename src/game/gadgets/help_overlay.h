@@ -10,8 +10,11 @@
 // so reopening soon after never brings an old pulse in early beside the new
 // one.
 #pragma once
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "game/core/options.h"
 #include "platform/core/component.h"
 
 namespace ky {
@@ -19,6 +22,25 @@ namespace ky {
 class GameObject;
 class Image;
 class RectTransform;
+
+// A help text that names the keys and gamepad buttons of its control as
+// the player has bound them: "Run (uses stamina) [Shift / RB]". It follows
+// the text's LocalizedText (declared before it on the same object) each time
+// the overlay is shown, and a rebinding at once.
+class BindingHint : public Component, public OptionListener {
+ public:
+  std::string action;  // scene-set: the action's name ("run", "hand", ...; "walk" for the four)
+
+  // The bracket for an action as bound now: "[E Space / A]".
+  static std::string HintFor(const InputBindings& bindings, std::string_view action);
+
+  void OnEnable() override;
+  void OnOptionChanged(std::string_view key) override;
+
+ private:
+  void Show();
+  std::string base_;
+};
 
 class TapEffect : public Component {
  public:
