@@ -146,6 +146,9 @@ TEST_F(WallsTest, WithoutEffectsAWallOnlyMakesASoundQuieter) {
   EXPECT_TRUE(device->SetReverb("tiled"));
   Frames(10);
   EXPECT_EQ(Last(AudioLogEntry::Kind::Reverb), nullptr);
+  // Nor any rendering for headphones: the settings offer none.
+  EXPECT_FALSE(device->hrtfAvailable());
+  EXPECT_FALSE(device->SetHrtf(true));
 }
 
 TEST_F(AudioTest, TheReverbGlidesToTheNewRoomsKind) {

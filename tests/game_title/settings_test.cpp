@@ -152,6 +152,17 @@ TEST_F(TitleSettings, HeadphoneSoundIsAChoiceBesideTheLevelsStoredAndHeardAtOnce
   EXPECT_EQ(prefs().GetInt("hrtf", 1), 0);
 }
 
+TEST_F(TitleSettings, WhereTheDeviceHasNoHeadphoneSoundThePageOffersNone) {
+  // The browser's OpenAL, as the null backend without effects stands for it.
+  AudioDevice plain(log, engine.clock(), std::make_unique<NullAudioBackend>(AudioDevice::kSlots, false));
+  plain.AttachTo(engine);
+  OpenTitle();
+  Press("UI/Main/Settings");
+  Frames(1);
+  EXPECT_EQ(engine.scene()->Find("UI/Settings/Options/hrtf"), nullptr);
+  EXPECT_NE(engine.scene()->Find("UI/Settings/Options/sensitive"), nullptr);
+}
+
 TEST_F(TitleSettings, BrightnessLiftsThePictureAndItsTestMarks) {
   OpenTitle();
   EXPECT_FLOAT_EQ(engine.gamma, kDefaultBrightness);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/audio/audio_device.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
@@ -44,6 +45,10 @@ std::vector<OptionDef> MakeTable() {
   // Sound rendered for headphones (OpenAL Soft's HRTF): above and behind
   // can be told apart, which speakers would blur.
   choice("hrtf", OptionTab::General, "ヘッドホン用の立体音響", kOffOn, 0);
+  t.back().offered = [](const Engine& e) {
+    const AudioDevice* dev = e.Service<AudioDevice>();
+    return dev && dev->hrtfAvailable();
+  };
 
   // The look: the sensitivity is the one the title has always stored.
   slider("sensitive", OptionTab::Controls, "視点感度", 0, 1, 0.25f);

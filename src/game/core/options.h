@@ -36,6 +36,8 @@ struct OptionDef {
   float defaultValue = 0;  // a choice's default index
   float step = 0;          // a slider's step by keys; 0: a twentieth of the range
   bool wholeNumbers = false;
+  // Whether this device offers it at all; null: everywhere.
+  bool (*offered)(const Engine& engine) = nullptr;
 };
 
 // Every option, in the order of its page's rows.

@@ -401,7 +401,8 @@ void SettingsPanel::Build() {
   content_ = &scene().CreateObject("Options", &gameObject());
   content_->SetActive(false);
   Stretch(*content_);
-  for (const OptionDef& def : OptionTable()) MakeRow(def, *content_);
+  for (const OptionDef& def : OptionTable())
+    if (!def.offered || def.offered(engine())) MakeRow(def, *content_);
   for (int a = 0; a < InputBindings::kActionCount; ++a) MakeBindingRow(static_cast<InputBindings::Action>(a), *content_);
   MakeResetRow(*content_);
   GameObject& status = scene().CreateObject("Status", content_);

@@ -76,6 +76,8 @@ class AudioBackend {
   // Asks for head-related rendering for headphones (on) or the usual panning
   // (off); returns whether it is on now.
   virtual bool SetHrtf(bool /*on*/, double /*time*/) { return false; }
+  // Whether it can render for headphones at all.
+  virtual bool HasHrtf() const { return false; }
 };
 
 }  // namespace ky

@@ -89,6 +89,8 @@ class AudioDevice {
   // without it stays off). Asking for what already is costs nothing.
   bool SetHrtf(bool on);
   bool hrtf() const { return hrtf_; }
+  // Whether the device can render for headphones at all (the browser cannot).
+  bool hrtfAvailable() const { return backend_->HasHrtf(); }
 
   // Wall-clock seconds the game has spent on sound since it started: each
   // scene's update of its sources and the device's step (the music's

@@ -135,6 +135,7 @@ void NullAudioBackend::SetReverb(const ReverbParams& p, std::string_view name, d
 }
 
 bool NullAudioBackend::SetHrtf(bool on, double time) {
+  if (!effects_) return false;
   if (on != hrtf_ && recording_)
     Push(AudioLogEntry{AudioLogEntry::Kind::Hrtf, on ? "on" : "off", "", on ? 1.f : 0.f, 1, false, false, time});
   hrtf_ = on;

@@ -54,6 +54,7 @@ class NullAudioBackend final : public AudioBackend {
   bool HasEffects() const override { return effects_; }
   void SetReverb(const ReverbParams& p, std::string_view name, double time) override;
   bool SetHrtf(bool on, double time) override;
+  bool HasHrtf() const override { return effects_; }
 
   // The reverb as last set, and whether headphone rendering is on.
   const ReverbParams& reverb() const { return reverb_; }

@@ -202,6 +202,14 @@ class OpenAlBackend final : public AudioBackend {
 #endif
   }
 
+  bool HasHrtf() const override {
+#ifdef KY_EFX
+    return alcIsExtensionPresent(device_, "ALC_SOFT_HRTF");
+#else
+    return false;
+#endif
+  }
+
   bool SetHrtf(bool on, double) override {
 #ifdef KY_EFX
     if (!alcIsExtensionPresent(device_, "ALC_SOFT_HRTF")) return false;
