@@ -161,6 +161,8 @@ TEST_F(TitleSettings, WhereTheDeviceHasNoHeadphoneSoundThePageOffersNone) {
   Frames(1);
   EXPECT_EQ(engine.scene()->Find("UI/Settings/Options/hrtf"), nullptr);
   EXPECT_NE(engine.scene()->Find("UI/Settings/Options/sensitive"), nullptr);
+  // The title's music holds on to the device it started on: the scene goes first.
+  engine.SetScene(engine.NewScene("After"));
 }
 
 TEST_F(TitleSettings, BrightnessLiftsThePictureAndItsTestMarks) {
