@@ -44,7 +44,7 @@ StartText::StartText()
       caption("しばらく辺りを歩き回った……") {}
 
 void StartText::Type(int line) {
-  if (textManager && line >= 0 && line < static_cast<int>(start.size())) {
+  if (line >= 0 && line < static_cast<int>(start.size())) {
     textManager->Claim(*this, "Text");
     textManager->SetText(start[line]);
   }
@@ -61,19 +61,19 @@ void StartText::Text() {
   }
   if (n == 0) Show(skipButton, true);
   if (n == 2) {
-    if (textManager) textManager->Slow();
+    textManager->Slow();
     Type(2);
   } else if (n == 3) {
-    if (textManager) textManager->SlowReset();
+    textManager->SlowReset();
     Type(3);
   } else if (n <= 10) {
     Type(n);
   }
   if (n == 11) {
-    if (fadeText && !caption.empty())
+    if (!caption.empty())
       if (auto* t = fadeText->gameObject().GetComponent<ky::Text>()) t->text = ZarnLocalizationScript::GetText(caption);
-    if (fadePanel) fadePanel->FadeIn();
-    if (fadeText) fadeText->FadeIn();
+    fadePanel->FadeIn();
+    fadeText->FadeIn();
   }
   if (n == 12) {
     Show(box, true);
@@ -84,7 +84,7 @@ void StartText::Text() {
     if (soundEffect) soundEffect->Play(kPickupSound);
     // The opening's last two lines are notices (the box got, where items
     // are kept) read over the pickup sound, so they type without the voice.
-    if (textManager) textManager->ChangeSound(-1);
+    textManager->ChangeSound(-1);
   }
   if (n >= 12) Type(n - 1);
   n += 1;
@@ -93,7 +93,7 @@ void StartText::Text() {
 void StartText::EndOpening() {
   // What the box says later (the rings, the key) is the player's own
   // thoughts again, in the voice the monologue had.
-  if (textManager) textManager->ChangeSound(0);
+  textManager->ChangeSound(0);
   EndPause();
 }
 
@@ -135,12 +135,10 @@ void StartText::SkipOpening() {
       c->fieldOfView = camRestFov_;
   }
   RotationReset();
-  if (textManager) {
-    textManager->BackText();
-    textManager->SlowReset();
-  }
-  if (fadePanel) fadePanel->gameObject().SetActive(false);
-  if (fadeText) fadeText->gameObject().SetActive(false);
+  textManager->BackText();
+  textManager->SlowReset();
+  fadePanel->gameObject().SetActive(false);
+  fadeText->gameObject().SetActive(false);
   Show(skipButton, false);
   Show(box, false);
   Show(box2, false);
@@ -153,8 +151,8 @@ void StartText::StartSkip() {
   Animator* camAnimator = _cam ? _cam->GetComponent<Animator>() : nullptr;
   if (camAnimator) camAnimator->SetEnabled(false);
   RotationReset();
-  if (textManager) textManager->BackText();
-  if (fadePanel) fadePanel->gameObject().SetActive(false);
+  textManager->BackText();
+  fadePanel->gameObject().SetActive(false);
   if (n <= 12) {
     // Still in the monologue: straight to the box animation, whose event
     // resumes the sequence at the box step.
