@@ -302,6 +302,23 @@ TEST_F(Remapping, RebindAConflictAndAReset) {
   EXPECT_EQ(panel->BindingRow(B::kHand)->FindChild("Key0/Label")->GetComponent<Text>()->text, "E");
 }
 
+// Leaving the page while it listens (the scene changes, the menu closes)
+// gives the keys back to the game.
+TEST_F(Remapping, LeavingThePageWhileItListensLetsTheKeysWorkAgain) {
+  Open({"TitleScene", "UI/Settings"});
+  GameObject* row = panel->BindingRow(InputBindings::kHand);
+  Reach(*row, 1);
+  Tap(*row->FindChild("Key0"));
+  ASSERT_TRUE(keys().listening);
+  Key(VirtualInput::kPause);
+  EXPECT_TRUE(Find("UI/Settings")->activeInHierarchy()) << "Esc is a key to bind, not the way back";
+  Tap(*row->FindChild("Key1"));
+  ASSERT_TRUE(keys().listening);
+  ASSERT_TRUE(engine.LoadScene("TitleScene").ok());
+  Frames(1);
+  EXPECT_FALSE(keys().listening);
+}
+
 // A binding made in one run of the game is there in the next.
 TEST(RemappingStore, ABindingSurvivesARestart) {
   const auto dir = std::filesystem::temp_directory_path() / ("kurayami-remap-" + std::to_string(::getpid()));

@@ -309,6 +309,14 @@ bool SettingsPanel::Listening(float dt) {
 }
 
 void SettingsPanel::OnDisable() {
+  // A scene going away disables everything at once: its objects may be
+  // gone already, but the input must not stay deaf.
+  if (scene().lifeToken().expired()) {
+    if (listening_)
+      if (auto* input = engine().Service<VirtualInput>()) input->listening = false;
+    listening_ = nullptr;
+    return;
+  }
   StopListening();
   Say("", 0);
 }
