@@ -9,7 +9,7 @@
 namespace ky {
 
 void CatchFraming::OnFrame() {
-  if (!creature || !model || !creature->cam || !creature->target || !creature->gameOverCanvas) return;
+  if (!creature->cam || !creature->target || !creature->gameOverCanvas) return;
   const bool caught = creature->gameOverCanvas->activeSelf();
   if (caught && !framed) {
     Frame();

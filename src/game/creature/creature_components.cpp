@@ -66,10 +66,13 @@ void RegisterCreatureGameComponents(ComponentRegistry& r) {
 
   r.Register<CreatureRadar>("CreatureRadar")
       .Field("creature", &CreatureRadar::creature)
+      .Required()
       .Field("rectTransform", &CreatureRadar::rectTransform)
+      .Required()
       .Field("range", &CreatureRadar::range)
       .Field("radius", &CreatureRadar::radius)
-      .Field("centerPoint", &CreatureRadar::centerPoint);
+      .Field("centerPoint", &CreatureRadar::centerPoint)
+      .Required();
   r.Register<CreatureVoice>("CreatureVoice")
       .Field("playTime", &CreatureVoice::playTime)
       .Field("fadeOutTime", &CreatureVoice::fadeOutTime);
@@ -80,7 +83,9 @@ void RegisterCreatureGameComponents(ComponentRegistry& r) {
 
   r.Register<CatchFraming>("CatchFraming")
       .Field("creature", &CatchFraming::creature)
+      .Required()
       .Field("model", &CatchFraming::model)
+      .Required()
       .Field("faceAtEnd", &CatchFraming::faceAtEnd)
       .Field("faceDistance", &CatchFraming::faceDistance);
   r.Register<CreatureHead>("CreatureHead")

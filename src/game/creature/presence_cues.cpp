@@ -19,10 +19,10 @@ void CreatureRadar::OnCreate() {
 }
 
 void CreatureRadar::OnFrame() {
-  if (centerPoint) centerPoint->anchoredPosition = Vec2(0, 0);
+  centerPoint->anchoredPosition = Vec2(0, 0);
   bool show = false;
-  const Creature* c = creature ? creature->GetComponent<Creature>() : nullptr;
-  if (c && c->motion == CreatureMotion::Run && mainCamera && rectTransform) {
+  const Creature* c = creature->GetComponent<Creature>();
+  if (c && c->motion == CreatureMotion::Run && mainCamera) {
     const Vec3 p = mainCamera->WorldToScreenPoint(creature->transform().position());
     // Integer halves of the screen, as the centre pixel.
     const int w = engine().screen.width / 2;
@@ -32,15 +32,13 @@ void CreatureRadar::OnFrame() {
     if (p.z < 0) v = -v;
     if (p.z <= 0 || glm::length(v) >= radius) {
       rectTransform->anchoredPosition = Normalized(v) * radius;
-      if (centerPoint) {
-        Transform& marker = rectTransform->transform();
-        const Vec3 to = centerPoint->transform().position() - marker.position();
-        if (glm::length(to) > 1e-5f) marker.SetRotation(LookRotation(to, kUp));
-      }
+      Transform& marker = rectTransform->transform();
+      const Vec3 to = centerPoint->transform().position() - marker.position();
+      if (glm::length(to) > 1e-5f) marker.SetRotation(LookRotation(to, kUp));
       show = true;
     }
   }
-  if (rectTransform && rectTransform->gameObject().activeSelf() != show) rectTransform->gameObject().SetActive(show);
+  if (rectTransform->gameObject().activeSelf() != show) rectTransform->gameObject().SetActive(show);
 }
 
 // ---- CreatureVoice ----
