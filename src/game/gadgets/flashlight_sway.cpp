@@ -11,7 +11,7 @@
 namespace ky {
 
 void FlashlightSway::OnStart() {
-  if (flashlight) rest_ = flashlight->transform().localRotation();
+  rest_ = flashlight->transform().localRotation();
   untilStutter = engine().random().Range(minGap, std::max(minGap, maxGap));
   OnOptionChanged("flashlightSway");
 }
@@ -21,29 +21,25 @@ void FlashlightSway::OnOptionChanged(std::string_view key) {
 }
 
 void FlashlightSway::OnFrame() {
-  if (!flashlight) return;
   const float dt = engine().clock().deltaTime;
   // Sway: from how fast the body moved over the floor this frame.
-  if (body) {
-    const Vec3 p = body->transform().position();
-    float speed = 0;
-    if (started_ && dt > 0) speed = glm::length(Vec2(p.x - lastPos_.x, p.z - lastPos_.z)) / dt;
-    lastPos_ = p;
-    started_ = true;
-    // A teleport (a retry, a scripted move) is not a walk.
-    const float k = speed > walkSpeed * 4 ? 0.f : std::min(speed / std::max(walkSpeed, 1e-3f), 1.8f);
-    phase += dt * stepRate * k;
-    phase -= std::floor(phase);
-    const float s = std::sin(6.2831853f * phase);
-    // Side to side once a sway, and a dip with every step.
-    const float a = swayAngle * k * swayScale;
-    const Vec3 e(a * 0.5f * std::fabs(s), a * s, 0);
-    flashlight->transform().SetLocalRotation(rest_ * EulerToQuat(e));
-  }
+  const Vec3 p = body->transform().position();
+  float speed = 0;
+  if (started_ && dt > 0) speed = glm::length(Vec2(p.x - lastPos_.x, p.z - lastPos_.z)) / dt;
+  lastPos_ = p;
+  started_ = true;
+  // A teleport (a retry, a scripted move) is not a walk.
+  const float k = speed > walkSpeed * 4 ? 0.f : std::min(speed / std::max(walkSpeed, 1e-3f), 1.8f);
+  phase += dt * stepRate * k;
+  phase -= std::floor(phase);
+  const float s = std::sin(6.2831853f * phase);
+  // Side to side once a sway, and a dip with every step.
+  const float a = swayAngle * k * swayScale;
+  const Vec3 e(a * 0.5f * std::fabs(s), a * s, 0);
+  flashlight->transform().SetLocalRotation(rest_ * EulerToQuat(e));
   // The stutter: only on the last bar. The battery writes the light's
   // strength only when a bar comes or goes, so the beam is put back to the
   // battery's strength for its bars whenever a stutter ends.
-  if (!battery) return;
   const float full = FlashlightScript::IntensityFor(battery->battery, battery->f);
   if (battery->battery != 1) {
     if (dimmed_) flashlight->intensity = full;

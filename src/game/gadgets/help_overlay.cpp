@@ -157,15 +157,15 @@ void HelpButton::Help() {
   Show(panel, true);
   for (TapEffect* t : tapEffects)
     if (t) t->Help();
-  if (stick) stick->Help();
-  if (yubi) yubi->Help();
+  stick->Help();
+  yubi->Help();
 }
 
 void HelpButton::ResetAnimations() {
   for (TapEffect* t : tapEffects)
     if (t) t->Back();
-  if (stick) stick->Back();
-  if (yubi) yubi->Back();
+  stick->Back();
+  yubi->Back();
 }
 
 void HelpButton::Back() {
