@@ -114,8 +114,8 @@ def ring_picture(size=256, colour=rgb(232, 105, 42)):
     base = mix(np.broadcast_to(colour, (size, size, 3)), white, bands * (1 - soft_band * 0) * 1.0)
     scuff = noise(size, size, 6, 11)
     img = base * (light * (0.88 + 0.2 * scuff))[..., None]
-    spec = smooth(0.8, 0.98, nz * 0.6 - nx * 0.5 - ny * 0.62 + 0.3)
-    img = img + spec[..., None] * 0.55
+    shine = smooth(0.8, 0.98, nz * 0.6 - nx * 0.5 - ny * 0.62 + 0.3)
+    img = img + shine[..., None] * 0.55
     # The valve on the near side.
     valve = ellipse(x, y, 0.74, 0.66, 0.03, 0.022)
     img = mix(img, rgb(240, 236, 226), valve)
