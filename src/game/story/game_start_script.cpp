@@ -20,9 +20,9 @@ void GameStartScript::WakeUp() {
 void GameStartScript::GameStart() {
   // After an opening skipped whole, even the first call is a retry's return
   // to play: the wake-up animation that would begin the opening was stopped.
-  if (!start && !(startText && startText->skipped())) {
+  if (!start && !startText->skipped()) {
     start = true;
-    if (startText) startText->Text();
+    startText->Text();
     DisableAnimator();
     return;
   }
@@ -32,17 +32,17 @@ void GameStartScript::GameStart() {
 }
 
 void GameStartScript::BoxGet() {
-  if (startText) startText->Text();
+  startText->Text();
   DisableAnimator();
 }
 
 void GameStartScript::BlackOut() {
-  if (blackOutPanel) blackOutPanel->FadeIn();
+  blackOutPanel->FadeIn();
 }
 
 void GameStartScript::GameOver() {
-  if (gameOverPanel) gameOverPanel->SetActive(true);
-  if (blackOutPanel) blackOutPanel->gameObject().SetActive(false);
+  gameOverPanel->SetActive(true);
+  blackOutPanel->gameObject().SetActive(false);
 }
 
 }  // namespace ky

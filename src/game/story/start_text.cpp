@@ -98,7 +98,6 @@ void StartText::EndOpening() {
 }
 
 void StartText::RotationReset() {
-  if (!_cam) return;
   Transform& cam = _cam->transform();
   const Vec3 e = cam.localEulerAngles();
   if (Transform* body = cam.parent()) body->Rotate(Vec3{0, e.y, 0});
@@ -107,14 +106,13 @@ void StartText::RotationReset() {
 
 void StartText::PlayBoxAnimation() {
   if (n != 12) return;
-  Animator* camAnimator = _cam ? _cam->GetComponent<Animator>() : nullptr;
+  Animator* camAnimator = _cam->GetComponent<Animator>();
   if (!camAnimator || (camAnimator->enabled() && camAnimator->IsInState("GameStart2"))) return;
   camAnimator->SetEnabled(true);
   camAnimator->Play("GameStart2");
 }
 
 void StartText::OnCreate() {
-  if (!_cam) return;
   camRestPosition_ = _cam->transform().localPosition();
   camRestRotation_ = _cam->transform().localRotation();
   if (Camera* c = _cam->GetComponent<Camera>()) camRestFov_ = c->fieldOfView;
@@ -122,18 +120,16 @@ void StartText::OnCreate() {
 
 void StartText::SkipOpening() {
   if (skipped_) return;
-  if (Animator* camAnimator = _cam ? _cam->GetComponent<Animator>() : nullptr) camAnimator->SetEnabled(false);
+  if (Animator* camAnimator = _cam->GetComponent<Animator>()) camAnimator->SetEnabled(false);
   // Skipped in its first seconds, the wake-up would leave the player on the
   // floor staring at the ceiling: stand them up as the wake-up would.
-  if (_cam) {
-    _cam->transform().SetLocalPosition(camRestPosition_);
-    _cam->transform().SetLocalRotation(camRestRotation_);
-    // The player's own field of view, where the settings shape it.
-    if (auto* motion = _cam->GetComponent<CameraMotion>())
-      motion->SetFieldOfView(CameraMotion::kAuthoredFieldOfView);
-    else if (Camera* c = _cam->GetComponent<Camera>(); c && camRestFov_ > 0)
-      c->fieldOfView = camRestFov_;
-  }
+  _cam->transform().SetLocalPosition(camRestPosition_);
+  _cam->transform().SetLocalRotation(camRestRotation_);
+  // The player's own field of view, where the settings shape it.
+  if (auto* motion = _cam->GetComponent<CameraMotion>())
+    motion->SetFieldOfView(CameraMotion::kAuthoredFieldOfView);
+  else if (Camera* c = _cam->GetComponent<Camera>(); c && camRestFov_ > 0)
+    c->fieldOfView = camRestFov_;
   RotationReset();
   textManager->BackText();
   textManager->SlowReset();
@@ -148,7 +144,7 @@ void StartText::SkipOpening() {
 }
 
 void StartText::StartSkip() {
-  Animator* camAnimator = _cam ? _cam->GetComponent<Animator>() : nullptr;
+  Animator* camAnimator = _cam->GetComponent<Animator>();
   if (camAnimator) camAnimator->SetEnabled(false);
   RotationReset();
   textManager->BackText();

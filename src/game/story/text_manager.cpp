@@ -40,7 +40,7 @@ void TextManager::SetText(const std::string& a) {
   if (PauseScript* p = PauseScript::instance.Get()) p->PauseButton();
   tw::ReplaceAllInto(ZarnLocalizationScript::TextOf(a), "UKIWANUM", ukiwaNum, fitted_);
   tw::IntervalInto(fitted_, textString, scratch_);
-  if (image) image->SetActive(true);
+  image->SetActive(true);
   tw::DecodeInto(textString, chars_);
   UpdateSize();
   WriteText();

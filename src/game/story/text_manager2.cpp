@@ -27,7 +27,7 @@ void TextManager2::OnStart() {
 
 void TextManager2::SetText(const std::string& a) {
   std::string s = tw::Interval(ZarnLocalizationScript::GetText(a));
-  if (image) image->SetActive(true);
+  image->SetActive(true);
   textString = std::move(s);
   chars_ = tw::Decode(textString);
   UpdateSize();

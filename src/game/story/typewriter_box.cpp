@@ -16,7 +16,7 @@ void TypewriterBox::BackText() {
   displayText.clear();
   textCharNumber = 0;
   if (ky::Text* t = widget()) t->text.clear();
-  if (image) image->SetActive(false);
+  image->SetActive(false);
 }
 
 }  // namespace ky
