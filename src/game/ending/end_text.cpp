@@ -96,10 +96,9 @@ void EndText::Narrate(const std::string& key) {
   textManager->SetText(key);
 }
 void EndText::Speak(const std::string& key) {
-  if (textManager2) textManager2->SetText(key);
+  textManager2->SetText(key);
 }
 void EndText::Speaker(const char* name, int sound) {
-  if (!textManager2) return;
   textManager2->ChangeName(name);
   textManager2->ChangeSound(sound);
 }
@@ -259,12 +258,12 @@ void EndText::TrueEndStep() {
 void EndText::TrueEndText() {
   const int L = Size(trueEnd);
   if (count == L - 2) {
-    if (textManager2) textManager2->Slow();
+    textManager2->Slow();
     Show(_BGM, false);
     Show(particle, false);
   }
   if (count == L - 1) {
-    if (textManager2) textManager2->Red();
+    textManager2->Red();
     if (gameOverAudioClip) gameOverAudioSource->PlayOneShot(*gameOverAudioClip);
     Show(gameOverImage, true);
   }
@@ -370,7 +369,7 @@ void EndText::SetNoise(float target) {
   noiseTarget_ = target;
   if (SafeMode(engine().Service<PrefsStore>())) return;  // OnFrame fades to it
   noise_ = target;
-  if (trueEndImage) trueEndImage->material.SetFloat("_Noise", noise_);
+  trueEndImage->material.SetFloat("_Noise", noise_);
 }
 
 void EndText::OnFrame() {
@@ -380,7 +379,7 @@ void EndText::OnFrame() {
   if (noise_ == target) return;
   const float step = engine().clock().deltaTime / kSafeFadeSeconds;
   noise_ = noise_ < target ? std::min(noise_ + step, target) : std::max(noise_ - step, target);
-  if (trueEndImage) trueEndImage->material.SetFloat("_Noise", noise_);
+  trueEndImage->material.SetFloat("_Noise", noise_);
 }
 
 void EndText::UkiwaDrag() {
@@ -390,8 +389,7 @@ void EndText::UkiwaDrag() {
   ukiwaBroken_ = true;
   Show(breakButton, false);
   Play(breakUkiwa, "Break");
-  if (ukiwaBreakPanel)
-    if (auto* a = ukiwaBreakPanel->GetComponent<Animator>()) a->Play("WhiteOut");
+  if (auto* a = ukiwaBreakPanel->GetComponent<Animator>()) a->Play("WhiteOut");
 }
 
 }  // namespace ky

@@ -17,8 +17,7 @@ GameObject* At(const std::vector<GameObject*>& v, std::size_t i) { return i < v.
 }  // namespace
 
 void EndingTest::OnStart() {
-  if (fade)
-    if (auto* img = fade->gameObject().GetComponent<Image>()) img->color = Color{0, 0, 0, 1};
+  if (auto* img = fade->gameObject().GetComponent<Image>()) img->color = Color{0, 0, 0, 1};
   const PrefsStore* prefs = engine().Service<PrefsStore>();
   auto seen = [&](std::size_t i) {
     return prefs && i < _achieveName.size() && prefs->GetInt(_achieveName[i], 0) >= 1;
@@ -42,11 +41,11 @@ void EndingTest::OnStart() {
     Show(At(_hint, 4), true);
     Show(At(_hint, 5), false);
   }
-  if (fade) fade->FadeOut();
+  fade->FadeOut();
 }
 
 void EndingTest::SelectButton(int n) {
-  if (selected_ && !(endText && endText->finished())) return;
+  if (selected_ && !endText->finished()) return;
   selected_ = true;
   PrefsStore* prefs = engine().Service<PrefsStore>();
   auto setEnd = [&](int e) {
@@ -77,16 +76,16 @@ void EndingTest::SelectButton(int n) {
     default:
       break;
   }
-  if (fade) fade->FadeIn();
+  fade->FadeIn();
 }
 
 void EndingTest::EndingStart() {
-  if (panel) panel->Play("FadeOut");
+  panel->Play("FadeOut");
   CallLater("Text", 1.2f);
 }
 
 void EndingTest::Text() {
-  if (endText) endText->Text();
+  endText->Text();
 }
 
 void EndingAudio::OnStart() {

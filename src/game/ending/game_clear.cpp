@@ -33,7 +33,6 @@ ClearOutcome ClearRule(int storedClear, int difficulty, int trueEndSeen) {
 
 void GameClear::OnStart() {
   if (!audioSource) audioSource = gameObject().GetComponent<AudioSource>();
-  if (!doubleDoor) doubleDoor = gameObject().GetComponentInChildren<DoubleDoor>(true);
 }
 
 void GameClear::InteractDoor() {
@@ -55,41 +54,32 @@ void GameClear::InteractDoor() {
 
 void GameClear::Clear() {
   if (PauseScript* p = PauseScript::instance.Get()) p->PauseButton();
-  if (audioVolumeScript) {
-    for (const auto& c : audioVolumeScript->components()) {
-      const ComponentType* t = c->type();
-      const Operation* op = t ? t->FindOperation("Ending") : nullptr;
-      if (op && op->arg == ArgKind::None) {
-        op->call(*c, OpArg{});
-        break;
-      }
+  for (const auto& c : audioVolumeScript->components()) {
+    const ComponentType* t = c->type();
+    const Operation* op = t ? t->FindOperation("Ending") : nullptr;
+    if (op && op->arg == ArgKind::None) {
+      op->call(*c, OpArg{});
+      break;
     }
   }
   if (audioSource && !clips.empty() && clips[0]) audioSource->PlayOneShot(*clips[0]);
   CallLater("OpenDoor", Delay(f, 0));
-  if (_player)
-    if (Player* p = _player->GetComponent<Player>()) p->SetClearTime();
+  if (Player* p = _player->GetComponent<Player>()) p->SetClearTime();
 }
 
 void GameClear::OpenDoor() {
-  if (_player && _clearPos) {
-    _player->transform().SetPosition(_clearPos->transform().position());
-    _player->transform().SetRotation(_clearPos->transform().rotation());
-  }
-  if (_camera) {
-    Transform& cam = _camera->gameObject().transform();
-    cam.SetLocalPosition(cameraLocalPosition);
-    cam.SetLocalEulerAngles(Vec3{0, 0, 0});
-  }
-  if (doubleDoor) doubleDoor->Open();
+  _player->transform().SetPosition(_clearPos->transform().position());
+  _player->transform().SetRotation(_clearPos->transform().rotation());
+  Transform& cam = _camera->gameObject().transform();
+  cam.SetLocalPosition(cameraLocalPosition);
+  cam.SetLocalEulerAngles(Vec3{0, 0, 0});
+  doubleDoor->Open();
   CallLater("Walk", Delay(f, 1));
 }
 
 void GameClear::Walk() {
-  if (_camera) {
-    _camera->SetEnabled(true);
-    _camera->Play("GameClear");
-  }
+  _camera->SetEnabled(true);
+  _camera->Play("GameClear");
   if (audioSource && clips.size() > 1 && clips[1]) audioSource->PlayOneShot(*clips[1]);
   CallLater("FadeIn", Delay(f, 2));
 }
@@ -101,15 +91,15 @@ void GameClear::FadeIn() {
 }
 
 void GameClear::BlackOut() {
-  if (_camera) _camera->gameObject().SetActive(false);
+  _camera->gameObject().SetActive(false);
   Show(_canvasCamera, true);
   if (!images.empty()) Show(images[0], true);
-  if (panel) panel->Play("FadeOut");
+  panel->Play("FadeOut");
   CallLater("Text", Delay(f, 3));
 }
 
 void GameClear::Text() {
-  if (endText) endText->Text();
+  endText->Text();
 }
 
 }  // namespace ky
