@@ -20,7 +20,7 @@ void ShowcaseSwitch::Sync() {
 }
 
 void InventoryScreen::Open() {
-  if (!panel || panel->activeSelf()) return;
+  if (panel->activeSelf()) return;
   PauseScript* pause = PauseScript::instance.Get();
   paused_ = pause && !pause->IsPaused();
   if (paused_) pause->PauseButton();
@@ -29,7 +29,7 @@ void InventoryScreen::Open() {
 }
 
 void InventoryScreen::Close() {
-  if (!panel || !panel->activeSelf()) return;
+  if (!panel->activeSelf()) return;
   if (ItemManager* items = ItemManager::instance.Get()) items->BackButton();
   panel->SetActive(false);
   if (paused_)

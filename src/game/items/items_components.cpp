@@ -66,6 +66,7 @@ void RegisterItemsGameComponents(ComponentRegistry& r) {
 
   r.Register<InventoryScreen>("InventoryScreen")
       .Field("panel", &InventoryScreen::panel)
+      .Required()
       .Op("Open", &InventoryScreen::Open)
       .Op("Close", &InventoryScreen::Close);
 }

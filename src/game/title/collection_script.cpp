@@ -156,10 +156,8 @@ void CollectionTransition::OnEnable() {
   close_ = false;
   f_ = 0;
   if (rectTransform_) rectTransform_->anchoredPosition = pos_;
-  if (rectTransform2) {
-    rectTransform2->anchoredPosition = {0, -half_};
-    rectTransform2->gameObject().SetActive(true);
-  }
+  rectTransform2->anchoredPosition = {0, -half_};
+  rectTransform2->gameObject().SetActive(true);
 }
 
 void CollectionTransition::OnFrame() {
@@ -168,7 +166,7 @@ void CollectionTransition::OnFrame() {
   AudioSource* incoming = _BGM.size() > (collection_ ? 1u : 0u) ? _BGM[collection_ ? 1 : 0] : nullptr;
   auto place = [&] {
     if (rectTransform_) rectTransform_->anchoredPosition = pos_;
-    if (rectTransform2) rectTransform2->anchoredPosition = {-pos_.x, -pos_.y};
+    rectTransform2->anchoredPosition = {-pos_.x, -pos_.y};
   };
   if (!close_) {
     pos_.y -= dt * half_ / std::max(closeSpeed, 1e-3f);
@@ -176,7 +174,7 @@ void CollectionTransition::OnFrame() {
     if (pos_.y <= 0) {
       close_ = true;
       pos_ = {0, 0};
-      if (collectionPanel) collectionPanel->SetActive(collection_);
+      collectionPanel->SetActive(collection_);
       if (outgoing) {
         outgoing->Stop();
         outgoing->volume = vol_;
@@ -195,7 +193,7 @@ void CollectionTransition::OnFrame() {
     close_ = false;
     f_ = 0;
     gameObject().SetActive(false);
-    if (rectTransform2) rectTransform2->gameObject().SetActive(false);
+    rectTransform2->gameObject().SetActive(false);
     Show(incoming);
   }
 }

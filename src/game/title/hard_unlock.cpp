@@ -16,7 +16,7 @@ void HardUnlock::UpdateLock() {
     return;
   }
   prefs->SetInt("hard", 1);
-  if (animator) animator->Play("Unlock");
+  animator->Play("Unlock");
 }
 
 void HardUnlock::Unlock() {
@@ -24,8 +24,8 @@ void HardUnlock::Unlock() {
 }
 
 void HardUnlock::Unlock2() {
-  if (animator) animator->SetEnabled(false);
-  if (_lock) _lock->SetActive(false);
+  animator->SetEnabled(false);
+  _lock->SetActive(false);
 }
 
 }  // namespace ky

@@ -95,7 +95,9 @@ void RegisterTitleGameComponents(ComponentRegistry& r) {
 
   r.Register<HardUnlock>("HardUnlock")
       .Field("animator", &HardUnlock::animator)
+      .Required()
       .Field("_lock", &HardUnlock::_lock)
+      .Required()
       .Field("soundEffect", &HardUnlock::soundEffect)
       .Op("UpdateLock", &HardUnlock::UpdateLock)
       .Op("Unlock", &HardUnlock::Unlock)
@@ -143,8 +145,10 @@ void RegisterTitleGameComponents(ComponentRegistry& r) {
 
   r.Register<CollectionTransition>("CollectionTransition")
       .Field("rectTransform2", &CollectionTransition::rectTransform2)
+      .Required()
       .Field("soundEffect", &CollectionTransition::soundEffect)
       .Field("collectionPanel", &CollectionTransition::collectionPanel)
+      .Required()
       .Field("_BGM", &CollectionTransition::_BGM)
       .Field("closeSpeed", &CollectionTransition::closeSpeed)
       .Field("blackOutTime", &CollectionTransition::blackOutTime)
