@@ -24,7 +24,7 @@ void StartBlackOut::OnFrame() {
   const float seconds = fadeIn > 0 ? fadeIn : 1e-3f;
   color_.a += dt / seconds;
   if (image_) image_->color = color_;
-  if (color_.a >= 1 && titleScript) titleScript->StartButton();
+  if (color_.a >= 1) titleScript->StartButton();
   if (_BGM) _BGM->volume = std::max(0.0f, _BGM->volume - dt * vol_ / seconds);
 }
 

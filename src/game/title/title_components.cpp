@@ -105,6 +105,7 @@ void RegisterTitleGameComponents(ComponentRegistry& r) {
 
   r.Register<StartBlackOut>("StartBlackOut")
       .Field("titleScript", &StartBlackOut::titleScript)
+      .Required()
       .Field("fadeIn", &StartBlackOut::fadeIn)
       .Field("_BGM", &StartBlackOut::_BGM);
 
