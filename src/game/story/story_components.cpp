@@ -25,6 +25,7 @@ void RegisterStoryGameComponents(ComponentRegistry& r) {
 
   r.Register<TextMessage>("TextMessage")
       .Field("text", &TextMessage::text)
+      .Required()
       .Field("displayTime", &TextMessage::displayTime)
       .Field("localizationScript", &TextMessage::localizationScript)
       .Op("Text", &TextMessage::Text)

@@ -16,7 +16,7 @@ GameObject* TextMessage::Shown() const { return gameObject().child(0); }
 void TextMessage::Text(const std::string& a) {
   f = 0;
   display = true;
-  if (text) text->text = ZarnLocalizationScript::GetText(a);
+  text->text = ZarnLocalizationScript::GetText(a);
   if (GameObject* c = Shown()) c->SetActive(true);
 }
 
