@@ -336,17 +336,20 @@ async function main() {
     }
 
     // The page's insets reach the game, and its controls keep clear of them.
+    // Against the page's own size, which in Firefox does not stay the phone's
+    // for the whole run.
     const insets = await status(page);
+    const [vw, vh] = await page.evaluate(() => [innerWidth, innerHeight]);
     const inside = [];
     for (const p of ['Hud/GameUI/ItemButton', 'Hud/GameUI/Joystick', 'Hud/GameUI/Rings', 'MenuCanvas/Open', 'Hud/GameUI/HandButton']) {
       const r = await rect(page, p);
-      if (!r || r.rect[0] < notch[0] - 0.5 || r.rect[1] < notch[1] - 0.5 || r.rect[2] > phone.width - notch[2] + 0.5 ||
-          r.rect[3] > phone.height - notch[3] + 0.5)
+      if (!r || r.rect[0] < notch[0] - 0.5 || r.rect[1] < notch[1] - 0.5 || r.rect[2] > vw - notch[2] + 0.5 ||
+          r.rect[3] > vh - notch[3] + 0.5)
         inside.push(p + ' ' + (r ? r.rect.map((v) => v.toFixed(0)).join(',') : 'missing'));
     }
     check('the HUD keeps inside the page\'s safe area',
           inside.length === 0 && notch.every((v, i) => Math.abs(insets.safeArea[i] - v * insets.pixelsPerPoint) < 0.01),
-          inside.join('; ') + ` insets ${insets.safeArea.map((v) => v.toFixed(1)).join(',')} at ${insets.pixelsPerPoint}`);
+          inside.join('; ') + ` insets ${insets.safeArea.map((v) => v.toFixed(1)).join(',')} at ${insets.pixelsPerPoint} on ${vw}x${vh}`);
 
     // One finger on the stick walks the player forward.
     const stick = await rect(page, 'Hud/GameUI/Joystick/Background');
