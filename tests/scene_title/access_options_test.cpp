@@ -42,22 +42,6 @@ class AccessOptions : public HeadlessGameTest {
     events().PointerUp(0, at);
     Frames(1);
   }
-  void Key(VirtualInput::Button b) {
-    auto& keys = *engine.Service<VirtualInput>();
-    keys.BeginFrame();
-    keys.SetButton(b, true);
-    Frames(1);
-    keys.BeginFrame();
-    keys.SetButton(b, false);
-    Frames(1);
-  }
-  void Arrow(Vec2 dir) {
-    auto& keys = *engine.Service<VirtualInput>();
-    keys.SetKeyStick(dir);
-    Frames(1);
-    keys.SetKeyStick({0, 0});
-    Frames(1);
-  }
   static GameObject* Descendant(GameObject& o, std::string_view name) {
     for (std::size_t i = 0; i < o.childCount(); ++i) {
       GameObject* c = o.child(i);

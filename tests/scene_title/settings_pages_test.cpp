@@ -46,21 +46,6 @@ class SettingsPageTest : public HeadlessGameTest {
     panel = Find(p.panel)->GetComponent<SettingsPanel>();
     ASSERT_NE(panel, nullptr);
   }
-  VirtualInput& keys() { return *engine.Service<VirtualInput>(); }
-  void Key(VirtualInput::Button b) {
-    keys().BeginFrame();
-    keys().SetButton(b, true);
-    Frames(1);
-    keys().BeginFrame();
-    keys().SetButton(b, false);
-    Frames(1);
-  }
-  void Arrow(Vec2 dir) {
-    keys().SetKeyStick(dir);
-    Frames(1);
-    keys().SetKeyStick({0, 0});
-    Frames(1);
-  }
   // A key that goes down while the page listens for one.
   void RawKey(int code) {
     keys().BeginFrame();

@@ -44,24 +44,6 @@ class TitleFlow : public HeadlessGameTest {
     return done();
   }
   bool Paused() const { return PauseScript::instance.Get() && PauseScript::instance->pause; }
-  // A key press and release, a frame each.
-  void Key(VirtualInput::Button b) {
-    auto& keys = *engine.Service<VirtualInput>();
-    keys.BeginFrame();
-    keys.SetButton(b, true);
-    Frames(1);
-    keys.BeginFrame();
-    keys.SetButton(b, false);
-    Frames(1);
-  }
-  // A walking key (an arrow) pressed and released.
-  void Arrow(Vec2 dir) {
-    auto& keys = *engine.Service<VirtualInput>();
-    keys.SetKeyStick(dir);
-    Frames(1);
-    keys.SetKeyStick({0, 0});
-    Frames(1);
-  }
   // Screen points of the title's controls.
   static constexpr Vec2 kStart{960, 490}, kEasy{480, 580}, kHard{1440, 580}, kBegin{960, 240};
 };

@@ -16,6 +16,7 @@
 #include "platform/audio/audio_device.h"
 #include "platform/audio/null_audio_backend.h"
 #include "platform/core/engine.h"
+#include "platform/input/virtual_input.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/ui/event_system.h"
@@ -77,6 +78,23 @@ class HeadlessGameTest : public ::testing::Test {
     return o && o->activeInHierarchy();
   }
   EventSystem& events() { return EventSystem::Of(*engine.scene()); }
+  VirtualInput& keys() { return *engine.Service<VirtualInput>(); }
+  // A key pressed and released, a frame each.
+  void Key(VirtualInput::Button b) {
+    keys().BeginFrame();
+    keys().SetButton(b, true);
+    Frames(1);
+    keys().BeginFrame();
+    keys().SetButton(b, false);
+    Frames(1);
+  }
+  // A walking key (an arrow) pressed and released.
+  void Arrow(Vec2 dir) {
+    keys().SetKeyStick(dir);
+    Frames(1);
+    keys().SetKeyStick({0, 0});
+    Frames(1);
+  }
   PrefsStore& prefs() { return app.prefs(); }
   NullAudioBackend& audio() const { return *engine.Service<AudioDevice>()->nullBackend(); }
   // One-shots and plays of `clip` started since the log was last cleared.
